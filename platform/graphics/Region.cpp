@@ -90,10 +90,39 @@ void TRegion::Union(const TRegion& other) {
     if (IsEmpty()) { *this = other; return; }
     Combine(other.FRects, TOp::Union);
 }
+// In place and without allocating: clipping keeps the bands in order, and only equal
+// neighbouring bands (equal once clipped) need joining again.
 void TRegion::Intersect(const TRect& r) {
     if (IsEmpty()) return;
-    if (IsRectEmpty(r)) { Clear(); return; }
-    Combine({r}, TOp::Intersect);
+    TRect tmp;
+    if (!IntersectRect(tmp, FBounds, r)) { Clear(); return; }
+    size_t w = 0;
+    for (size_t i = 0; i < FRects.size(); ++i) {
+        if (IntersectRect(tmp, FRects[i], r)) FRects[w++] = tmp;
+    }
+    FRects.resize(w);
+    // Join bands: [prevStart, bandStart) is the last kept band, [bandStart, i) the current one.
+    size_t out = 0, prevStart = 0, prevEnd = 0;
+    size_t i = 0;
+    while (i < FRects.size()) {
+        size_t j = i;
+        while (j < FRects.size() && FRects[j].Top == FRects[i].Top) ++j;
+        bool same = prevEnd > prevStart && FRects[prevStart].Bottom == FRects[i].Top &&
+                    prevEnd - prevStart == j - i;
+        for (size_t k = 0; same && k < j - i; ++k)
+            same = FRects[prevStart + k].Left == FRects[i + k].Left &&
+                   FRects[prevStart + k].Right == FRects[i + k].Right;
+        if (same) {
+            for (size_t k = prevStart; k < prevEnd; ++k) FRects[k].Bottom = FRects[i].Bottom;
+        } else {
+            prevStart = out;
+            for (size_t k = i; k < j; ++k) FRects[out++] = FRects[k];
+            prevEnd = out;
+        }
+        i = j;
+    }
+    FRects.resize(out);
+    UpdateBounds();
 }
 void TRegion::Intersect(const TRegion& other) {
     if (IsEmpty()) return;
