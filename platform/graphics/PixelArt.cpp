@@ -1,4 +1,4 @@
-// The pixel-art reader. Line-oriented: keywords (size, bpp, hotspot, colors, pixels), a colour
+// The pixel-art reader. Line-oriented: "#" comments before "colors", keywords (size, bpp, hotspot, colors, pixels), a colour
 // legend of one character each, then exactly Height rows of exactly Width characters.
 #include "platform/graphics/PixelArt.h"
 
@@ -62,7 +62,7 @@ TPixelArt ParsePixelArt(std::string_view text, const std::string& resourceName, 
         std::string_view line = TrimView(text.substr(pos, end - pos));
         pos = end + 1;
         ++lineNo;
-        if (line.empty() || (line.front() == '#' && section != Rows)) {
+        if (line.empty() || (line.front() == '#' && section == Header)) {
             if (pos > text.size()) break;
             continue;
         }

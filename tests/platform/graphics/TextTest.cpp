@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/graphics/Bitmap.h"
+
+namespace {
+
+struct TTextFixture : ::testing::Test {
+    TTextFixture() : B(120, 40, pf32bit) {
+        C().Brush().SetColor(clWhite);
+        C().FillRect(Rect(0, 0, 120, 40));
+        C().Font().SetColor(clRed);
+    }
+    TCanvas& C() { return B.Canvas(); }
+    uint32_t At(int x, int y) { return B.ScanLine(y)[x]; }
+    // Bounding box of the pixels of one colour, or empty.
+    TRect InkBounds(uint32_t px) {
+        TRect r;
+        for (int y = 0; y < B.Height(); ++y)
+            for (int x = 0; x < B.Width(); ++x)
+                if (At(x, y) == px) UnionRect(r, r, Rect(x, y, x + 1, y + 1));
+        return r;
+    }
+    int Count(uint32_t px) { return int(std::count(B.PixelData().begin(), B.PixelData().end(), px)); }
+    TBitmap B;
+};
+
+constexpr uint32_t Red = 0x00FF0000, White = 0x00FFFFFF, Yellow = 0x00FFFF00;
+
+}  // namespace
+
+TEST(Font, SansFamiliesResolveToLiberationThenDejaVu) {
+    for (const char* family : {"MS Sans Serif", "Arial", "No Such Family 123"})
+        EXPECT_EQ(ResolveFont(family, 0).Family, "Liberation Sans") << family;
+    SetExcludedFontFamilies({"Liberation Sans"});
+    EXPECT_EQ(ResolveFont("MS Sans Serif", 0).Family, "DejaVu Sans");
+    EXPECT_EQ(ResolveFont("No Such Family 123", fsBold).Family, "DejaVu Sans");
+    TBitmap b(10, 10);
+    int32_t wideDejaVu = b.Canvas().TextWidth("Hello World");
+    SetExcludedFontFamilies({"Liberation Sans", "DejaVu Sans"});
+    try {
+        ResolveFont("MS Sans Serif", 0);
+        ADD_FAILURE() << "no error without fonts";
+    } catch (const EFontError& e) {
+        EXPECT_NE(std::string(e.Message()).find("fonts-liberation2"), std::string::npos) << e.Message();
+    }
+    SetExcludedFontFamilies({});
+    int32_t liberation = b.Canvas().TextWidth("Hello World");
+    EXPECT_LT(liberation, wideDejaVu);  // the narrower face the forms are laid out for
+}
+
+TEST(Font, HeightAndSizeFollowPixelsPerInch) {
+    TFont f;
+    EXPECT_EQ(f.Name(), "MS Sans Serif");
+    EXPECT_EQ(f.Height(), -11);
+    EXPECT_EQ(f.Size(), 8);
+    f.SetSize(10);
+    EXPECT_EQ(f.Height(), -13);
+    f.SetPixelsPerInch(120);
+    EXPECT_EQ(f.Size(), 10);
+    EXPECT_EQ(f.Height(), -17);
+    int changes = 0;
+    f.OnChange = [&](TObject*) { ++changes; };
+    f.SetStyle(fsBold);
+    f.SetColor(clRed);
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(TTextFixture, TextOutInFontColourMatchesMeasures) {
+    C().TextOut(10, 5, "Hxg");
+    TSize ext = C().TextExtent("Hxg");
+    EXPECT_EQ(ext.cy, 13);  // ascent + descent of the -11 face
+    EXPECT_EQ(C().TextHeight("Hxg"), C().TextMetrics().tmHeight);
+    // Opaque: the extent is filled with the brush (white here), the ink is red and inside it.
+    TRect ink = InkBounds(Red);
+    ASSERT_FALSE(IsRectEmpty(ink));
+    TRect cell = Bounds(10, 5, ext.cx, ext.cy);
+    TRect both;
+    UnionRect(both, ink, cell);
+    EXPECT_EQ(both, cell) << "ink outside the measured cell";
+    EXPECT_GE(ink.Width(), ext.cx - 3);   // glyphs fill the advance up to side bearings
+    EXPECT_GE(ink.Height(), ext.cy - 4);  // H to the descender of g
+    EXPECT_EQ(C().PenPos(), Point(10 + ext.cx, 5));
+    // Each extra character widens by its advance.
+    EXPECT_EQ(C().TextWidth("HxgHxg"), 2 * ext.cx);
+}
+
+TEST_F(TTextFixture, OpaqueAndTransparentBackgrounds) {
+    C().Brush().SetColor(clYellow);
+    C().TextOut(2, 2, "Ab");
+    TSize ext = C().TextExtent("Ab");
+    EXPECT_EQ(Count(Yellow) + Count(Red), ext.cx * ext.cy);
+    C().SetBkMode(bkTransparent);
+    C().TextOut(60, 2, "Ab");
+    EXPECT_EQ(InkBounds(Yellow).Right, 2 + ext.cx);  // nothing yellow near the second text
+    int redLeft = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 60; x < 120; ++x) redLeft += At(x, y) == Red;
+    EXPECT_GT(redLeft, 10);
+}
+
+TEST_F(TTextFixture, TextRectClipsAndFillsItsRectangle) {
+    C().Brush().SetColor(clYellow);
+    TRect r = Rect(10, 10, 16, 20);
+    C().TextRect(r, 8, 8, "WWWW");
+    TRect red = InkBounds(Red);
+    TRect all;
+    UnionRect(all, red, r);
+    EXPECT_EQ(all, r) << "ink outside the text rectangle";
+    EXPECT_EQ(Count(Yellow) + Count(Red), r.Width() * r.Height());
+    EXPECT_EQ(C().ClipRect(), Rect(0, 0, 120, 40));  // the clip is given back
+}
+
+TEST_F(TTextFixture, DrawTextFlags) {
+    C().SetBkMode(bkTransparent);
+    // No prefix: the ampersand is drawn as itself, and costs its width.
+    TRect r = Rect(0, 0, 120, 20);
+    EXPECT_EQ(C().DrawText("a&b", r, DT_CALCRECT | DT_NOPREFIX), 13);
+    EXPECT_EQ(r.Width(), C().TextWidth("a&b"));
+    r = Rect(0, 0, 120, 20);
+    C().DrawText("a&b", r, DT_CALCRECT);
+    EXPECT_EQ(r.Width(), C().TextWidth("ab"));
+
+    // Tabs expand to stops every 8 average widths.
+    int32_t stop = 8 * C().TextMetrics().tmAveCharWidth;
+    r = Rect(0, 0, 120, 20);
+    C().DrawText("\tx", r, DT_CALCRECT | DT_EXPANDTABS | DT_SINGLELINE);
+    EXPECT_EQ(r.Width(), stop + C().TextWidth("x"));
+    r = Rect(0, 0, 120, 20);
+    C().DrawText("\tI", r, DT_EXPANDTABS | DT_NOPREFIX);
+    EXPECT_GE(InkBounds(Red).Left, stop);
+
+    // Clipped to the rectangle unless told otherwise.
+    TBitmap b2(120, 40, pf32bit);
+    for (uint32_t format : {uint32_t(0), DT_NOCLIP}) {
+        b2.Canvas().Brush().SetColor(clWhite);
+        b2.Canvas().FillRect(Rect(0, 0, 120, 40));
+        b2.Canvas().Font().SetColor(clRed);
+        b2.Canvas().SetBkMode(bkTransparent);
+        TRect box = Rect(5, 5, 20, 10);
+        b2.Canvas().DrawText("WWWWWW", box, format | DT_NOPREFIX);
+        int outside = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 120; ++x)
+                if (b2.ScanLine(y)[x] == Red && !PtInRect(box, Point(x, y))) ++outside;
+        if (format == DT_NOCLIP) {
+            EXPECT_GT(outside, 0);
+        } else {
+            EXPECT_EQ(outside, 0);
+        }
+    }
+
+    // Centred on one line, vertically centred; word break makes lines.
+    r = Rect(0, 0, 100, 40);
+    C().Brush().SetColor(clWhite);
+    C().FillRect(r);
+    C().DrawText("I", r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    TRect ink = InkBounds(Red);
+    EXPECT_NEAR((ink.Left + ink.Right) / 2.0, 50, 2);
+    EXPECT_NEAR((ink.Top + ink.Bottom) / 2.0, 20, 3);
+    r = Rect(0, 0, C().TextWidth("one two") + 2, 0);
+    int32_t h = C().DrawText("one two three", r, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_EQ(h, 2 * 13);
+    r = Rect(0, 0, 200, 0);
+    EXPECT_EQ(C().DrawText("one\r\ntwo\nthree", r, DT_CALCRECT), 3 * 13);
+}
