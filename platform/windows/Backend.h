@@ -42,7 +42,8 @@ public:
     virtual void CaptureMouse(bool capture) = 0;
     virtual void SetSystemCursor(TSystemCursor shape) = 0;
     virtual void SetImageCursor(const TCursorImage& image) = 0;
-    // Move the native pointer (SetCursorPos); the backend then reports the move as input.
+    // Move the native pointer (SetCursorPos); the window system has taken the move as input
+    // already, so the backend does not report it again.
     virtual void WarpPointer(TPoint screen) = 0;
 
     virtual bool HasClipboardText() = 0;

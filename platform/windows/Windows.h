@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "platform/core/Exception.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/Region.h"
 #include "platform/graphics/Types.h"
 #include "platform/windows/Messages.h"
 
-class TCanvas;
 class TBackend;
 
 struct HWND__;
@@ -409,14 +409,8 @@ int GetSystemMetrics(int index);
 // 500 ms.
 uint32_t GetDoubleClickTime();
 
-constexpr int HORZRES = 8;
-constexpr int VERTRES = 10;
-constexpr int BITSPIXEL = 12;
-constexpr int PLANES = 14;
-constexpr int NUMCOLORS = 24;
-constexpr int LOGPIXELSX = 88;
-constexpr int LOGPIXELSY = 90;
-// The capabilities of the screen a window shows on (nullptr: the screen); 0 for an unknown index.
+// The capability indexes (HORZRES, VERTRES, BITSPIXEL, PLANES, LOGPIXELSX, LOGPIXELSY) are the
+// canvas's. The capabilities of the screen a window shows on (nullptr: the screen); 0 for an unknown index.
 int GetDeviceCaps(HWND wnd, int index);
 
 constexpr uint32_t MB_OK = 0x0000'0000;

@@ -1,0 +1,204 @@
+// The window system's life, system metrics and device capabilities, beep, clipboard and the
+// Windows-1252 conversions used wherever text crosses to the backend.
+#include <array>
+
+#include "platform/graphics/Canvas.h"
+#include "platform/windows/WindowManager.h"
+
+using namespace detail;
+
+namespace {
+
+// Code points of Windows-1252 bytes 0x80..0x9F; 0 where the code page has no character.
+constexpr std::array<uint16_t, 32> High1252 = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void AppendUtf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+char AnsiFromCodePoint(uint32_t cp)
+{
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return char(cp);
+    for (size_t i = 0; i < High1252.size(); ++i)
+        if (High1252[i] != 0 && High1252[i] == cp) return char(0x80 + i);
+    return '?';
+}
+
+uint32_t CodePointFromAnsi(char c)
+{
+    auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 && b < 0xA0) return High1252[b - 0x80] ? High1252[b - 0x80] : 0xFFFD;
+    return b;
+}
+
+std::string AnsiFromUtf8(const std::string& utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    size_t i = 0, n = utf8.size();
+    while (i < n) {
+        auto b = static_cast<unsigned char>(utf8[i]);
+        uint32_t cp = b;
+        size_t len = b < 0x80 ? 1 : b < 0xC0 ? 0 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 0;
+        bool ok = len != 0 && i + len <= n;
+        if (ok && len > 1) {
+            cp = b & (0x7F >> len);
+            for (size_t k = 1; k < len; ++k) {
+                auto cb = static_cast<unsigned char>(utf8[i + k]);
+                if ((cb & 0xC0) != 0x80) {
+                    ok = false;
+                    break;
+                }
+                cp = (cp << 6) | (cb & 0x3F);
+            }
+        }
+        if (!ok) {
+            out += '?';  // a malformed sequence costs one byte and one '?'
+            ++i;
+            continue;
+        }
+        out += AnsiFromCodePoint(cp);
+        i += len;
+    }
+    return out;
+}
+
+std::string Utf8FromAnsi(const std::string& ansi)
+{
+    std::string out;
+    out.reserve(ansi.size());
+    for (char c : ansi) AppendUtf8(out, CodePointFromAnsi(c));
+    return out;
+}
+
+// ---- metrics ------------------------------------------------------------------------------------
+
+int GetSystemMetrics(int index)
+{
+    TBackend* b = State().Backend;
+    switch (index) {
+    case SM_CXSCREEN: return b ? b->ScreenSize().cx : 0;
+    case SM_CYSCREEN: return b ? b->ScreenSize().cy : 0;
+    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL:
+    case SM_CYVTHUMB: case SM_CXHTHUMB: return 16;
+    case SM_CYCAPTION: return 19;
+    case SM_CXBORDER: case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
+    case SM_CXCURSOR: case SM_CYCURSOR: return 32;
+    case SM_CXFRAME: case SM_CYFRAME: return 4;
+    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
+    case SM_CXEDGE: case SM_CYEDGE: return 2;
+    case SM_CXDRAG: case SM_CYDRAG: return 4;
+    default: return 0;
+    }
+}
+
+uint32_t GetDoubleClickTime() { return 500; }
+
+int GetDeviceCaps(HWND, int index)
+{
+    TBackend* b = State().Backend;
+    int bpp = b ? b->BitsPerPixel() : 32;
+    switch (index) {
+    case HORZRES: return b ? b->ScreenSize().cx : 0;
+    case VERTRES: return b ? b->ScreenSize().cy : 0;
+    case BITSPIXEL: return bpp;
+    case PLANES: return 1;
+    case LOGPIXELSX: case LOGPIXELSY: return b ? b->PixelsPerInch() : 96;
+    default: return 0;
+    }
+}
+
+bool MessageBeep(uint32_t type)
+{
+    TBackend* b = State().Backend;
+    if (!b) return false;
+    b->Beep(type);
+    return true;
+}
+
+// ---- clipboard ----------------------------------------------------------------------------------
+
+bool IsClipboardFormatAvailable(uint32_t format)
+{
+    TBackend* b = State().Backend;
+    if (!b) return false;
+    if (format == CF_TEXT || format == CF_OEMTEXT || format == CF_UNICODETEXT) return b->HasClipboardText();
+    return false;  // only text travels through our clipboard
+}
+
+uint32_t RegisterClipboardFormat(const std::string& name)
+{
+    if (name.empty()) return 0;
+    auto& formats = State().ClipboardFormats;
+    std::string key;
+    for (char c : name) key += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    auto it = formats.find(key);
+    if (it != formats.end()) return it->second;
+    uint32_t id = 0xC000 + uint32_t(formats.size());
+    formats.emplace(key, id);
+    return id;
+}
+
+std::string GetClipboardText()
+{
+    TBackend* b = State().Backend;
+    return b && b->HasClipboardText() ? AnsiFromUtf8(b->ClipboardText()) : std::string();
+}
+
+bool SetClipboardText(const std::string& text)
+{
+    TBackend* b = State().Backend;
+    if (!b) return false;
+    b->SetClipboardText(Utf8FromAnsi(text));
+    return true;
+}
+
+// ---- life ---------------------------------------------------------------------------------------
+
+void StartWindowSystem(TBackend& backend)
+{
+    TState& s = State();
+    if (s.Running) throw EWindowError("StartWindowSystem: the window system is already running");
+    s.Backend = &backend;
+    s.Running = true;
+    InitCursors();
+    TDeviceCaps caps;
+    caps.BitsPerPixel = backend.BitsPerPixel();
+    caps.PixelsPerInch = backend.PixelsPerInch();
+    SetScreenDeviceCaps(caps);
+}
+
+void StopWindowSystem()
+{
+    TState& s = State();
+    if (!s.Running) return;
+    while (!s.TopLevels.empty()) {
+        HWND wnd = s.TopLevels.back()->Handle;
+        DestroyWindow(wnd);
+        if (!s.TopLevels.empty() && s.TopLevels.back()->Handle == wnd) {
+            s.TopLevels.pop_back();  // a record that refused to die (destroying already)
+        }
+    }
+    s.Graveyard.clear();
+    s = TState();
+}
+
+bool WindowSystemRunning() { return State().Running; }
+
+TBackend* CurrentBackend() { return State().Backend; }
