@@ -1,5 +1,6 @@
 #pragma once
 // Inside the graphics layer: pixel writing helpers shared by the canvas files.
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/graphics/Canvas.h"
@@ -60,7 +61,10 @@ struct TTarget {
 
 inline void FillSpan(uint32_t* p, int32_t n, uint32_t color, TPenMode mode) {
     if (mode == pmCopy) {
-        for (int32_t i = 0; i < n; ++i) p[i] = color;
+        std::fill_n(p, n, color);
+    } else if (mode == pmXor || mode == pmNot) {
+        uint32_t x = mode == pmNot ? 0x00FFFFFF : color;
+        for (int32_t i = 0; i < n; ++i) p[i] ^= x;
     } else {
         for (int32_t i = 0; i < n; ++i) p[i] = Rop2(mode, color, p[i]);
     }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -57,7 +58,8 @@ std::string StandInFor(const std::string& family) {
 // The file of an installed family (exact family match, nearest style), or false.
 bool MatchFamily(const std::string& family, TFontStyles style, TResolvedFont& out) {
     if (IsExcluded(family)) return false;
-    static bool initialised = FcInit();
+    // fontconfig's configuration is released at exit, so leak checkers see a clean process.
+    static bool initialised = FcInit() && std::atexit(FcFini) == 0;
     if (!initialised) return false;
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
