@@ -1,0 +1,55 @@
+#include "platform/backend/Platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/backend/headless/Headless.h"
+#include "platform/backend/sdl/SdlBackend.h"
+
+namespace {
+
+bool Set(const char* value) { return value && *value; }
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+}  // namespace
+
+TBackendChoice ChooseBackend(const char* tdgBackend, const char* display, const char* waylandDisplay) {
+    if (Set(tdgBackend)) {
+        std::string name = Lower(tdgBackend);
+        if (name == "sdl") return TBackendChoice::Sdl;
+        if (name == "headless") return TBackendChoice::Headless;
+        throw EWindowError("TDG_BACKEND must be sdl or headless, not \"" + std::string(tdgBackend) + "\"");
+    }
+    return Set(display) || Set(waylandDisplay) ? TBackendChoice::SdlOrHeadless : TBackendChoice::Headless;
+}
+
+TPlatform::TPlatform(std::unique_ptr<TBackend> backend, TBackendKind kind)
+    : FBackend(std::move(backend)), FKind(kind) {
+    StartWindowSystem(*FBackend);
+}
+
+TPlatform::~TPlatform() { StopWindowSystem(); }
+
+TPlatform StartPlatform() {
+    TBackendChoice choice =
+        ChooseBackend(std::getenv("TDG_BACKEND"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    if (choice == TBackendChoice::Sdl) return TPlatform(std::make_unique<TSdlBackend>(), TBackendKind::Sdl);
+    if (choice == TBackendChoice::SdlOrHeadless) {
+        std::unique_ptr<TBackend> sdl;
+        try {
+            sdl = std::make_unique<TSdlBackend>();
+        } catch (const EWindowError& e) {
+            // A display variable that leads nowhere (a closed session, a forwarded X without
+            // a server): run without windows, but say why.
+            std::fprintf(stderr, "%s; running headless\n", e.Message().c_str());
+        }
+        if (sdl) return TPlatform(std::move(sdl), TBackendKind::Sdl);
+    }
+    return TPlatform(std::make_unique<THeadlessBackend>(), TBackendKind::Headless);
+}

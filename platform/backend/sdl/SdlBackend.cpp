@@ -1,0 +1,476 @@
+// The SDL backend. Map of this file:
+//   native windows  - one SDL window per top-level window, found by HWND or SDL window id
+//   presenting      - framebuffer rectangles -> window surface -> SDL_UpdateWindowSurfaceRects
+//   events          - SDL events -> Input* entry points (screen = window position + local)
+//   system services - cursors, clipboard, screen metrics, beep
+#include "platform/backend/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <map>
+
+#include "platform/backend/sdl/SdlKeys.h"
+#include "platform/backend/sdl/SdlScreenReadback.h"
+
+namespace {
+
+std::atomic<int> GInstances{0};  // SDL keeps global state: one backend at a time
+
+struct TNativeWindow {
+    SDL_Window* Window = nullptr;
+    bool FullPresentPending = true;  // the window surface is new or was resized: copy everything
+};
+
+struct TImageCursor {
+    TCursorImage Image;
+    SDL_Cursor* Cursor = nullptr;
+};
+
+bool SameImage(const TCursorImage& a, const TCursorImage& b) {
+    return a.Width == b.Width && a.Height == b.Height && a.HotSpot.X == b.HotSpot.X &&
+           a.HotSpot.Y == b.HotSpot.Y && a.Pixels == b.Pixels;
+}
+
+SDL_SystemCursor SdlCursorShape(TSystemCursor shape) {
+    switch (shape) {
+        case TSystemCursor::Cross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case TSystemCursor::IBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+        case TSystemCursor::SizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+        case TSystemCursor::SizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+        case TSystemCursor::SizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case TSystemCursor::SizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+        case TSystemCursor::SizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
+        case TSystemCursor::Wait: return SDL_SYSTEM_CURSOR_WAIT;
+        case TSystemCursor::AppStarting: return SDL_SYSTEM_CURSOR_WAITARROW;
+        case TSystemCursor::No: return SDL_SYSTEM_CURSOR_NO;
+        case TSystemCursor::Hand: return SDL_SYSTEM_CURSOR_HAND;
+        // SDL has no up arrow or help shape: the arrow stands in.
+        default: return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+constexpr size_t MaxImageCursors = 32;  // drag images and the like; old ones are freed
+
+}  // namespace
+
+struct TSdlBackend::TImpl {
+    std::map<HWND, TNativeWindow> Windows;
+    std::map<uint32_t, HWND> ById;  // SDL window id -> our window
+    uint32_t WakeEvent = 0;
+    std::atomic<bool> WakePending{false};
+    uint64_t Presents = 0;
+    TSdlKeyTranslator Keys;
+    bool HavePointer = false;
+    TPoint LastPointer;            // the last screen point delivered (moves there are dropped)
+    bool WarpPending = false;
+    TPoint WarpTarget;
+    SDL_Cursor* SystemCursors[SDL_NUM_SYSTEM_CURSORS] = {};
+    std::vector<TImageCursor> ImageCursors;
+    bool CursorHidden = false;
+
+    TNativeWindow* Find(HWND wnd) {
+        auto it = Windows.find(wnd);
+        return it == Windows.end() ? nullptr : &it->second;
+    }
+    HWND FromId(uint32_t id) {
+        auto it = ById.find(id);
+        return it == ById.end() ? nullptr : it->second;
+    }
+    // A point local to an SDL window, in screen coordinates.
+    TPoint ToScreen(uint32_t windowId, int32_t x, int32_t y) {
+        SDL_Window* w = SDL_GetWindowFromID(windowId);
+        if (!w) {
+            int gx = 0, gy = 0;
+            SDL_GetGlobalMouseState(&gx, &gy);
+            return TPoint{gx, gy};
+        }
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(w, &wx, &wy);
+        return TPoint{wx + x, wy + y};
+    }
+    TRect NativeBounds(SDL_Window* w) {
+        int x = 0, y = 0, cx = 0, cy = 0;
+        SDL_GetWindowPosition(w, &x, &y);
+        SDL_GetWindowSize(w, &cx, &cy);
+        return TRect{x, y, x + cx, y + cy};
+    }
+
+    void MouseMove(TPoint p) {
+        if (HavePointer && p.X == LastPointer.X && p.Y == LastPointer.Y) return;
+        HavePointer = true;
+        LastPointer = p;
+        InputMouseMove(p);
+    }
+    bool Deliver(const SDL_Event& e);
+    bool DeliverWindowEvent(const SDL_WindowEvent& e);
+    void ShowCursor(bool show) {
+        if (show == !CursorHidden) return;
+        CursorHidden = !show;
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    }
+};
+
+TSdlBackend::TSdlBackend() : F(std::make_unique<TImpl>()) {
+    if (GInstances.fetch_add(1) != 0) {
+        GInstances.fetch_sub(1);
+        throw EWindowError("Only one SDL backend can run at a time");
+    }
+    // Ctrl+C must end the program as usual, not become a quit event nobody asked for.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window system captures the mouse itself when a window asks for it.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // A click on an inactive window reaches the window, as users of the platform expect.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::string why = SDL_GetError();
+        SDL_Quit();
+        GInstances.fetch_sub(1);
+        throw EWindowError("SDL video could not start: " + why);
+    }
+    F->WakeEvent = SDL_RegisterEvents(1);
+    SDL_StartTextInput();
+}
+
+TSdlBackend::~TSdlBackend() {
+    for (auto& [wnd, native] : F->Windows) SDL_DestroyWindow(native.Window);
+    F->Windows.clear();
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    for (SDL_Cursor* c : F->SystemCursors)
+        if (c) SDL_FreeCursor(c);
+    for (TImageCursor& c : F->ImageCursors) SDL_FreeCursor(c.Cursor);
+    SDL_StopTextInput();
+    SDL_Quit();
+    GInstances.fetch_sub(1);
+}
+
+// ---- native windows -------------------------------------------------------------------------
+
+void TSdlBackend::CreateNativeWindow(HWND wnd, const TRect& bounds, const std::string& captionUtf8,
+                                     uint32_t style, uint32_t exStyle) {
+    if (F->Find(wnd)) return;
+    uint32_t flags = SDL_WINDOW_HIDDEN;
+    if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+    if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
+    // Lists and menus that drop down: no decorations, no task bar entry, above their owner.
+    if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION)
+        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
+    int w = std::max(1, bounds.Right - bounds.Left);
+    int h = std::max(1, bounds.Bottom - bounds.Top);
+    SDL_Window* window = SDL_CreateWindow(captionUtf8.c_str(), bounds.Left, bounds.Top, w, h, flags);
+    if (!window) throw EWindowError(std::string("SDL could not create a window: ") + SDL_GetError());
+    F->Windows[wnd] = TNativeWindow{window, true};
+    F->ById[SDL_GetWindowID(window)] = wnd;
+}
+
+void TSdlBackend::DestroyNativeWindow(HWND wnd) {
+    TNativeWindow* native = F->Find(wnd);
+    if (!native) return;
+    F->ById.erase(SDL_GetWindowID(native->Window));
+    SDL_DestroyWindow(native->Window);
+    F->Windows.erase(wnd);
+}
+
+void TSdlBackend::ShowNativeWindow(HWND wnd, bool show) {
+    TNativeWindow* native = F->Find(wnd);
+    if (!native) return;
+    if (show) {
+        SDL_ShowWindow(native->Window);
+        native->FullPresentPending = true;
+    } else {
+        SDL_HideWindow(native->Window);
+    }
+}
+
+void TSdlBackend::MoveNativeWindow(HWND wnd, const TRect& bounds) {
+    TNativeWindow* native = F->Find(wnd);
+    if (!native) return;
+    TRect now = F->NativeBounds(native->Window);
+    int w = std::max(1, bounds.Right - bounds.Left);
+    int h = std::max(1, bounds.Bottom - bounds.Top);
+    // The window system echoes the moves the user made: only real changes go to SDL.
+    if (now.Left != bounds.Left || now.Top != bounds.Top)
+        SDL_SetWindowPosition(native->Window, bounds.Left, bounds.Top);
+    if (now.Right - now.Left != w || now.Bottom - now.Top != h) {
+        SDL_SetWindowSize(native->Window, w, h);
+        native->FullPresentPending = true;
+    }
+}
+
+void TSdlBackend::SetNativeWindowCaption(HWND wnd, const std::string& captionUtf8) {
+    if (TNativeWindow* native = F->Find(wnd)) SDL_SetWindowTitle(native->Window, captionUtf8.c_str());
+}
+
+void TSdlBackend::ActivateNativeWindow(HWND wnd) {
+    if (TNativeWindow* native = F->Find(wnd)) SDL_RaiseWindow(native->Window);
+}
+
+// ---- presenting -----------------------------------------------------------------------------
+
+void TSdlBackend::Present(HWND wnd, const TFramebuffer& framebuffer, const std::vector<TRect>& dirty) {
+    TNativeWindow* native = F->Find(wnd);
+    if (!native || framebuffer.Width <= 0 || framebuffer.Height <= 0) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(native->Window);
+    if (!surface) return;
+
+    std::vector<TRect> rects;
+    if (native->FullPresentPending) rects.push_back(TRect{0, 0, framebuffer.Width, framebuffer.Height});
+    else rects = dirty;
+    native->FullPresentPending = false;
+
+    int32_t maxX = std::min(framebuffer.Width, surface->w);
+    int32_t maxY = std::min(framebuffer.Height, surface->h);
+    std::vector<SDL_Rect> updated;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const int bpp = surface->format->BytesPerPixel;
+    for (const TRect& r : rects) {
+        int32_t left = std::max(0, r.Left), top = std::max(0, r.Top);
+        int32_t right = std::min(maxX, r.Right), bottom = std::min(maxY, r.Bottom);
+        if (left >= right || top >= bottom) continue;
+        const uint32_t* src = framebuffer.Pixels.data() + size_t(top) * size_t(framebuffer.Width) + size_t(left);
+        auto* dst = static_cast<uint8_t*>(surface->pixels) + size_t(top) * size_t(surface->pitch) + size_t(left) * size_t(bpp);
+        // Our pixels are 0x00RRGGBB, which SDL calls RGB888; the surface has the screen's format.
+        SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, src, framebuffer.Width * 4,
+                          surface->format->format, dst, surface->pitch);
+        updated.push_back(SDL_Rect{left, top, right - left, bottom - top});
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (updated.empty()) return;
+    SDL_UpdateWindowSurfaceRects(native->Window, updated.data(), int(updated.size()));
+    ++F->Presents;
+}
+
+bool TSdlBackend::ReadWindowSurface(HWND wnd, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
+    TNativeWindow* native = F->Find(wnd);
+    if (!native) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(native->Window);
+    if (!surface) return false;
+    width = surface->w;
+    height = surface->h;
+    pixels.assign(size_t(width) * size_t(height), 0);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    int rc = SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                               SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    // SDL leaves the unused byte as it found it; only the colour is ours.
+    for (uint32_t& p : pixels) p &= 0x00FFFFFF;
+    return rc == 0;
+}
+
+bool TSdlBackend::ReadScreenPixels(HWND wnd, std::vector<uint32_t>& pixels, int32_t& width,
+                                   int32_t& height, std::string* whyNot) {
+    TNativeWindow* native = F->Find(wnd);
+    if (!native) {
+        if (whyNot) *whyNot = "the window has no native window";
+        return false;
+    }
+    return detail::ReadServerPixels(native->Window, pixels, width, height, whyNot);
+}
+
+uint64_t TSdlBackend::PresentCount() const { return F->Presents; }
+
+std::string TSdlBackend::VideoDriver() const {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name ? name : "";
+}
+
+// ---- events ---------------------------------------------------------------------------------
+
+bool TSdlBackend::TImpl::DeliverWindowEvent(const SDL_WindowEvent& e) {
+    HWND wnd = FromId(e.windowID);
+    if (!wnd) return false;
+    TNativeWindow* native = Find(wnd);
+    switch (e.event) {
+        case SDL_WINDOWEVENT_CLOSE: InputCloseRequest(wnd); return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            native->FullPresentPending = true;
+            InputExpose(wnd, nullptr);
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: InputActivate(wnd, true); return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Keys.Reset();
+            InputActivate(wnd, false);
+            return true;
+        case SDL_WINDOWEVENT_MOVED: InputNativeBounds(wnd, NativeBounds(native->Window)); return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            native->FullPresentPending = true;
+            InputNativeBounds(wnd, NativeBounds(native->Window));
+            return true;
+        case SDL_WINDOWEVENT_LEAVE:
+            HavePointer = false;
+            InputMouseLeave();
+            return true;
+        default: return false;
+    }
+}
+
+bool TSdlBackend::TImpl::Deliver(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT: return DeliverWindowEvent(e.window);
+        case SDL_MOUSEMOTION:
+            MouseMove(ToScreen(e.motion.windowID, e.motion.x, e.motion.y));
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            TMouseButton button;
+            switch (e.button.button) {
+                case SDL_BUTTON_LEFT: button = TMouseButton::Left; break;
+                case SDL_BUTTON_RIGHT: button = TMouseButton::Right; break;
+                case SDL_BUTTON_MIDDLE: button = TMouseButton::Middle; break;
+                default: return false;
+            }
+            TPoint p = ToScreen(e.button.windowID, e.button.x, e.button.y);
+            MouseMove(p);
+            InputMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, p);
+            return true;
+        }
+        case SDL_MOUSEWHEEL: {
+            int32_t notches = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            if (notches == 0) return false;
+            TPoint p = ToScreen(e.wheel.windowID, e.wheel.mouseX, e.wheel.mouseY);
+            InputMouseWheel(notches * WHEEL_DELTA, p);
+            return true;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            auto key = Keys.Translate(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod,
+                                      e.type == SDL_KEYDOWN, e.key.repeat != 0);
+            if (!key) return false;
+            InputKey(key->Vk, key->Down, key->Repeat);
+            return true;
+        }
+        case SDL_TEXTINPUT:
+            InputText(e.text.text);
+            return true;
+        default:
+            if (e.type == WakeEvent) {
+                WakePending = false;
+                return true;
+            }
+            return false;
+    }
+}
+
+bool TSdlBackend::WaitEvents(int timeoutMs) {
+    bool delivered = false;
+    if (F->WarpPending) {
+        F->WarpPending = false;
+        F->MouseMove(F->WarpTarget);
+        delivered = true;
+        timeoutMs = 0;
+    }
+    SDL_Event e;
+    int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : timeoutMs == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
+    while (got) {
+        delivered |= F->Deliver(e);
+        got = SDL_PollEvent(&e);
+    }
+    return delivered;
+}
+
+void TSdlBackend::Wake() {
+    // One pending wake is enough however often handlers post.
+    if (F->WakePending.exchange(true)) return;
+    SDL_Event e{};
+    e.type = F->WakeEvent;
+    if (SDL_PushEvent(&e) != 1) F->WakePending = false;
+}
+
+// ---- system services ------------------------------------------------------------------------
+
+void TSdlBackend::CaptureMouse(bool capture) { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
+
+void TSdlBackend::SetSystemCursor(TSystemCursor shape) {
+    if (shape == TSystemCursor::None) {
+        F->ShowCursor(false);
+        return;
+    }
+    SDL_SystemCursor id = SdlCursorShape(shape);
+    if (!F->SystemCursors[id]) F->SystemCursors[id] = SDL_CreateSystemCursor(id);
+    if (F->SystemCursors[id] && SDL_GetCursor() != F->SystemCursors[id]) SDL_SetCursor(F->SystemCursors[id]);
+    F->ShowCursor(true);
+}
+
+void TSdlBackend::SetImageCursor(const TCursorImage& image) {
+    if (image.Width <= 0 || image.Height <= 0 ||
+        image.Pixels.size() != size_t(image.Width) * size_t(image.Height))
+        return;
+    auto it = std::find_if(F->ImageCursors.begin(), F->ImageCursors.end(),
+                           [&](const TImageCursor& c) { return SameImage(c.Image, image); });
+    if (it == F->ImageCursors.end()) {
+        // SDL copies the pixels into the native cursor, so the surface may go at once.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(image.Pixels.data()), image.Width, image.Height, 32, image.Width * 4,
+            SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return;
+        SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.HotSpot.X, image.HotSpot.Y);
+        SDL_FreeSurface(surface);
+        if (!cursor) return;
+        if (F->ImageCursors.size() >= MaxImageCursors) {
+            // The oldest one that is not showing goes.
+            auto victim = std::find_if(F->ImageCursors.begin(), F->ImageCursors.end(),
+                                       [](const TImageCursor& c) { return c.Cursor != SDL_GetCursor(); });
+            SDL_FreeCursor(victim->Cursor);
+            F->ImageCursors.erase(victim);
+        }
+        F->ImageCursors.push_back(TImageCursor{image, cursor});
+        it = F->ImageCursors.end() - 1;
+    }
+    if (SDL_GetCursor() != it->Cursor) SDL_SetCursor(it->Cursor);
+    F->ShowCursor(true);
+}
+
+void TSdlBackend::WarpPointer(TPoint screen) {
+    SDL_WarpMouseGlobal(screen.X, screen.Y);
+    // Delivered by the next WaitEvents even when the display reports no motion for a warp.
+    F->WarpPending = true;
+    F->WarpTarget = screen;
+}
+
+bool TSdlBackend::HasClipboardText() { return SDL_HasClipboardText() == SDL_TRUE; }
+
+std::string TSdlBackend::ClipboardText() {
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+void TSdlBackend::SetClipboardText(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
+
+TSize TSdlBackend::ScreenSize() {
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(0, &r) != 0) return TSize{1024, 768};
+    return TSize{r.w, r.h};
+}
+
+int TSdlBackend::BitsPerPixel() {
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return 32;
+    // A 24-bit colour screen keeps each pixel in 32 bits, and that is what programs are told.
+    int bits = SDL_BYTESPERPIXEL(mode.format) * 8;
+    return bits > 0 ? bits : 32;
+}
+
+int TSdlBackend::PixelsPerInch() {
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) != 0) return 96;
+    // Servers that do not know their monitor's size report nonsense; the usual 96 then.
+    if (!(hdpi >= 48.0f && hdpi <= 480.0f)) return 96;
+    return int(std::lround(hdpi));
+}
+
+void TSdlBackend::Beep(uint32_t) {
+    if (isatty(STDERR_FILENO)) {
+        ssize_t written = write(STDERR_FILENO, "\a", 1);
+        (void)written;
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The backend that shows our top-level windows as real SDL windows. Framebuffer rectangles are
+// copied into each SDL window's surface and pushed to the screen; SDL events become the raw
+// input of the window system. The SDL state lives in the .cpp file, so that no SDL header
+// reaches code that includes this one.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/windows/Backend.h"
+
+class TSdlBackend : public TBackend {
+public:
+    // Starts SDL's video subsystem; raises EWindowError with SDL's reason when it cannot (no
+    // display, no usable video driver).
+    TSdlBackend();
+    ~TSdlBackend() override;
+    TSdlBackend(const TSdlBackend&) = delete;
+    TSdlBackend& operator=(const TSdlBackend&) = delete;
+
+    void CreateNativeWindow(HWND wnd, const TRect& bounds, const std::string& captionUtf8,
+                            uint32_t style, uint32_t exStyle) override;
+    void DestroyNativeWindow(HWND wnd) override;
+    void ShowNativeWindow(HWND wnd, bool show) override;
+    void MoveNativeWindow(HWND wnd, const TRect& bounds) override;
+    void SetNativeWindowCaption(HWND wnd, const std::string& captionUtf8) override;
+    void ActivateNativeWindow(HWND wnd) override;
+    void Present(HWND wnd, const TFramebuffer& framebuffer, const std::vector<TRect>& dirty) override;
+
+    bool WaitEvents(int timeoutMs) override;
+    void Wake() override;
+
+    void CaptureMouse(bool capture) override;
+    void SetSystemCursor(TSystemCursor shape) override;
+    void SetImageCursor(const TCursorImage& image) override;
+    void WarpPointer(TPoint screen) override;
+
+    bool HasClipboardText() override;
+    std::string ClipboardText() override;
+    void SetClipboardText(const std::string& utf8) override;
+
+    TSize ScreenSize() override;
+    int BitsPerPixel() override;
+    int PixelsPerInch() override;
+    // Writes BEL to the terminal when stderr is one; nothing otherwise (SDL has no beep).
+    void Beep(uint32_t type) override;
+
+    // ---- reading back what is shown (tests) ----
+    // The native window's pixels as 0x00RRGGBB, row after row: what SDL holds for the window
+    // after the last Present (its window surface). False when the window has no native window.
+    bool ReadWindowSurface(HWND wnd, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
+    // The same pixels fetched back from the display server (X11 only), which shows whether the
+    // presented rectangles really reached the screen. False when that is not possible here.
+    bool ReadScreenPixels(HWND wnd, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height,
+                          std::string* whyNot = nullptr);
+    // How many Present calls reached a native window (a test waits for the first one).
+    uint64_t PresentCount() const;
+    // The name of the SDL video driver in use ("x11", "wayland", ...).
+    std::string VideoDriver() const;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> F;
+};

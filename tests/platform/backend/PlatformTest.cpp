@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/backend/Platform.h"
+
+namespace {
+
+TEST(ChooseBackend, FollowsTheOverrideThenTheDisplay) {
+    struct TCase {
+        const char* Override;
+        const char* Display;
+        const char* Wayland;
+        TBackendChoice Expected;
+    };
+    const TCase cases[] = {
+        {nullptr, nullptr, nullptr, TBackendChoice::Headless},
+        {nullptr, "", "", TBackendChoice::Headless},  // set but empty is no display
+        {nullptr, ":0", nullptr, TBackendChoice::SdlOrHeadless},
+        {nullptr, nullptr, "wayland-0", TBackendChoice::SdlOrHeadless},
+        {"", ":0", nullptr, TBackendChoice::SdlOrHeadless},
+        {"headless", ":0", "wayland-0", TBackendChoice::Headless},
+        {"HEADLESS", ":0", nullptr, TBackendChoice::Headless},
+        // Asked for by name, SDL must start even where no display variable is set (it may
+        // find a console or other driver); when it cannot, that is an error.
+        {"sdl", nullptr, nullptr, TBackendChoice::Sdl},
+        {"Sdl", ":1", nullptr, TBackendChoice::Sdl},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ChooseBackend(c.Override, c.Display, c.Wayland), c.Expected)
+            << "TDG_BACKEND=" << (c.Override ? c.Override : "(unset)")
+            << " DISPLAY=" << (c.Display ? c.Display : "(unset)")
+            << " WAYLAND_DISPLAY=" << (c.Wayland ? c.Wayland : "(unset)");
+}
+
+TEST(ChooseBackend, RefusesAnUnknownName) {
+    for (const char* name : {"x11", "sdl2", "headless ", "none"})
+        EXPECT_THROW(ChooseBackend(name, ":0", nullptr), EWindowError) << name;
+}
+
+// Sets environment variables for one test and puts the old values back.
+class TScopedEnv {
+public:
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        FSaved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~TScopedEnv() {
+        for (auto it = FSaved.rbegin(); it != FSaved.rend(); ++it) {
+            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+            else unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
+};
+
+TEST(StartPlatform, HandsOverTheBackendTheWindowSystemRunsOn) {
+    TScopedEnv env;
+    env.Set("TDG_BACKEND", "headless");
+    env.Set("DISPLAY", ":0");
+    {
+        TPlatform platform = StartPlatform();
+        EXPECT_EQ(platform.Kind(), TBackendKind::Headless);
+        EXPECT_TRUE(WindowSystemRunning());
+        EXPECT_EQ(CurrentBackend(), &platform.Backend());
+    }
+    EXPECT_FALSE(WindowSystemRunning());
+    EXPECT_EQ(CurrentBackend(), nullptr);
+}
+
+TEST(StartPlatform, WithoutDisplayRunsHeadless) {
+    TScopedEnv env;
+    env.Set("TDG_BACKEND", nullptr);
+    env.Set("DISPLAY", nullptr);
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    TPlatform platform = StartPlatform();
+    EXPECT_EQ(platform.Kind(), TBackendKind::Headless);
+}
+
+TEST(StartPlatform, AnSdlThatCannotStartIsAnError) {
+    TScopedEnv env;
+    env.Set("TDG_BACKEND", "sdl");
+    env.Set("DISPLAY", nullptr);
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("SDL_VIDEODRIVER", "x11");  // no console or other driver may stand in
+    EXPECT_THROW(StartPlatform(), EWindowError);
+    EXPECT_FALSE(WindowSystemRunning());
+}
+
+TEST(StartPlatform, ADisplayThatLeadsNowhereFallsBackToHeadless) {
+    TScopedEnv env;
+    env.Set("TDG_BACKEND", nullptr);
+    env.Set("DISPLAY", ":9999");  // no server there
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("SDL_VIDEODRIVER", "x11");
+    TPlatform platform = StartPlatform();
+    EXPECT_EQ(platform.Kind(), TBackendKind::Headless);
+}
+
+TEST(StartPlatform, OnADisplayRunsOnSdl) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    TScopedEnv env;
+    env.Set("TDG_BACKEND", nullptr);
+    TPlatform platform = StartPlatform();
+    EXPECT_EQ(platform.Kind(), TBackendKind::Sdl);
+    EXPECT_EQ(CurrentBackend(), &platform.Backend());
+}
+
+}  // namespace
