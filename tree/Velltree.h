@@ -1,0 +1,386 @@
+#pragma once
+// The tree model: flat items linked to their parents by id (TVellTreeItem), a manager that owns
+// them and keeps any number of trees informed (TVellTreeManager), and per-tree nodes with their
+// own open, hidden and marked state and counts (TVellTreeNode) inside a tree that offers the
+// grid a flattened list of its visible nodes (TVellTree).
+//
+// A change flows manager -> every registered tree -> the node operations, which keep the counts
+// up to date step by step and invalidate the visible list; the list is refilled on the next
+// lookup. UpdateShownState recomputes every count of a subtree from scratch.
+//
+// Files: Velltree_items.cpp (errors, items, manager), Velltree_node.cpp (navigation, shown
+// state, open/close, hiding, marking), Velltree_children.cpp (child lists, sums, moves),
+// Velltree_tree.cpp (building, visible list, adding and removing nodes), Velltree_persist.cpp
+// (the saved tree state).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Exception.h"
+#include "platform/core/List.h"
+#include "platform/core/Object.h"
+#include "platform/core/TypedStream.h"
+#include "tree/Sortlist.h"
+
+class TVellTree;
+class TVellTreeNode;
+class TSectionReader;
+class TSectionWriter;
+
+constexpr int32_t RootItemId = -1;
+// The parent id the demo gives the root item; the model never looks the root's parent up.
+constexpr int32_t RootParentId = -2;
+// The most items a manager stores and the most nodes a tree holds (2^27 - 1).
+constexpr int32_t MaxTreeItems = 134217727;
+
+// Errors of the model, each with a fixed message:
+// 0 "No error", 1 "Tree item count limit exceed", 2 "Circular items reference",
+// 3 "Tree structure is corrupted", 4 "You cannot hide the Root folder",
+// 5 "Last visible node not found".
+class ETVellTreeError : public Exception {
+public:
+    explicit ETVellTreeError(uint8_t code);
+    uint8_t ErrCode() const { return FErrCode; }
+
+private:
+    uint8_t FErrCode;
+};
+
+// One record of the data. Items sort by GetId. A usable item class provides GetParentId,
+// SetParentId, ResetData, SumData, CompareData and Filter; the base raises "Not redefined
+// TVellTreeItem.<Operation>" for them.
+class TVellTreeItem : public TSortableObject {
+public:
+    std::string ClassName() const override { return "TVellTreeItem"; }
+
+    int32_t Compare(const TSortableObject& other) const override;
+
+    virtual int32_t GetId() const { return FItemId; }
+    virtual int32_t GetParentId() const;
+    virtual void SetParentId(int32_t id);
+    // The model never calls it; the application shows it.
+    virtual std::string GetItemName() const;
+    // Counts as a folder even without children (colour and glyph in the tree grid).
+    virtual bool IsFolder() const;
+    // Clears the aggregated data before the children's data is summed into it.
+    virtual void ResetData();
+    // Adds a child's data into this item's aggregated data.
+    virtual void SumData(const TVellTreeItem& child);
+    // Three-way comparison that defines the data order of children.
+    virtual int32_t CompareData(const TVellTreeItem& other, const TVellTree& tree) const;
+    // May the node of this item be shown when it has no shown children?
+    virtual bool Filter(const TVellTree& tree) const;
+
+    int32_t ItemId() const { return FItemId; }
+    void SetItemId(int32_t id) { FItemId = id; }
+
+private:
+    int32_t FItemId = 0;
+};
+
+// A search key: finds the item or node of an id by bisection.
+class TToSearchById : public TVellTreeItem {
+public:
+    explicit TToSearchById(int32_t id) { SetItemId(id); }
+    std::string ClassName() const override { return "TToSearchById"; }
+    int32_t GetId() const override { return ItemId(); }
+    int32_t GetParentId() const override { return 0; }
+};
+
+// Owns every item, in ascending id order, and tells the registered trees of every change.
+// Construction stores the root item through CreateRootItem; a subclass that provides
+// CreateRootItem constructs the base with TDeferRootItem and calls CreateRootItem itself, so
+// the call reaches the subclass. Trees must be destroyed before their manager.
+class TVellTreeManager : public TObject {
+public:
+    // Raises "Not redefined TVellTreeManager.CreateRootItem": the base has no root item class.
+    TVellTreeManager();
+    ~TVellTreeManager() override;
+    TVellTreeManager(const TVellTreeManager&) = delete;
+    TVellTreeManager& operator=(const TVellTreeManager&) = delete;
+    std::string ClassName() const override { return "TVellTreeManager"; }
+
+    // Stores an item without telling the trees; an item whose id is present stays the caller's.
+    virtual void StoreItem(TVellTreeItem* item);
+    virtual void CreateRootItem();
+    // Copies data's fields into the item of data's id through every tree; data stays the caller's.
+    virtual void ChangeItem(const TVellTreeItem& data);
+    virtual void RebuildTrees();
+    // Stores the item and gives every tree a node for it. -1 when the id is present: the item is
+    // then not stored and stays the caller's.
+    virtual int32_t AddItem(TVellTreeItem* item);
+    // Removes the item's node from every tree (its children become detached) and destroys it.
+    virtual void DeleteItem(int32_t id);
+
+    void RegisterTree(TVellTree* tree);
+    void UnregisterTree(TVellTree* tree);
+
+    const TSortList& Items() const { return FItems; }
+    int32_t ItemCount() const { return FItems.Count(); }
+    TVellTreeItem* ItemAt(int32_t index) const { return static_cast<TVellTreeItem*>(FItems.Items(index)); }
+    // The item of an id by bisection, or nullptr.
+    TVellTreeItem* FindItem(int32_t id) const;
+    // The registered trees, in registration order.
+    const TList& Trees() const { return FTrees; }
+    int32_t TreeCount() const { return FTrees.Count(); }
+    TVellTree* TreeAt(int32_t index) const { return static_cast<TVellTree*>(FTrees.Get(index)); }
+
+protected:
+    struct TDeferRootItem {};
+    explicit TVellTreeManager(TDeferRootItem);
+
+private:
+    TSortList FItems;  // owned, ascending id
+    TList FTrees;      // TVellTree, registration order, not owned
+};
+
+// The node of one item inside one tree. The tree owns all nodes; a node never destroys
+// another node. Children are kept in three lists with the same members: by id (lookups), in
+// the arranged order (free, user-defined) and in the data order (CompareData). Indexes of
+// children are positions in the tree's current order (arranged or data).
+class TVellTreeNode : public TSortableObject {
+public:
+    TVellTreeNode(TVellTree* tree, TVellTreeItem* item);
+    ~TVellTreeNode() override;
+    TVellTreeNode(const TVellTreeNode&) = delete;
+    TVellTreeNode& operator=(const TVellTreeNode&) = delete;
+    std::string ClassName() const override { return "TVellTreeNode"; }
+
+    // By item id.
+    int32_t Compare(const TSortableObject& other) const override;
+
+    TVellTree* Tree() const { return FTree; }
+    TVellTreeItem* Item() const { return FItem; }
+    TVellTreeNode* Parent() const { return FParent; }
+    const TSortList& ChildrenById() const { return FChildrenById; }
+    const TSortList& ArrangedChildren() const { return FArrangedChildren; }
+    const TSortList& DataChildren() const { return FDataChildren; }
+    bool Opened() const { return FOpened; }
+    bool Hidden() const { return FHidden; }
+    bool Marked() const { return FMarked; }
+    // -1 marks the node as excluded.
+    int32_t ShownChildCount() const { return FShownChildCount; }
+    int32_t MarkedCount() const { return FMarkedCount; }
+    int32_t ShownDescendantCount() const { return FShownDescendantCount; }
+    bool IsRoot() const;
+
+    // Navigation, in the current order.
+    int32_t ChildCount() const { return FChildrenById.Count(); }
+    bool HasChildren() const { return ChildCount() > 0; }
+    TVellTreeNode* ChildAt(int32_t index) const;
+    int32_t FirstVisibleChild() const;
+    int32_t NextVisibleSibling(int32_t index) const;
+    int32_t LastVisibleChild() const;
+    int32_t PrevVisibleSibling(int32_t index) const;
+    // Position of the shown child with node's item id, else -1.
+    int32_t IndexOfChild(const TVellTreeNode& node) const;
+    // Position of node itself among the children, else 0.
+    int32_t PositionOfChild(const TVellTreeNode* node) const;
+    // 0 for the root; exact up to 100, 202 beyond (or on a parent cycle).
+    int32_t NodeLevel() const;
+
+    bool IsShown() const;
+    bool IsConcealed() const;
+    bool HasShownChildren() const { return FShownChildCount > 0; }
+
+    // Open, hidden and marked state.
+    void OpenNode();
+    void CloseNode();
+    void OpenSubtree();
+    // Raises code 4 when hiding the root.
+    void SetHidden(bool value);
+    void SetMarked(bool value);
+    bool HasMarked() const { return FMarkedCount != 0; }
+    bool PartlyMarked() const;
+    void MarkSubtree();
+    void MarkChildren();
+    void UnmarkSubtree();
+    void UnmarkChildren();
+    // Clears Opened, Marked and Hidden without touching any count.
+    void ResetState();
+    void SaveState(TWriter& writer) const;
+    void LoadState(TReader& reader);
+
+    // Step-by-step maintenance of the counts, and the recounts of one node.
+    void IncShownChildren();
+    void DecShownChildren();
+    void RecountShownChildren();
+    void RecountShownDescendants();
+    void RecountMarked();
+    // Recomputes the shown state and every count of the subtree.
+    void UpdateShownState();
+
+    // Structure, used by the tree.
+    void AddChild(TVellTreeNode* child);
+    void AddChildOnBuild(TVellTreeNode* child);
+    void RemoveChild(TVellTreeNode* child);
+    static void SetParentNode(TVellTreeNode* node, TVellTreeNode* newParent);
+    void AddDataKey(TVellTreeNode* child);
+    void RemoveDataKey(TVellTreeNode* child);
+
+    // Aggregated data.
+    void SumSubtree();
+    void RecalcData();
+    // Raises code 2 beyond 100 steps up.
+    static void RecalcUp(TVellTreeNode* node, int32_t depth);
+    void ResortInParent();
+    // Copies data into the item, keeping its parent id, and brings sums, counts and the data
+    // order up to date.
+    void ReplaceItemData(const TVellTreeItem& data);
+    // Changes the arranged order only: target = node's parent puts node first, target = a
+    // sibling puts node right after it; any other target does nothing.
+    static void MoveNode(TVellTreeNode* node, TVellTreeNode* target);
+    static int32_t ArrangedIndexOf(const TVellTreeNode* node, const TVellTreeNode* child);
+
+private:
+    friend class TVellTree;
+
+    // Walks up from the parent; raises code 2 when the walk is longer than the tree, which only
+    // a parent cycle can cause.
+    template <class Step>
+    void ForEachAncestor(Step step);
+    void AddToAncestors(int32_t TVellTreeNode::*count, int32_t delta);
+    // Position of child's key in the arranged or data list, or -1.
+    int32_t ArrangedPosOf(const TVellTreeNode* child) const;
+    int32_t DataPosOf(const TVellTreeNode* child) const;
+    // Refresh the cached positions of the children's keys from index on.
+    void RenumberArranged(int32_t from);
+    void RenumberData(int32_t from);
+    void InsertArrangedKey(int32_t index, TVellTreeNode* child);
+    void DeleteArrangedKey(int32_t index);
+    // Replaces the arranged keys by those of keys (which is left empty).
+    void TakeArranged(TSortList& keys);
+    int32_t ChildIndexById(int32_t id) const;
+
+    TVellTree* FTree;
+    TVellTreeItem* FItem;
+    TVellTreeNode* FParent = nullptr;
+    TSortList FChildrenById;      // children, not owned
+    TSortList FArrangedChildren;  // TVellTreeNodeName keys, owned
+    TSortList FDataChildren;      // TVellTreeNodeData keys, owned
+    bool FOpened = true;
+    bool FHidden = false;
+    int32_t FShownChildCount = 0;
+    bool FMarked = false;
+    int32_t FMarkedCount = 0;
+    int32_t FShownDescendantCount = 0;
+    // Where this node's keys sit in its parent's arranged and data lists, and where it sat in
+    // the visible list at its last fill: hints that make positional lookups constant-time.
+    // Every use checks the hint against the list it points into.
+    int32_t FArrangedPos = -1;
+    int32_t FDataPos = -1;
+    int32_t FVisiblePos = -1;
+};
+
+// Key of the arranged order: compares by item id.
+class TVellTreeNodeName : public TSortableObject {
+public:
+    explicit TVellTreeNodeName(TVellTreeNode* node) : Node(node) {}
+    std::string ClassName() const override { return "TVellTreeNodeName"; }
+    int32_t Compare(const TSortableObject& other) const override;
+    TVellTreeNode* Node;  // not owned
+};
+
+// Key of the data order: compares by the items' CompareData.
+class TVellTreeNodeData : public TSortableObject {
+public:
+    explicit TVellTreeNodeData(TVellTreeNode* node) : Node(node) {}
+    std::string ClassName() const override { return "TVellTreeNodeData"; }
+    int32_t Compare(const TSortableObject& other) const override;
+    TVellTreeNode* Node;  // not owned
+};
+
+// One view of a manager's items. Registers with the manager on construction and unregisters
+// on destruction. A subclass that overrides operations used while building (ShowHidden, ...)
+// constructs the base with TDeferBuild and calls Construct() from its own constructor, so the
+// first build already reaches its overrides.
+class TVellTree : public TObject {
+public:
+    explicit TVellTree(TVellTreeManager& manager);
+    ~TVellTree() override;
+    TVellTree(const TVellTree&) = delete;
+    TVellTree& operator=(const TVellTree&) = delete;
+    std::string ClassName() const override { return "TVellTree"; }
+
+    // Hidden nodes are shown; the base says true.
+    virtual bool ShowHidden() const { return true; }
+    virtual void SetUseArrangedOrder(bool value);
+    virtual bool UseArrangedOrder() const { return FUseArrangedOrder; }
+    // Only the root open afterwards, nothing hidden or marked.
+    virtual void ResetAllState();
+    // Restores node states from the "TVellTree" section (versions 1 and 2).
+    virtual void ReadTree(TSectionReader& reader);
+    // Saves node states as the "TVellTree" section, version 2.
+    virtual void WriteTree(TSectionWriter& writer);
+    virtual int32_t AddItem(TVellTreeItem* item);
+
+    TVellTreeManager& Manager() const { return *FManager; }
+    const TSortList& Nodes() const { return FNodes; }
+
+    void Rebuild();
+    void BuildNodes();
+    void ClearNodes();
+    // Invalidates the visible list in constant time; the next lookup refills it.
+    void ResetVisible();
+
+    TVellTreeNode* FindNode(int32_t id) const;
+    TVellTreeNode* RootNode() const { return FindNode(RootItemId); }
+    int32_t NodeCount() const { return FNodes.Count(); }
+    TVellTreeNode* NodeAt(int32_t index) const { return static_cast<TVellTreeNode*>(FNodes.Items(index)); }
+    // Index of the node with node's item id in Nodes, or -1.
+    int32_t IndexOfNode(const TVellTreeNode* node) const;
+
+    // Number of visible nodes (fills the visible list when it is not filled).
+    int32_t VisibleCount();
+    // The i-th visible node, or nullptr.
+    TVellTreeNode* VisibleNode(int32_t index);
+    // Position of the node with node's item id in the visible order, or -1.
+    int32_t VisibleIndex(const TVellTreeNode* node);
+    bool AnyMarked() const;
+    // SetMarked(value) on every visible node from a to b, both included, in either direction.
+    void MarkRange(TVellTreeNode* a, TVellTreeNode* b, bool value);
+    // Index in Nodes of the node after NodeAt(k) in visible order, or -1.
+    int32_t NextVisibleIndex(int32_t k) const;
+    // Same, skipping NodeAt(k)'s subtree.
+    int32_t NextAfterSubtree(int32_t k) const;
+
+    // Creates and links the node of a new item; nothing when its parent has no node.
+    void AddNode(TVellTreeItem* item);
+    void RemoveNodeById(int32_t id);
+    // Detaches the node's children (item parent id 0), unlinks and destroys the node.
+    void RemoveNode(TVellTreeNode* node);
+    void UpdateNode(const TVellTreeItem& data);
+    void RecalcAll();
+    void UpdateShownAll();
+    TVellTreeNode* FindAncestorWithParentId(TVellTreeNode* node, int32_t parentId) const;
+
+protected:
+    struct TDeferBuild {};
+    TVellTree(TVellTreeManager& manager, TDeferBuild);
+    // Registers with the manager and builds; the second half of construction.
+    void Construct();
+
+private:
+    void FillVisible();
+    void ReadVersion1(TReader& reader);
+    void ReadVersion2(TReader& reader);
+
+    TVellTreeManager* FManager;
+    TSortList FNodes;  // owned, ascending item id
+    // The visible list. FVisibleEntries is the node count at the last reset: lookups at or
+    // beyond it find nothing. FVisible holds the visible nodes once filled.
+    std::vector<TVellTreeNode*> FVisible;
+    int32_t FVisibleEntries = 0;
+    bool FVisibleFilled = false;
+    bool FUseArrangedOrder = false;
+    // Changes whenever nodes are created or destroyed, so that a read that lets the message
+    // loop run can tell that the nodes it holds may be gone.
+    uint64_t FStructureStamp = 0;
+};
+
+// Reading a long saved tree hands control to the application's message loop every 102
+// records. The application layer installs the hook; without one nothing happens.
+using TProcessMessagesHook = std::function<void()>;
+void SetProcessMessagesHook(TProcessMessagesHook hook);
+void ProcessPendingMessages();

@@ -1,0 +1,256 @@
+// The three child lists of a node (by id, arranged, data order), aggregated data and moves.
+// Every change of the arranged or data list goes through the helpers below, which keep each
+// child's cached key position in step with the list.
+#include <algorithm>
+#include <memory>
+
+#include "tree/Velltree.h"
+#include "tree/Velltree_walk.h"
+
+using detail::TWalkChildren;
+using detail::WalkSubtree;
+
+namespace {
+TVellTreeNode* ArrangedNode(const TSortList& keys, int32_t i)
+{
+    return static_cast<TVellTreeNodeName*>(keys.Items(i))->Node;
+}
+
+TVellTreeNode* DataNode(const TSortList& keys, int32_t i)
+{
+    return static_cast<TVellTreeNodeData*>(keys.Items(i))->Node;
+}
+}  // namespace
+
+// --- key positions ------------------------------------------------------------------------
+
+int32_t TVellTreeNode::ArrangedPosOf(const TVellTreeNode* child) const
+{
+    const int32_t hint = child->FArrangedPos;
+    if (hint >= 0 && hint < FArrangedChildren.Count() && ArrangedNode(FArrangedChildren, hint) == child) return hint;
+    const int32_t id = child->FItem->GetId();
+    for (int32_t i = 0; i < FArrangedChildren.Count(); ++i)
+        if (ArrangedNode(FArrangedChildren, i)->FItem->GetId() == id) return i;
+    return -1;
+}
+
+int32_t TVellTreeNode::DataPosOf(const TVellTreeNode* child) const
+{
+    const int32_t hint = child->FDataPos;
+    if (hint >= 0 && hint < FDataChildren.Count() && DataNode(FDataChildren, hint) == child) return hint;
+    const int32_t id = child->FItem->GetId();
+    for (int32_t i = 0; i < FDataChildren.Count(); ++i)
+        if (DataNode(FDataChildren, i)->FItem->GetId() == id) return i;
+    return -1;
+}
+
+void TVellTreeNode::RenumberArranged(int32_t from)
+{
+    for (int32_t i = std::max(from, 0); i < FArrangedChildren.Count(); ++i)
+        ArrangedNode(FArrangedChildren, i)->FArrangedPos = i;
+}
+
+void TVellTreeNode::RenumberData(int32_t from)
+{
+    for (int32_t i = std::max(from, 0); i < FDataChildren.Count(); ++i) DataNode(FDataChildren, i)->FDataPos = i;
+}
+
+void TVellTreeNode::InsertArrangedKey(int32_t index, TVellTreeNode* child)
+{
+    auto key = std::make_unique<TVellTreeNodeName>(child);
+    FArrangedChildren.Insert(index, key.get());
+    key.release();
+    RenumberArranged(index);
+}
+
+void TVellTreeNode::DeleteArrangedKey(int32_t index)
+{
+    TSortableObject* key = FArrangedChildren.Items(index);
+    FArrangedChildren.Delete(index);
+    delete key;
+    RenumberArranged(index);
+}
+
+void TVellTreeNode::TakeArranged(TSortList& keys)
+{
+    FArrangedChildren.FreeAll();
+    FArrangedChildren.SetCapacity(keys.Count());
+    for (int32_t i = 0; i < keys.Count(); ++i) FArrangedChildren.Add(keys.Get(i));
+    keys.Clear();
+    RenumberArranged(0);
+}
+
+int32_t TVellTreeNode::ChildIndexById(int32_t id) const
+{
+    return detail::IndexOfNodeId(FChildrenById, id);
+}
+
+int32_t TVellTreeNode::ArrangedIndexOf(const TVellTreeNode* node, const TVellTreeNode* child)
+{
+    return node->ArrangedPosOf(child);
+}
+
+// --- children -------------------------------------------------------------------------------
+
+void TVellTreeNode::AddDataKey(TVellTreeNode* child)
+{
+    auto key = std::make_unique<TVellTreeNodeData>(child);
+    const int32_t index = FDataChildren.AddSorted(key.get());
+    key.release();
+    RenumberData(index);
+}
+
+void TVellTreeNode::RemoveDataKey(TVellTreeNode* child)
+{
+    const int32_t pos = DataPosOf(child);
+    if (pos < 0) return;
+    TSortableObject* key = FDataChildren.Items(pos);
+    FDataChildren.Delete(pos);
+    delete key;
+    RenumberData(pos);
+}
+
+void TVellTreeNode::AddChild(TVellTreeNode* child)
+{
+    FChildrenById.AddSorted(child);
+    InsertArrangedKey(FArrangedChildren.Count(), child);  // a new child comes last
+    AddDataKey(child);
+    RecalcUp(this, 0);
+    ResortInParent();
+    if (child->IsShown()) {
+        IncShownChildren();
+        FShownDescendantCount += 1;
+        AddToAncestors(&TVellTreeNode::FShownDescendantCount, 1);
+    }
+    if (child->FMarked || child->HasMarked()) {
+        FMarkedCount += 1;
+        AddToAncestors(&TVellTreeNode::FMarkedCount, 1);
+    }
+}
+
+void TVellTreeNode::AddChildOnBuild(TVellTreeNode* child)
+{
+    FChildrenById.AddSorted(child);
+    auto key = std::make_unique<TVellTreeNodeName>(child);
+    const int32_t index = FArrangedChildren.AddUnique(key.get());
+    if (index >= 0) {
+        key.release();
+        RenumberArranged(index);
+    }
+    AddDataKey(child);
+}
+
+void TVellTreeNode::RemoveChild(TVellTreeNode* child)
+{
+    if (child->IsShown()) {
+        DecShownChildren();
+        FShownDescendantCount -= 1;
+        AddToAncestors(&TVellTreeNode::FShownDescendantCount, -1);
+    }
+    if (child->FMarked) {
+        FMarkedCount -= 1;
+        AddToAncestors(&TVellTreeNode::FMarkedCount, -1);
+    }
+    int32_t index;
+    if (FChildrenById.Find(*child, index)) FChildrenById.Delete(index);
+    const int32_t pos = ArrangedPosOf(child);
+    if (pos >= 0) DeleteArrangedKey(pos);
+    RemoveDataKey(child);
+    // An item that loses its last child must not keep stale sums.
+    FItem->ResetData();
+    RecalcUp(this, 0);
+    UpdateShownState();
+    ResortInParent();
+}
+
+void TVellTreeNode::SetParentNode(TVellTreeNode* node, TVellTreeNode* newParent)
+{
+    node->FItem->SetParentId(newParent != nullptr ? newParent->FItem->GetId() : 0);
+    node->FParent = newParent;
+}
+
+// --- aggregated data --------------------------------------------------------------------------
+
+void TVellTreeNode::SumSubtree()
+{
+    WalkSubtree(
+        this, TWalkChildren::All,
+        [](TVellTreeNode* n) {
+            if (n->HasChildren()) n->FItem->ResetData();
+            return true;
+        },
+        [](TVellTreeNode* n, TVellTreeNode* parent) {
+            if (parent != nullptr) parent->FItem->SumData(*n->FItem);
+        });
+}
+
+void TVellTreeNode::RecalcData()
+{
+    FTree->ResetVisible();
+    SumSubtree();
+    if (FParent != nullptr) RecalcUp(FParent, 0);
+}
+
+void TVellTreeNode::RecalcUp(TVellTreeNode* node, int32_t depth)
+{
+    // The node and at most 100 ancestors; a longer chain can only be a cycle or a tree too deep
+    // to sum this way.
+    for (TVellTreeNode* n = node; n != nullptr; n = n->FParent, ++depth) {
+        if (depth > 100) throw ETVellTreeError(2);
+        n->FTree->ResetVisible();
+        if (n->HasChildren()) {
+            n->FItem->ResetData();
+            for (int32_t i = 0; i < n->ChildCount(); ++i) n->FItem->SumData(*n->ChildAt(i)->FItem);
+        }
+    }
+}
+
+void TVellTreeNode::ResortInParent()
+{
+    const int64_t limit = FTree->NodeCount();
+    int64_t steps = 0;
+    for (TVellTreeNode* n = this; n->FParent != nullptr; n = n->FParent) {
+        if (++steps > limit) throw ETVellTreeError(2);
+        n->FParent->RemoveDataKey(n);
+        n->FParent->AddDataKey(n);
+    }
+    FTree->ResetVisible();
+}
+
+void TVellTreeNode::ReplaceItemData(const TVellTreeItem& data)
+{
+    // A change of data never moves a node to another parent.
+    const int32_t oldParent = FItem->GetParentId();
+    data.Copy(*FItem);
+    FItem->SetParentId(oldParent);
+    RecalcUp(this, 0);
+    UpdateShownState();
+    ResortInParent();
+    FTree->ResetVisible();
+}
+
+// --- moves ----------------------------------------------------------------------------------
+
+void TVellTreeNode::MoveNode(TVellTreeNode* node, TVellTreeNode* target)
+{
+    if (node == nullptr || target == nullptr) return;
+    const int32_t parentId = node->FItem->GetParentId();
+    if (target->FItem->GetId() == parentId) {
+        // Onto its parent: first child. Only a linked child of target has a key to move.
+        if (node->FParent != target) return;
+        const int32_t pos = target->ArrangedPosOf(node);
+        if (pos >= 0) target->DeleteArrangedKey(pos);
+        target->InsertArrangedKey(0, node);
+    } else if (target->FItem->GetParentId() == parentId) {
+        // Onto a sibling: right after it.
+        TVellTreeNode* parent = node->FTree->FindNode(parentId);
+        if (parent == nullptr || node->FParent != parent || target->FParent != parent) return;
+        const int32_t pos = parent->ArrangedPosOf(node);
+        if (pos >= 0) parent->DeleteArrangedKey(pos);
+        const int32_t k = ArrangedIndexOf(parent, target);
+        parent->InsertArrangedKey(std::min(k + 1, parent->FArrangedChildren.Count()), node);
+    } else {
+        return;
+    }
+    node->FTree->ResetVisible();
+}

@@ -1,0 +1,140 @@
+// Errors, the item base class and the manager that owns the items and tells the trees.
+#include "platform/core/Exception.h"
+#include "tree/Velltree.h"
+
+namespace {
+const char* const kErrorMessages[] = {
+    "No error",
+    "Tree item count limit exceed",
+    "Circular items reference",
+    "Tree structure is corrupted",
+    "You cannot hide the Root folder",
+    "Last visible node not found",
+};
+
+std::string ErrorMessage(uint8_t code)
+{
+    if (code < sizeof kErrorMessages / sizeof kErrorMessages[0]) return kErrorMessages[code];
+    return Format("Tree error %d", code);
+}
+}  // namespace
+
+ETVellTreeError::ETVellTreeError(uint8_t code) : Exception(ErrorMessage(code)), FErrCode(code) {}
+
+int32_t TVellTreeItem::Compare(const TSortableObject& other) const
+{
+    return CompareInt(GetId(), static_cast<const TVellTreeItem&>(other).GetId());
+}
+
+int32_t TVellTreeItem::GetParentId() const
+{
+    RaiseNotRedefined("TVellTreeItem", "GetParentId");
+}
+
+void TVellTreeItem::SetParentId(int32_t)
+{
+    RaiseNotRedefined("TVellTreeItem", "SetParentId");
+}
+
+std::string TVellTreeItem::GetItemName() const
+{
+    RaiseNotRedefined("TVellTreeItem", "GetItemName");
+}
+
+bool TVellTreeItem::IsFolder() const
+{
+    RaiseNotRedefined("TVellTreeItem", "IsFolder");
+}
+
+void TVellTreeItem::ResetData()
+{
+    RaiseNotRedefined("TVellTreeItem", "ResetData");
+}
+
+void TVellTreeItem::SumData(const TVellTreeItem&)
+{
+    RaiseNotRedefined("TVellTreeItem", "SumData");
+}
+
+int32_t TVellTreeItem::CompareData(const TVellTreeItem&, const TVellTree&) const
+{
+    RaiseNotRedefined("TVellTreeItem", "CompareData");
+}
+
+bool TVellTreeItem::Filter(const TVellTree&) const
+{
+    RaiseNotRedefined("TVellTreeItem", "Filter");
+}
+
+TVellTreeManager::TVellTreeManager()
+{
+    CreateRootItem();
+}
+
+TVellTreeManager::TVellTreeManager(TDeferRootItem) {}
+
+TVellTreeManager::~TVellTreeManager()
+{
+    FItems.FreeAll();
+}
+
+void TVellTreeManager::StoreItem(TVellTreeItem* item)
+{
+    if (item == nullptr) return;
+    if (FItems.Count() >= MaxTreeItems) throw ETVellTreeError(1);
+    FItems.AddUnique(item);
+}
+
+void TVellTreeManager::CreateRootItem()
+{
+    RaiseNotRedefined("TVellTreeManager", "CreateRootItem");
+}
+
+void TVellTreeManager::ChangeItem(const TVellTreeItem& data)
+{
+    for (int32_t i = 0; i < FTrees.Count(); ++i) TreeAt(i)->UpdateNode(data);
+}
+
+void TVellTreeManager::RebuildTrees()
+{
+    for (int32_t i = 0; i < FTrees.Count(); ++i) TreeAt(i)->Rebuild();
+}
+
+int32_t TVellTreeManager::AddItem(TVellTreeItem* item)
+{
+    const int32_t index = FItems.AddUnique(item);
+    if (index == -1) return -1;
+    for (int32_t i = 0; i < FTrees.Count(); ++i) TreeAt(i)->AddNode(ItemAt(index));
+    return index;
+}
+
+void TVellTreeManager::DeleteItem(int32_t id)
+{
+    // The root item carries every tree's root node and stays.
+    if (id == RootItemId) return;
+    for (int32_t i = 0; i < FTrees.Count(); ++i) TreeAt(i)->RemoveNodeById(id);
+    const TToSearchById key(id);
+    int32_t index;
+    if (FItems.Find(key, index)) {
+        TSortableObject* item = FItems.Items(index);
+        FItems.Delete(index);
+        delete item;
+    }
+}
+
+TVellTreeItem* TVellTreeManager::FindItem(int32_t id) const
+{
+    const TToSearchById key(id);
+    int32_t index;
+    return FItems.Find(key, index) ? ItemAt(index) : nullptr;
+}
+
+void TVellTreeManager::RegisterTree(TVellTree* tree)
+{
+    FTrees.Add(tree);
+}
+
+void TVellTreeManager::UnregisterTree(TVellTree* tree)
+{
+    FTrees.Remove(tree);
+}

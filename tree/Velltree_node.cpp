@@ -1,0 +1,354 @@
+// Tree nodes: navigation in the current order, the shown state and its counts, opening and
+// closing, hiding and marking.
+#include <algorithm>
+
+#include "tree/Velltree.h"
+#include "tree/Velltree_walk.h"
+
+using detail::TWalkChildren;
+using detail::WalkPostOrder;
+using detail::WalkPreOrder;
+
+TVellTreeNode::TVellTreeNode(TVellTree* tree, TVellTreeItem* item) : FTree(tree), FItem(item) {}
+
+TVellTreeNode::~TVellTreeNode()
+{
+    FArrangedChildren.FreeAll();
+    FDataChildren.FreeAll();
+}
+
+int32_t TVellTreeNode::Compare(const TSortableObject& other) const
+{
+    return CompareInt(FItem->GetId(), static_cast<const TVellTreeNode&>(other).FItem->GetId());
+}
+
+bool TVellTreeNode::IsRoot() const
+{
+    return FItem->GetId() == RootItemId;
+}
+
+template <class Step>
+void TVellTreeNode::ForEachAncestor(Step step)
+{
+    const int64_t limit = FTree->NodeCount();
+    int64_t steps = 0;
+    for (TVellTreeNode* n = FParent; n != nullptr; n = n->FParent) {
+        if (++steps > limit) throw ETVellTreeError(2);
+        step(n);
+    }
+}
+
+void TVellTreeNode::AddToAncestors(int32_t TVellTreeNode::*count, int32_t delta)
+{
+    ForEachAncestor([&](TVellTreeNode* n) { n->*count += delta; });
+}
+
+// --- navigation ---------------------------------------------------------------------------
+
+TVellTreeNode* TVellTreeNode::ChildAt(int32_t index) const
+{
+    if (FTree->UseArrangedOrder()) return static_cast<TVellTreeNodeName*>(FArrangedChildren.Items(index))->Node;
+    return static_cast<TVellTreeNodeData*>(FDataChildren.Items(index))->Node;
+}
+
+int32_t TVellTreeNode::FirstVisibleChild() const
+{
+    return FShownChildCount <= 0 ? -1 : NextVisibleSibling(-1);
+}
+
+int32_t TVellTreeNode::NextVisibleSibling(int32_t index) const
+{
+    const int32_t count = ChildCount();
+    for (int32_t j = std::max(index + 1, 0); j < count; ++j)
+        if (ChildAt(j)->IsShown()) return j;
+    return -1;
+}
+
+int32_t TVellTreeNode::LastVisibleChild() const
+{
+    return FShownChildCount <= 0 ? -1 : PrevVisibleSibling(ChildCount());
+}
+
+int32_t TVellTreeNode::PrevVisibleSibling(int32_t index) const
+{
+    for (int32_t j = std::min(index - 1, ChildCount() - 1); j >= 0; --j)
+        if (ChildAt(j)->IsShown()) return j;
+    return -1;
+}
+
+int32_t TVellTreeNode::IndexOfChild(const TVellTreeNode& node) const
+{
+    // Ids are unique among a node's children, so the only candidate is the child of that id.
+    const int32_t byId = ChildIndexById(node.FItem->GetId());
+    if (byId < 0) return -1;
+    const TVellTreeNode* child = static_cast<const TVellTreeNode*>(FChildrenById.Items(byId));
+    if (!child->IsShown()) return -1;
+    return FTree->UseArrangedOrder() ? ArrangedPosOf(child) : DataPosOf(child);
+}
+
+int32_t TVellTreeNode::PositionOfChild(const TVellTreeNode* node) const
+{
+    if (node == nullptr) return 0;
+    const int32_t pos = FTree->UseArrangedOrder() ? ArrangedPosOf(node) : DataPosOf(node);
+    return pos >= 0 && ChildAt(pos) == node ? pos : 0;
+}
+
+int32_t TVellTreeNode::NodeLevel() const
+{
+    // A walk that passes 100 steps stops there and reports twice its length (202), which is
+    // also what a parent cycle yields.
+    const TVellTreeNode* n = this;
+    for (int32_t d = 0;; ++d) {
+        if (d > 100) return 2 * d;
+        if (n->IsRoot() || n->FParent == nullptr) return d;
+        n = n->FParent;
+    }
+}
+
+// --- shown state ----------------------------------------------------------------------------
+
+bool TVellTreeNode::IsShown() const
+{
+    if (IsRoot()) return true;
+    return FShownChildCount >= 0 && (!FHidden || FTree->ShowHidden());
+}
+
+bool TVellTreeNode::IsConcealed() const
+{
+    if (FTree->ShowHidden()) return false;
+    // A node is concealed by itself or an ancestor being hidden; the root conceals nothing.
+    const int64_t limit = FTree->NodeCount();
+    int64_t steps = 0;
+    for (const TVellTreeNode* n = this; n->FParent != nullptr; n = n->FParent) {
+        if (n->FHidden) return true;
+        if (++steps > limit) throw ETVellTreeError(2);
+    }
+    return false;
+}
+
+bool TVellTreeNode::PartlyMarked() const
+{
+    return FShownDescendantCount > FMarkedCount && FShownDescendantCount != 0;
+}
+
+// --- open and close -------------------------------------------------------------------------
+
+void TVellTreeNode::OpenNode()
+{
+    // Opening a node opens its ancestors; the walk stops at the first one already open.
+    for (TVellTreeNode* n = this; n != nullptr && !n->FOpened; n = n->IsRoot() ? nullptr : n->FParent) {
+        FTree->ResetVisible();
+        n->FOpened = true;
+    }
+}
+
+void TVellTreeNode::CloseNode()
+{
+    // A child that is already closed keeps the open state below it.
+    WalkPreOrder(this, TWalkChildren::All, [](TVellTreeNode* n) {
+        if (!n->FOpened) return false;
+        n->FTree->ResetVisible();
+        n->FOpened = false;
+        return true;
+    });
+}
+
+void TVellTreeNode::OpenSubtree()
+{
+    WalkPreOrder(this, TWalkChildren::All, [](TVellTreeNode* n) {
+        n->OpenNode();
+        return true;
+    });
+}
+
+// --- hiding -----------------------------------------------------------------------------------
+
+void TVellTreeNode::SetHidden(bool value)
+{
+    if (value == FHidden) return;
+    if (value && IsRoot()) throw ETVellTreeError(4);
+    FTree->ResetVisible();
+    const bool wasShown = IsShown();
+    FHidden = value;
+    const bool nowShown = IsShown();
+    if (nowShown == wasShown || FParent == nullptr) return;
+    if (!nowShown) {
+        FParent->DecShownChildren();
+        FParent->FShownDescendantCount -= 1;
+        FParent->AddToAncestors(&TVellTreeNode::FShownDescendantCount, -1);
+        SetMarked(false);
+        if (HasMarked()) {
+            UnmarkSubtree();
+            WalkPostOrder(this, [](TVellTreeNode* n) { n->RecountMarked(); });
+        }
+    } else {
+        FParent->IncShownChildren();
+        FParent->FShownDescendantCount += 1;
+        FParent->AddToAncestors(&TVellTreeNode::FShownDescendantCount, 1);
+    }
+}
+
+// --- marking ----------------------------------------------------------------------------------
+
+void TVellTreeNode::SetMarked(bool value)
+{
+    if (value == FMarked) return;
+    FMarked = value;
+    if (FParent != nullptr) AddToAncestors(&TVellTreeNode::FMarkedCount, value ? 1 : -1);
+}
+
+void TVellTreeNode::MarkSubtree()
+{
+    WalkPreOrder(this, TWalkChildren::Shown, [](TVellTreeNode* n) {
+        if (!n->IsShown()) return false;
+        n->SetMarked(true);
+        return true;
+    });
+}
+
+void TVellTreeNode::MarkChildren()
+{
+    WalkPreOrder(this, TWalkChildren::Shown, [this](TVellTreeNode* n) {
+        if (!n->IsShown()) return false;
+        if (n != this) n->SetMarked(true);
+        return true;
+    });
+}
+
+void TVellTreeNode::UnmarkSubtree()
+{
+    WalkPreOrder(this, TWalkChildren::Shown, [](TVellTreeNode* n) {
+        n->SetMarked(false);
+        return true;
+    });
+}
+
+void TVellTreeNode::UnmarkChildren()
+{
+    WalkPreOrder(this, TWalkChildren::Shown, [this](TVellTreeNode* n) {
+        if (n != this) n->SetMarked(false);
+        return true;
+    });
+}
+
+void TVellTreeNode::ResetState()
+{
+    FOpened = false;
+    FMarked = false;
+    FHidden = false;
+}
+
+void TVellTreeNode::SaveState(TWriter& writer) const
+{
+    writer.WriteBoolean(FOpened);
+    writer.WriteBoolean(FMarked);
+    writer.WriteBoolean(FHidden);
+}
+
+void TVellTreeNode::LoadState(TReader& reader)
+{
+    FOpened = reader.ReadBoolean();
+    FMarked = reader.ReadBoolean();
+    FHidden = reader.ReadBoolean();
+    // Opened and Hidden decide visibility; the list must not outlive them, also while a long
+    // read lets the window repaint.
+    FTree->ResetVisible();
+}
+
+// --- counts -----------------------------------------------------------------------------------
+
+void TVellTreeNode::IncShownChildren()
+{
+    // An excluded node that gains a shown child is no longer excluded; when that makes it shown,
+    // its parent gains a shown child in turn.
+    for (TVellTreeNode* n = this; n != nullptr;) {
+        TVellTreeNode* next = nullptr;
+        if (n->FShownChildCount == -1) {
+            const bool wasShown = n->IsShown();
+            n->FShownChildCount = 0;
+            if (!wasShown && n->IsShown()) next = n->FParent;
+        }
+        n->FShownChildCount += 1;
+        n = next;
+    }
+}
+
+void TVellTreeNode::DecShownChildren()
+{
+    for (TVellTreeNode* n = this; n != nullptr;) {
+        const bool wasShown = n->IsShown();
+        n->FShownChildCount -= 1;
+        if (n->FShownChildCount != 0) return;
+        if (!n->IsRoot() && !n->FItem->Filter(*n->FTree)) {
+            n->FShownChildCount = -1;
+            n->SetMarked(false);
+        }
+        n = wasShown && !n->IsShown() ? n->FParent : nullptr;
+    }
+}
+
+void TVellTreeNode::RecountShownChildren()
+{
+    FTree->ResetVisible();
+    int32_t shown = 0;
+    void* const* children = FChildrenById.List();
+    for (int32_t i = 0; i < FChildrenById.Count(); ++i)
+        if (static_cast<const TVellTreeNode*>(children[i])->IsShown()) ++shown;
+    FShownChildCount = shown;
+    if (shown <= 0 && !IsRoot() && !FItem->Filter(*FTree)) FShownChildCount = -1;
+    if (IsConcealed()) SetMarked(false);
+}
+
+void TVellTreeNode::RecountShownDescendants()
+{
+    int32_t sum = 0;
+    void* const* children = FChildrenById.List();
+    for (int32_t i = 0; i < FChildrenById.Count(); ++i) {
+        const TVellTreeNode* c = static_cast<const TVellTreeNode*>(children[i]);
+        if (c->IsShown()) sum += 1 + c->FShownDescendantCount;
+    }
+    FShownDescendantCount = sum;
+}
+
+void TVellTreeNode::RecountMarked()
+{
+    int32_t sum = 0;
+    void* const* children = FChildrenById.List();
+    for (int32_t i = 0; i < FChildrenById.Count(); ++i) {
+        const TVellTreeNode* c = static_cast<const TVellTreeNode*>(children[i]);
+        if (c->FMarked) sum += 1;
+        if (c->HasMarked()) sum += c->FMarkedCount;
+    }
+    FMarkedCount = sum;
+}
+
+void TVellTreeNode::UpdateShownState()
+{
+    const bool wasShown = IsShown();
+    if (FHidden && IsConcealed()) {
+        FShownChildCount = -1;
+        // With the count at -1 this unmarks the node alone; its descendants keep their marks.
+        if (HasMarked()) UnmarkSubtree();
+    } else {
+        WalkPostOrder(this, [](TVellTreeNode* n) { n->RecountShownChildren(); });
+    }
+    if (IsShown() != wasShown && FParent != nullptr) {
+        if (IsShown())
+            FParent->IncShownChildren();
+        else
+            FParent->DecShownChildren();
+    }
+    WalkPostOrder(this, [](TVellTreeNode* n) { n->RecountShownDescendants(); });
+    WalkPostOrder(this, [](TVellTreeNode* n) { n->RecountMarked(); });
+}
+
+int32_t TVellTreeNodeName::Compare(const TSortableObject& other) const
+{
+    return CompareInt(Node->Item()->GetId(), static_cast<const TVellTreeNodeName&>(other).Node->Item()->GetId());
+}
+
+int32_t TVellTreeNodeData::Compare(const TSortableObject& other) const
+{
+    const TVellTreeNode* otherNode = static_cast<const TVellTreeNodeData&>(other).Node;
+    return Node->Item()->CompareData(*otherNode->Item(), *Node->Tree());
+}

@@ -1,0 +1,202 @@
+// The tree's saved state: the "TVellTree" section. Version 2 (written) lists, family by family
+// depth-first, every node reachable from the root as (id, Opened, Marked, Hidden), children of
+// a family in the arranged order; reading it restores the flags and every arranged order.
+// Version 1 (read only) is the same records in one list, applied by moving each node after its
+// nearest preceding sibling.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "tree/SectionStreams.h"
+#include "tree/Velltree.h"
+
+namespace {
+const char* const kSectionName = "TVellTree";
+constexpr int32_t kSectionVersion = 2;
+constexpr int32_t kRecordsPerMessageCheck = 102;
+
+TProcessMessagesHook& Hook()
+{
+    static TProcessMessagesHook hook;
+    return hook;
+}
+
+TVellTreeNode* ArrangedChild(const TVellTreeNode* node, int32_t i)
+{
+    return static_cast<TVellTreeNodeName*>(node->ArrangedChildren().Items(i))->Node;
+}
+
+void WriteRecord(TWriter& writer, const TVellTreeNode* node)
+{
+    writer.WriteInteger(node->Item()->GetId());
+    node->SaveState(writer);
+}
+
+void SkipState(TReader& reader)
+{
+    reader.ReadBoolean();
+    reader.ReadBoolean();
+    reader.ReadBoolean();
+}
+
+// Owns arranged keys until they are handed to a node.
+struct TKeyList {
+    TSortList Keys;
+    ~TKeyList() { Keys.FreeAll(); }
+};
+}  // namespace
+
+void SetProcessMessagesHook(TProcessMessagesHook hook)
+{
+    Hook() = std::move(hook);
+}
+
+void ProcessPendingMessages()
+{
+    if (Hook()) Hook()();
+}
+
+void TVellTree::WriteTree(TSectionWriter& writer)
+{
+    writer.BeginSection(kSectionName, kSectionVersion);
+    TWriter& w = *writer.Writer();
+    w.WriteListBegin();
+    if (TVellTreeNode* root = RootNode()) {
+        auto writeFamily = [&w](const TVellTreeNode* parent) {
+            for (int32_t i = 0; i < parent->ArrangedChildren().Count(); ++i) WriteRecord(w, ArrangedChild(parent, i));
+        };
+        struct Frame {
+            const TVellTreeNode* Node;
+            int32_t Next;
+        };
+        WriteRecord(w, root);
+        writeFamily(root);
+        std::vector<Frame> stack{{root, 0}};
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            if (top.Next >= top.Node->ArrangedChildren().Count()) {
+                stack.pop_back();
+                continue;
+            }
+            const TVellTreeNode* child = ArrangedChild(top.Node, top.Next++);
+            writeFamily(child);
+            stack.push_back({child, 0});
+        }
+    }
+    w.WriteListEnd();
+    writer.EndSection();
+}
+
+void TVellTree::ReadTree(TSectionReader& reader)
+{
+    const int32_t version = reader.OpenSection(kSectionName, kSectionVersion);
+    if (version == 1 || version == 2) {
+        try {
+            if (version == 2)
+                ReadVersion2(*reader.Reader());
+            else
+                ReadVersion1(*reader.Reader());
+        } catch (...) {
+            // The flags read so far stay; the counts are brought in line with them so that the
+            // tree remains consistent. The section stays open.
+            ResetVisible();
+            UpdateShownAll();
+            throw;
+        }
+    }
+    reader.CloseSection(true);
+}
+
+void TVellTree::ReadVersion1(TReader& reader)
+{
+    reader.ReadListBegin();
+    TVellTreeNode* prev = nullptr;
+    while (!reader.EndOfList()) {
+        TVellTreeNode* node = FindNode(reader.ReadInteger());
+        if (node == nullptr) {
+            SkipState(reader);
+            continue;
+        }
+        node->LoadState(reader);
+        TVellTreeNode* sibling = FindAncestorWithParentId(prev, node->Item()->GetParentId());
+        if (sibling != nullptr) TVellTreeNode::MoveNode(node, sibling);
+        prev = node;
+    }
+    reader.ReadListEnd();
+    ResetVisible();
+    UpdateShownAll();
+}
+
+void TVellTree::ReadVersion2(TReader& reader)
+{
+    std::vector<int32_t> readIds;
+    TVellTreeNode* curParent = nullptr;
+    std::unique_ptr<TKeyList> newArranged;
+    // For curParent's children by id: met in the current family yet?
+    std::vector<char> met;
+    TVellTreeNode* prev = nullptr;
+    int32_t counter = 0;
+
+    // The family's children in the order read, then those it did not list, in ascending id.
+    auto finishFamily = [&]() {
+        if (!newArranged) return;
+        if (curParent != nullptr) {
+            const TSortList& byId = curParent->ChildrenById();
+            for (int32_t j = 0; j < byId.Count(); ++j)
+                if (!met[static_cast<size_t>(j)])
+                    newArranged->Keys.Append(new TVellTreeNodeName(static_cast<TVellTreeNode*>(byId.Get(j))));
+            curParent->TakeArranged(newArranged->Keys);
+        }
+        newArranged.reset();
+    };
+
+    reader.ReadListBegin();
+    const uint64_t stamp = FStructureStamp;
+    while (!reader.EndOfList()) {
+        TVellTreeNode* node = FindNode(reader.ReadInteger());
+        if (node != nullptr) {
+            readIds.push_back(node->Item()->GetId());
+            node->LoadState(reader);
+            const int32_t parentId = node->Item()->GetParentId();
+            if (prev == nullptr || prev->Item()->GetParentId() != parentId) {
+                finishFamily();
+                curParent = FindNode(parentId);
+                newArranged = std::make_unique<TKeyList>();
+                met.assign(curParent != nullptr ? static_cast<size_t>(curParent->ChildCount()) : 0, 0);
+            }
+            // Only a linked child, once, gets a key: the new order stays a permutation of the
+            // children whatever the stream says.
+            if (curParent != nullptr && node->Parent() == curParent) {
+                const int32_t j = curParent->ChildIndexById(node->Item()->GetId());
+                if (j >= 0 && !met[static_cast<size_t>(j)]) {
+                    met[static_cast<size_t>(j)] = 1;
+                    newArranged->Keys.Append(new TVellTreeNodeName(node));
+                }
+            }
+            prev = node;
+        } else {
+            SkipState(reader);
+        }
+        if (++counter == kRecordsPerMessageCheck) {
+            counter = 0;
+            ProcessPendingMessages();
+            if (FStructureStamp != stamp) throw EReadError("Tree nodes changed while the tree was being read");
+        }
+    }
+    reader.ReadListEnd();
+    finishFamily();
+
+    // Items the section does not know take the mark of their parent, in id order (so a new
+    // item below a new marked item is marked too).
+    std::sort(readIds.begin(), readIds.end());
+    for (int32_t i = 0; i < FManager->ItemCount(); ++i) {
+        const TVellTreeItem* item = FManager->ItemAt(i);
+        const int32_t id = item->GetId();
+        if (std::binary_search(readIds.begin(), readIds.end(), id)) continue;
+        const TVellTreeNode* parent = FindNode(item->GetParentId());
+        if (parent == nullptr || !parent->Marked()) continue;
+        if (TVellTreeNode* own = FindNode(id)) own->SetMarked(true);
+    }
+    ResetVisible();
+    UpdateShownAll();
+}

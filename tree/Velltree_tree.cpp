@@ -1,0 +1,276 @@
+// The tree: construction and building, the visible list, and the nodes' arrival, removal and
+// change as the manager reports them.
+//
+// The visible list is a cache of the visible order. Every change that can alter it calls
+// ResetVisible, which only marks it stale; VisibleCount, VisibleNode and VisibleIndex refill it
+// on demand with one walk. Each fill records every visible node's position, so VisibleIndex
+// and MarkRange are answered from the list without walking the tree again.
+#include <memory>
+
+#include "tree/Velltree.h"
+#include "tree/Velltree_walk.h"
+
+using detail::TWalkChildren;
+using detail::WalkPreOrder;
+
+TVellTree::TVellTree(TVellTreeManager& manager) : FManager(&manager)
+{
+    try {
+        Construct();
+    } catch (...) {
+        FManager->UnregisterTree(this);
+        FNodes.FreeAll();
+        throw;
+    }
+}
+
+TVellTree::TVellTree(TVellTreeManager& manager, TDeferBuild) : FManager(&manager) {}
+
+void TVellTree::Construct()
+{
+    ClearNodes();
+    FManager->RegisterTree(this);
+    Rebuild();
+    FUseArrangedOrder = false;
+}
+
+TVellTree::~TVellTree()
+{
+    FManager->UnregisterTree(this);
+    FNodes.FreeAll();
+}
+
+void TVellTree::SetUseArrangedOrder(bool value)
+{
+    FUseArrangedOrder = value;
+    ResetVisible();
+}
+
+int32_t TVellTree::AddItem(TVellTreeItem* item)
+{
+    return FManager->AddItem(item);
+}
+
+// --- building ---------------------------------------------------------------------------------
+
+void TVellTree::Rebuild()
+{
+    if (FManager->ItemCount() > 0) BuildNodes();
+}
+
+void TVellTree::BuildNodes()
+{
+    ++FStructureStamp;
+    FNodes.FreeAll();
+    ResetVisible();
+    const int32_t count = FManager->ItemCount();
+    FNodes.SetCapacity(count);
+    for (int32_t i = 0; i < count; ++i) {
+        auto node = std::make_unique<TVellTreeNode>(this, FManager->ItemAt(i));
+        FNodes.Append(node.get());
+        node.release();
+    }
+    // Here already, so that a failing link step leaves no stale entries behind.
+    ResetVisible();
+    for (int32_t i = 0; i < count; ++i) {
+        TVellTreeNode* node = NodeAt(i);
+        if (node->IsRoot()) continue;
+        const int32_t parentId = node->FItem->GetParentId();
+        if (parentId == node->FItem->GetId()) throw ETVellTreeError(2);
+        TVellTreeNode* parent = FindNode(parentId);
+        node->FParent = parent;
+        if (parent != nullptr) parent->AddChildOnBuild(node);
+    }
+    ResetVisible();
+    RecalcAll();
+    UpdateShownAll();
+}
+
+void TVellTree::ClearNodes()
+{
+    ++FStructureStamp;
+    FNodes.FreeAll();
+    ResetVisible();
+}
+
+void TVellTree::ResetVisible()
+{
+    FVisibleFilled = false;
+    FVisibleEntries = NodeCount();
+}
+
+TVellTreeNode* TVellTree::FindNode(int32_t id) const
+{
+    const int32_t index = detail::IndexOfNodeId(FNodes, id);
+    return index < 0 ? nullptr : NodeAt(index);
+}
+
+int32_t TVellTree::IndexOfNode(const TVellTreeNode* node) const
+{
+    return node == nullptr ? -1 : detail::IndexOfNodeId(FNodes, node->FItem->GetId());
+}
+
+// --- the visible list -----------------------------------------------------------------------
+
+void TVellTree::FillVisible()
+{
+    FVisibleFilled = false;
+    FVisibleEntries = NodeCount();
+    FVisible.clear();
+    TVellTreeNode* root = RootNode();
+    if (root != nullptr) {
+        WalkPreOrder(root, TWalkChildren::Shown, [this](TVellTreeNode* n) {
+            if (!n->IsShown()) return false;
+            n->FVisiblePos = static_cast<int32_t>(FVisible.size());
+            FVisible.push_back(n);
+            return n->FOpened;
+        });
+    }
+    FVisibleFilled = true;
+}
+
+int32_t TVellTree::VisibleCount()
+{
+    if (!FVisibleFilled) FillVisible();
+    return static_cast<int32_t>(FVisible.size());
+}
+
+TVellTreeNode* TVellTree::VisibleNode(int32_t index)
+{
+    if (index < 0 || index >= FVisibleEntries) return nullptr;
+    if (!FVisibleFilled) FillVisible();
+    return index < static_cast<int32_t>(FVisible.size()) ? FVisible[static_cast<size_t>(index)] : nullptr;
+}
+
+int32_t TVellTree::VisibleIndex(const TVellTreeNode* node)
+{
+    if (node == nullptr) return -1;
+    if (!FVisibleFilled) FillVisible();
+    const TVellTreeNode* own = FindNode(node->FItem->GetId());
+    if (own == nullptr) return -1;
+    const int32_t pos = own->FVisiblePos;
+    if (pos < 0 || pos >= static_cast<int32_t>(FVisible.size()) || FVisible[static_cast<size_t>(pos)] != own) return -1;
+    return pos;
+}
+
+bool TVellTree::AnyMarked() const
+{
+    if (NodeCount() == 0) return false;
+    const TVellTreeNode* root = RootNode();
+    if (root == nullptr) return false;
+    return root->Marked() || root->HasMarked();
+}
+
+void TVellTree::MarkRange(TVellTreeNode* a, TVellTreeNode* b, bool value)
+{
+    const int32_t ia = VisibleIndex(a);
+    const int32_t ib = VisibleIndex(b);
+    if (ia == -1 || ib == -1) return;
+    // Marking changes no visibility, so the list stays valid throughout.
+    const int32_t first = ib > ia ? ia : ib;
+    const int32_t last = ib > ia ? ib : ia;
+    for (int32_t i = first; i <= last; ++i) FVisible[static_cast<size_t>(i)]->SetMarked(value);
+}
+
+int32_t TVellTree::NextVisibleIndex(int32_t k) const
+{
+    const TVellTreeNode* n = NodeAt(k);
+    if (n->FShownChildCount > 0 && n->FOpened) {
+        const int32_t j = n->FirstVisibleChild();
+        if (j >= 0) return IndexOfNode(n->ChildAt(j));
+    }
+    return NextAfterSubtree(k);
+}
+
+int32_t TVellTree::NextAfterSubtree(int32_t k) const
+{
+    const TVellTreeNode* n = NodeAt(k);
+    const int64_t limit = NodeCount();
+    for (int64_t steps = 0; steps <= limit; ++steps) {
+        const TVellTreeNode* p = n->FParent;
+        if (p == nullptr) return -1;
+        const int32_t j = p->NextVisibleSibling(p->PositionOfChild(n));
+        if (j != -1) return IndexOfNode(p->ChildAt(j));
+        if (p->IsRoot()) return -1;
+        n = p;
+    }
+    throw ETVellTreeError(2);
+}
+
+// --- changes from the manager -----------------------------------------------------------------
+
+void TVellTree::AddNode(TVellTreeItem* item)
+{
+    if (NodeCount() >= MaxTreeItems) throw ETVellTreeError(1);
+    auto node = std::make_unique<TVellTreeNode>(this, item);
+    TVellTreeNode* parent = FindNode(item->GetParentId());
+    node->FParent = parent;
+    // Without a parent node the item has no node in this tree.
+    if (parent == nullptr) return;
+    if (FNodes.AddUnique(node.get()) < 0) return;
+    ++FStructureStamp;
+    TVellTreeNode* added = node.release();
+    ResetVisible();
+    parent->AddChild(added);
+    ResetVisible();
+}
+
+void TVellTree::RemoveNodeById(int32_t id)
+{
+    TVellTreeNode* node = FindNode(id);
+    if (node != nullptr) RemoveNode(node);
+}
+
+void TVellTree::RemoveNode(TVellTreeNode* node)
+{
+    if (node == nullptr || node->FTree != this || node->IsRoot()) return;
+    ++FStructureStamp;
+    for (int32_t i = node->ChildCount() - 1; i >= 0; --i) TVellTreeNode::SetParentNode(node->ChildAt(i), nullptr);
+    if (node->FParent != nullptr) node->FParent->RemoveChild(node);
+    const int32_t index = IndexOfNode(node);
+    if (index >= 0 && NodeAt(index) == node) {
+        FNodes.Delete(index);
+        delete node;
+        ResetVisible();
+    }
+}
+
+void TVellTree::UpdateNode(const TVellTreeItem& data)
+{
+    TVellTreeNode* node = FindNode(data.GetId());
+    if (node != nullptr) node->ReplaceItemData(data);
+}
+
+void TVellTree::RecalcAll()
+{
+    TVellTreeNode* root = RootNode();
+    if (root != nullptr) root->RecalcData();
+}
+
+void TVellTree::UpdateShownAll()
+{
+    TVellTreeNode* root = RootNode();
+    if (root != nullptr) root->UpdateShownState();
+}
+
+TVellTreeNode* TVellTree::FindAncestorWithParentId(TVellTreeNode* node, int32_t parentId) const
+{
+    const int64_t limit = NodeCount();
+    int64_t steps = 0;
+    for (TVellTreeNode* n = node; n != nullptr && steps <= limit; n = n->FParent, ++steps)
+        if (n->FItem->GetParentId() == parentId) return n;
+    return nullptr;
+}
+
+void TVellTree::ResetAllState()
+{
+    TVellTreeNode* root = RootNode();
+    if (root == nullptr) return;
+    WalkPreOrder(root, TWalkChildren::All, [](TVellTreeNode* n) {
+        n->ResetState();
+        return true;
+    });
+    ResetVisible();
+    UpdateShownAll();
+    root->OpenNode();
+}

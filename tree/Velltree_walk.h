@@ -1,0 +1,93 @@
+#pragma once
+// Depth-first walks over a subtree without recursion: trees built from stored items can be
+// deeper than the call stack allows. Private to the tree model's .cpp files.
+#include <cstdint>
+#include <vector>
+
+#include "tree/Velltree.h"
+
+namespace detail {
+
+// Bisection over a list of nodes in ascending item id: the index of the node with id, or -1.
+inline int32_t IndexOfNodeId(const TSortList& nodes, int32_t id)
+{
+    int32_t lo = 0;
+    int32_t hi = nodes.Count() - 1;
+    void* const* items = nodes.List();
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if (id <= static_cast<const TVellTreeNode*>(items[mid])->Item()->GetId())
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (hi < 0 || static_cast<const TVellTreeNode*>(items[lo])->Item()->GetId() != id) return -1;
+    return lo;
+}
+
+enum class TWalkChildren {
+    All,    // every child, index 0 to ChildCount - 1
+    Shown,  // FirstVisibleChild, then NextVisibleSibling until -1
+};
+
+inline int32_t NextChildIndex(const TVellTreeNode* node, int32_t after, TWalkChildren which)
+{
+    if (which == TWalkChildren::All) return after + 1 < node->ChildCount() ? after + 1 : -1;
+    return after < 0 ? node->FirstVisibleChild() : node->NextVisibleSibling(after);
+}
+
+// enter(node) runs before a node's children and returns whether to visit them; leave(node,
+// parent) runs after them (parent is nullptr for start). Children are looked up afresh after
+// each child's subtree, as a recursive walk would. Visiting more nodes than the tree holds
+// means a parent cycle and raises code 2.
+template <class Enter, class Leave>
+void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave&& leave)
+{
+    struct Frame {
+        TVellTreeNode* Node;
+        int32_t Index;
+    };
+    const int64_t limit = start->Tree()->NodeCount();
+    int64_t visited = 1;
+    std::vector<Frame> stack;
+    if (!enter(start)) {
+        leave(start, static_cast<TVellTreeNode*>(nullptr));
+        return;
+    }
+    stack.push_back({start, -1});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        const int32_t i = NextChildIndex(top.Node, top.Index, which);
+        if (i < 0) {
+            TVellTreeNode* done = top.Node;
+            stack.pop_back();
+            leave(done, stack.empty() ? nullptr : stack.back().Node);
+            continue;
+        }
+        top.Index = i;
+        TVellTreeNode* parent = top.Node;
+        TVellTreeNode* child = parent->ChildAt(i);
+        if (++visited > limit) throw ETVellTreeError(2);
+        if (enter(child))
+            stack.push_back({child, -1});
+        else
+            leave(child, parent);
+    }
+}
+
+template <class Enter>
+void WalkPreOrder(TVellTreeNode* start, TWalkChildren which, Enter&& enter)
+{
+    WalkSubtree(start, which, enter, [](TVellTreeNode*, TVellTreeNode*) {});
+}
+
+// Runs recount on every node of the subtree, children (current order) before their parent.
+template <class Recount>
+void WalkPostOrder(TVellTreeNode* start, Recount&& recount)
+{
+    WalkSubtree(
+        start, TWalkChildren::All, [](TVellTreeNode*) { return true; },
+        [&](TVellTreeNode* node, TVellTreeNode*) { recount(node); });
+}
+
+}  // namespace detail
