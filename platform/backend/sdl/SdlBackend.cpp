@@ -274,6 +274,37 @@ bool TSdlBackend::ReadScreenPixels(HWND wnd, std::vector<uint32_t>& pixels, int3
     return detail::ReadServerPixels(native->Window, pixels, width, height, whyNot);
 }
 
+void TSdlBackend::PostNativeMouseMove(HWND wnd, TPoint local) {
+    TNativeWindow* native = F->Find(wnd);
+    if (!native) return;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(native->Window);
+    e.motion.x = local.X;
+    e.motion.y = local.Y;
+    SDL_PushEvent(&e);
+}
+
+void TSdlBackend::PostNativeLetter(HWND wnd, char letter) {
+    TNativeWindow* native = F->Find(wnd);
+    if (!native || letter < 'a' || letter > 'z') return;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(native->Window);
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_a + (letter - 'a');
+    e.key.keysym.scancode = SDL_Scancode(SDL_SCANCODE_A + (letter - 'a'));
+    SDL_PushEvent(&e);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = e.key.windowID;
+    text.text.text[0] = letter;
+    SDL_PushEvent(&text);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
 uint64_t TSdlBackend::PresentCount() const { return F->Presents; }
 
 std::string TSdlBackend::VideoDriver() const {

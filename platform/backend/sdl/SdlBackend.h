@@ -54,6 +54,12 @@ public:
     // presented rectangles really reached the screen. False when that is not possible here.
     bool ReadScreenPixels(HWND wnd, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height,
                           std::string* whyNot = nullptr);
+    // Native events put on SDL's own queue, as the display would deliver them, so that a test
+    // drives the whole path (SDL event -> translation -> window system) without a user.
+    // A pointer move to a point of the native window (its local coordinates).
+    void PostNativeMouseMove(HWND wnd, TPoint local);
+    // A lower-case letter typed on the native window: key down, its text, key up.
+    void PostNativeLetter(HWND wnd, char letter);
     // How many Present calls reached a native window (a test waits for the first one).
     uint64_t PresentCount() const;
     // The name of the SDL video driver in use ("x11", "wayland", ...).
