@@ -1,0 +1,610 @@
+// TControl: properties, inheritance from the parent, mouse handling and message dispatch.
+#include "platform/controls/Controls.h"
+
+#include "platform/controls/Controls_detail.h"
+#include "platform/controls/Forms.h"
+
+namespace detail {
+TControl* gCaptureControl = nullptr;
+TControl* gMouseControl = nullptr;
+}  // namespace detail
+
+using detail::gCaptureControl;
+using detail::gMouseControl;
+
+TShiftState KeyboardShiftState()
+{
+    TShiftState s = 0;
+    if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
+    if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+    return s;
+}
+
+TShiftState KeysToShiftState(WPARAM keys)
+{
+    TShiftState s = 0;
+    if (keys & MK_SHIFT) s |= ssShift;
+    if (keys & MK_CONTROL) s |= ssCtrl;
+    if (keys & MK_LBUTTON) s |= ssLeft;
+    if (keys & MK_RBUTTON) s |= ssRight;
+    if (keys & MK_MBUTTON) s |= ssMiddle;
+    if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+    return s;
+}
+
+TShiftState KeyDataToShiftState(LPARAM keyData)
+{
+    TShiftState s = 0;
+    if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
+    if ((keyData & KF_ALTDOWN) != 0 || GetKeyState(VK_MENU) < 0) s |= ssAlt;
+    return s;
+}
+
+TCustomForm* GetParentForm(const TControl* Control)
+{
+    if (Control == nullptr) return nullptr;
+    while (Control->Parent() != nullptr) Control = Control->Parent();
+    return dynamic_cast<TCustomForm*>(const_cast<TControl*>(Control));
+}
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>())
+{
+    WindowProc = [this](TMessage& m) { WndProc(m); };
+    FFont->OnChange = [this](TObject* s) { FontChanged(s); };
+}
+
+TControl::~TControl()
+{
+    detail::ForgetControl(this);
+    if (FParent != nullptr) FParent->RemoveControl(this);
+}
+
+LRESULT TControl::Perform(uint32_t Msg, WPARAM WParam, LPARAM LParam)
+{
+    TMessage m{Msg, WParam, LParam, 0};
+    WindowProc(m);
+    return m.Result;
+}
+
+void TControl::WndProc(TMessage& Message)
+{
+    if (detail::DragFilter(this, Message)) return;
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (FDragMode == dmAutomatic && !HasState(csDesigning)) {
+            BeginDrag(false);
+            return;
+        }
+        FControlState |= csLButtonDown;
+        break;
+    case WM_LBUTTONUP:
+        FControlState &= ~csLButtonDown;
+        break;
+    default:
+        break;
+    }
+    Dispatch(Message);
+}
+
+void TControl::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN: WMLButtonDown(Message); return;
+    case WM_LBUTTONUP: WMLButtonUp(Message); return;
+    case WM_LBUTTONDBLCLK: WMLButtonDblClk(Message); return;
+    case WM_RBUTTONDOWN: WMRButtonDown(Message); return;
+    case WM_RBUTTONUP: WMRButtonUp(Message); return;
+    case WM_RBUTTONDBLCLK: WMRButtonDblClk(Message); return;
+    case WM_MBUTTONDOWN: WMMButtonDown(Message); return;
+    case WM_MBUTTONUP: WMMButtonUp(Message); return;
+    case WM_MBUTTONDBLCLK: WMMButtonDblClk(Message); return;
+    case WM_MOUSEMOVE: WMMouseMove(Message); return;
+    case WM_CANCELMODE: WMCancelMode(Message); return;
+    case CM_ENABLEDCHANGED: CMEnabledChanged(Message); return;
+    case CM_VISIBLECHANGED: CMVisibleChanged(Message); return;
+    case CM_FONTCHANGED: CMFontChanged(Message); return;
+    case CM_COLORCHANGED: CMColorChanged(Message); return;
+    case CM_CTL3DCHANGED: CMCtl3DChanged(Message); return;
+    case CM_PARENTFONTCHANGED: CMParentFontChanged(Message); return;
+    case CM_PARENTCOLORCHANGED: CMParentColorChanged(Message); return;
+    case CM_PARENTCTL3DCHANGED: CMParentCtl3DChanged(Message); return;
+    case CM_PARENTSHOWHINTCHANGED: CMParentShowHintChanged(Message); return;
+    case CM_CURSORCHANGED: CMCursorChanged(Message); return;
+    case CM_TEXTCHANGED: CMTextChanged(Message); return;
+    case CM_HITTEST: CMHitTest(Message); return;
+    case CM_MOUSEENTER: CMMouseEnter(Message); return;
+    case CM_MOUSELEAVE: CMMouseLeave(Message); return;
+    case CM_DRAG: CMDrag(Message); return;
+    default: DefaultHandler(Message); return;
+    }
+}
+
+void TControl::DefaultHandler(TMessage& Message)
+{
+    (void)Message;
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+}
+
+void TControl::SetName(const std::string& value)
+{
+    bool follow = (FControlStyle & csSetCaption) != 0 && Name() == GetText();
+    TComponent::SetName(value);
+    if (follow) SetText(value);
+}
+
+// ---- parent and geometry ----------------------------------------------------------------------
+
+void TControl::SetParent(TWinControl* AParent)
+{
+    if (AParent == FParent) return;
+    if (AParent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+    for (TWinControl* p = AParent; p != nullptr; p = p->Parent())
+        if (p == this) throw EInvalidOperation("A control cannot be its own ancestor's parent");
+    if (FParent != nullptr) FParent->RemoveControl(this);
+    if (AParent != nullptr) AParent->InsertControl(this);
+}
+
+void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight)
+{
+    if (AWidth < 0) AWidth = 0;
+    if (AHeight < 0) AHeight = 0;
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+    ChangeBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TControl::ChangeBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight)
+{
+    bool resized = AWidth != FWidth || AHeight != FHeight;
+    InvalidateControl(FVisible, false);
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    InvalidateControl(FVisible, false);
+    if (resized) Resize();
+}
+
+TRect TControl::ClientRect() const
+{
+    return Rect(0, 0, FWidth, FHeight);
+}
+
+void TControl::SetClientSize(int32_t w, int32_t h)
+{
+    TRect c = ClientRect();
+    SetBounds(FLeft, FTop, FWidth - c.Width() + w, FHeight - c.Height() + h);
+}
+
+TPoint TControl::ClientOrigin() const
+{
+    if (FParent == nullptr) return {FLeft, FTop};
+    TPoint p = FParent->ClientOrigin();
+    return {p.X + FLeft, p.Y + FTop};
+}
+
+TPoint TControl::ClientToScreen(TPoint p) const
+{
+    TPoint o = ClientOrigin();
+    return {p.X + o.X, p.Y + o.Y};
+}
+
+TPoint TControl::ScreenToClient(TPoint p) const
+{
+    TPoint o = ClientOrigin();
+    return {p.X - o.X, p.Y - o.Y};
+}
+
+void TControl::Resize()
+{
+    if (OnResize) OnResize(this);
+}
+
+// ---- visibility, enabled state ----------------------------------------------------------------
+
+void TControl::SetVisible(bool v)
+{
+    if (FVisible == v) return;
+    VisibleChanging();
+    FVisible = v;
+    Perform(CM_VISIBLECHANGED, v ? 1 : 0);
+}
+
+void TControl::Show()
+{
+    if (FParent != nullptr) FParent->Show();
+    SetVisible(true);
+}
+
+void TControl::SetEnabled(bool v)
+{
+    if (FEnabled == v) return;
+    FEnabled = v;
+    Perform(CM_ENABLEDCHANGED);
+}
+
+bool TControl::IsEnabledInTree() const
+{
+    for (const TControl* c = this; c != nullptr; c = c->FParent)
+        if (!c->FEnabled) return false;
+    return true;
+}
+
+bool TControl::IsShowing() const
+{
+    for (const TControl* c = this; c != nullptr; c = c->FParent)
+        if (!c->FVisible) return false;
+    return true;
+}
+
+void TControl::CMEnabledChanged(TMessage&)
+{
+    Invalidate();
+}
+
+void TControl::CMVisibleChanged(TMessage&)
+{
+    InvalidateControl(true, FVisible && (FControlStyle & csOpaque) != 0);
+}
+
+// ---- font, colour, 3-D look and hints, with parent inheritance ---------------------------------
+
+void TControl::FontChanged(TObject*)
+{
+    if (!FFontSettingFromParent) FParentFont = false;
+    Perform(CM_FONTCHANGED);
+}
+
+void TControl::SetParentFont(bool v)
+{
+    if (FParentFont == v) return;
+    FParentFont = v;
+    if (v && FParent != nullptr && !HasState(csReading)) Perform(CM_PARENTFONTCHANGED);
+}
+
+void TControl::CMParentFontChanged(TMessage&)
+{
+    if (!FParentFont || FParent == nullptr) return;
+    FFontSettingFromParent = true;
+    try {
+        FFont->Assign(FParent->Font());
+    } catch (...) {
+        FFontSettingFromParent = false;
+        throw;
+    }
+    FFontSettingFromParent = false;
+}
+
+void TControl::CMFontChanged(TMessage&)
+{
+    Invalidate();
+}
+
+void TControl::SetColor(TColor v)
+{
+    if (FColor == v && !FParentColor) return;
+    FColor = v;
+    FParentColor = false;
+    Perform(CM_COLORCHANGED);
+}
+
+void TControl::SetParentColor(bool v)
+{
+    if (FParentColor == v) return;
+    FParentColor = v;
+    if (v && FParent != nullptr && !HasState(csReading)) Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TControl::CMParentColorChanged(TMessage&)
+{
+    if (!FParentColor || FParent == nullptr) return;
+    if (FColor != FParent->Color()) {
+        FColor = FParent->Color();
+        Perform(CM_COLORCHANGED);
+    }
+}
+
+void TControl::CMColorChanged(TMessage&)
+{
+    Invalidate();
+}
+
+void TControl::SetCtl3D(bool v)
+{
+    if (FCtl3D == v && !FParentCtl3D) return;
+    bool changed = FCtl3D != v;
+    FCtl3D = v;
+    FParentCtl3D = false;
+    if (changed) Perform(CM_CTL3DCHANGED);
+}
+
+void TControl::SetParentCtl3D(bool v)
+{
+    if (FParentCtl3D == v) return;
+    FParentCtl3D = v;
+    if (v && FParent != nullptr && !HasState(csReading)) Perform(CM_PARENTCTL3DCHANGED);
+}
+
+void TControl::CMParentCtl3DChanged(TMessage&)
+{
+    if (!FParentCtl3D || FParent == nullptr) return;
+    if (FCtl3D != FParent->Ctl3D()) {
+        FCtl3D = FParent->Ctl3D();
+        Perform(CM_CTL3DCHANGED);
+    }
+}
+
+void TControl::CMCtl3DChanged(TMessage&)
+{
+    Invalidate();
+}
+
+void TControl::SetShowHint(bool v)
+{
+    if (FShowHint == v && !FParentShowHint) return;
+    FShowHint = v;
+    FParentShowHint = false;
+    Perform(CM_SHOWHINTCHANGED);
+}
+
+void TControl::SetParentShowHint(bool v)
+{
+    if (FParentShowHint == v) return;
+    FParentShowHint = v;
+    if (v && FParent != nullptr) Perform(CM_PARENTSHOWHINTCHANGED);
+}
+
+void TControl::CMParentShowHintChanged(TMessage&)
+{
+    if (FParentShowHint && FParent != nullptr) {
+        FShowHint = FParent->ShowHint();
+        Perform(CM_SHOWHINTCHANGED);
+    }
+}
+
+// ---- cursor, popup menu, text, alignment ------------------------------------------------------
+
+void TControl::SetCursor(TCursor v)
+{
+    if (FCursor == v) return;
+    FCursor = v;
+    Perform(CM_CURSORCHANGED);
+}
+
+void TControl::CMCursorChanged(TMessage&)
+{
+    if (WindowSystemRunning()) RefreshCursor();
+}
+
+void TControl::SetPopupMenu(TComponent* menu)
+{
+    if (FPopupMenu == menu) return;
+    if (FPopupMenu != nullptr) FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = menu;
+    if (menu != nullptr) menu->FreeNotification(this);
+}
+
+void TControl::SetText(const std::string& v)
+{
+    if (GetText() == v) return;
+    SetTextBuf(v);
+}
+
+void TControl::SetTextBuf(const std::string& v)
+{
+    FText = v;
+    Perform(CM_TEXTCHANGED);
+}
+
+void TControl::CMTextChanged(TMessage&)
+{
+    Invalidate();
+}
+
+void TControl::SetAlign(TAlign v)
+{
+    if (FAlign == v) return;
+    FAlign = v;
+    if (FParent != nullptr) FParent->Realign();
+}
+
+// ---- painting requests ------------------------------------------------------------------------
+
+void TControl::InvalidateControl(bool wasVisible, bool opaque)
+{
+    if (!wasVisible || FParent == nullptr || !FParent->HandleAllocated()) return;
+    TRect r = BoundsRect();
+    InvalidateRect(FParent->FHandle, &r, !opaque);
+}
+
+void TControl::Invalidate()
+{
+    InvalidateControl(FVisible, (FControlStyle & csOpaque) != 0);
+}
+
+void TControl::Update()
+{
+    if (FParent != nullptr) FParent->Update();
+}
+
+void TControl::Repaint()
+{
+    if (!FVisible || FParent == nullptr || !FParent->HandleAllocated()) return;
+    Invalidate();
+    FParent->Update();
+}
+
+void TControl::BringToFront()
+{
+    if (FParent != nullptr) FParent->MoveChild(this, true);
+}
+
+void TControl::SendToBack()
+{
+    if (FParent != nullptr) FParent->MoveChild(this, false);
+}
+
+// ---- mouse ------------------------------------------------------------------------------------
+
+bool TControl::MouseCapture() const
+{
+    return gCaptureControl == this && GetCapture() != nullptr;
+}
+
+void TControl::SetMouseCapture(bool v)
+{
+    if (MouseCapture() == v) return;
+    auto* self = dynamic_cast<TWinControl*>(this);
+    HWND wnd = self != nullptr ? self->Handle()
+               : (FParent != nullptr ? FParent->Handle() : nullptr);
+    if (v) {
+        if (wnd == nullptr) return;
+        ::SetCapture(wnd);
+        gCaptureControl = this;
+    } else {
+        gCaptureControl = nullptr;
+        if (wnd != nullptr && GetCapture() == wnd) ReleaseCapture();
+    }
+}
+
+void TControl::DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Extra)
+{
+    if ((FControlStyle & csNoStdEvents) != 0) return;
+    MouseDown(Button, static_cast<TShiftState>(KeysToShiftState(Message.WParam) | Extra),
+              LParamX(Message.LParam), LParamY(Message.LParam));
+}
+
+void TControl::DoMouseUp(TMessage& Message, TMouseButton Button)
+{
+    if ((FControlStyle & csNoStdEvents) != 0) return;
+    MouseUp(Button, KeysToShiftState(Message.WParam), LParamX(Message.LParam),
+            LParamY(Message.LParam));
+}
+
+void TControl::WMLButtonDown(TMessage& Message)
+{
+    DefaultHandler(Message);
+    if ((FControlStyle & csCaptureMouse) != 0) SetMouseCapture(true);
+    if ((FControlStyle & csClickEvents) != 0) FControlState |= csClicked;
+    DoMouseDown(Message, mbLeft, 0);
+}
+
+void TControl::WMLButtonDblClk(TMessage& Message)
+{
+    DefaultHandler(Message);
+    if ((FControlStyle & csCaptureMouse) != 0) SetMouseCapture(true);
+    if ((FControlStyle & csClickEvents) != 0) DblClick();
+    DoMouseDown(Message, mbLeft, ssDouble);
+}
+
+void TControl::WMLButtonUp(TMessage& Message)
+{
+    DefaultHandler(Message);
+    if ((FControlStyle & csCaptureMouse) != 0) SetMouseCapture(false);
+    if ((FControlState & csClicked) != 0) {
+        FControlState &= ~csClicked;
+        TPoint p{LParamX(Message.LParam), LParamY(Message.LParam)};
+        if (PtInRect(ClientRect(), p)) Click();
+    }
+    DoMouseUp(Message, mbLeft);
+}
+
+void TControl::WMRButtonDown(TMessage& Message)
+{
+    DefaultHandler(Message);
+    DoMouseDown(Message, mbRight, 0);
+}
+
+void TControl::WMRButtonUp(TMessage& Message)
+{
+    DefaultHandler(Message);
+    DoMouseUp(Message, mbRight);
+}
+
+void TControl::WMRButtonDblClk(TMessage& Message)
+{
+    DefaultHandler(Message);
+    DoMouseDown(Message, mbRight, ssDouble);
+}
+
+void TControl::WMMButtonDown(TMessage& Message)
+{
+    DefaultHandler(Message);
+    DoMouseDown(Message, mbMiddle, 0);
+}
+
+void TControl::WMMButtonUp(TMessage& Message)
+{
+    DefaultHandler(Message);
+    DoMouseUp(Message, mbMiddle);
+}
+
+void TControl::WMMButtonDblClk(TMessage& Message)
+{
+    DefaultHandler(Message);
+    DoMouseDown(Message, mbMiddle, ssDouble);
+}
+
+void TControl::WMMouseMove(TMessage& Message)
+{
+    DefaultHandler(Message);
+    if ((FControlStyle & csNoStdEvents) == 0)
+        MouseMove(KeysToShiftState(Message.WParam), LParamX(Message.LParam), LParamY(Message.LParam));
+}
+
+void TControl::WMCancelMode(TMessage& Message)
+{
+    DefaultHandler(Message);
+    if (MouseCapture()) {
+        SetMouseCapture(false);
+        // The press never ends here: no click for it.
+        FControlState &= ~(csClicked | csLButtonDown);
+    }
+}
+
+void TControl::CMHitTest(TMessage& Message)
+{
+    Message.Result = HTCLIENT;
+}
+
+void TControl::CMMouseEnter(TMessage& Message)
+{
+    if (FParent != nullptr) FParent->WindowProc(Message);
+}
+
+void TControl::CMMouseLeave(TMessage& Message)
+{
+    if (FParent != nullptr) FParent->WindowProc(Message);
+}
+
+void TControl::Click()
+{
+    if (OnClick) OnClick(this);
+}
+
+void TControl::DblClick()
+{
+    if (OnDblClick) OnDblClick(this);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
+{
+    if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
+{
+    if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
+{
+    if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
