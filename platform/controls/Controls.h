@@ -23,6 +23,7 @@
 #include "platform/controls/Classes.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Font.h"
+#include "platform/windows/Backend.h"
 #include "platform/windows/Messages.h"
 #include "platform/windows/Windows.h"
 
@@ -60,7 +61,10 @@ constexpr uint32_t CM_CONTROLLISTCHANGE = CM_BASE + 29;
 constexpr uint32_t CM_RECREATEWND = CM_BASE + 30;         // posted: re-create the window later
 
 // ---- value types ------------------------------------------------------------------------------
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
+// The window system's button type (raw input uses it too), under the component names.
+constexpr TMouseButton mbLeft = TMouseButton::Left;
+constexpr TMouseButton mbRight = TMouseButton::Right;
+constexpr TMouseButton mbMiddle = TMouseButton::Middle;
 
 // Modifier keys and mouse buttons held, as a set of bits.
 enum TShiftStateFlag : uint8_t {
