@@ -442,7 +442,8 @@ std::string Utf8FromAnsi(const std::string& ansi);
 
 // ---- the window system's life -----------------------------------------------------------------
 // Binds the window system to a backend (not owned) and starts it; raises EWindowError when one
-// is already running. StopWindowSystem destroys every window left and unbinds.
+// is already running. StopWindowSystem drops every window left WITHOUT sending it a message
+// (its owner may be gone already) and unbinds.
 void StartWindowSystem(TBackend& backend);
 void StopWindowSystem();
 bool WindowSystemRunning();

@@ -188,14 +188,11 @@ void StopWindowSystem()
 {
     TState& s = State();
     if (!s.Running) return;
-    while (!s.TopLevels.empty()) {
-        HWND wnd = s.TopLevels.back()->Handle;
-        DestroyWindow(wnd);
-        if (!s.TopLevels.empty() && s.TopLevels.back()->Handle == wnd) {
-            s.TopLevels.pop_back();  // a record that refused to die (destroying already)
-        }
-    }
-    s.Graveyard.clear();
+    // Windows still alive here were left by their owners, whose objects (and so the procedures'
+    // captures) may be gone: they are dropped without a message.
+    if (s.Backend)
+        for (TWindowRecord* top : s.TopLevels)
+            if (top->NativeCreated) s.Backend->DestroyNativeWindow(top->Handle);
     s = TState();
 }
 
