@@ -12,6 +12,7 @@
 #include "examples/ExamplePainting.h"
 #include "platform/backend/Platform.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/controls/Forms.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/windows/Windows.h"
 
@@ -20,71 +21,74 @@ namespace {
 constexpr TRect FormBounds{100, 100, 100 + 480, 100 + 320};
 constexpr TRect AreaBounds{12, 12, 12 + 456, 12 + 296};  // in the form's client area
 
-TExampleState GState;
+// The drawing area: paints the example and keeps track of mouse and keys.
+class TDrawingArea : public TCustomControl {
+public:
+    explicit TDrawingArea(TComponent* AOwner) : TCustomControl(AOwner) { SetTabStop(true); }
+    std::string ClassName() const override { return "TDrawingArea"; }
+    TExampleState State;
 
-void AreaProc(HWND wnd, TMessage& msg) {
-    switch (msg.Msg) {
-        case WM_PAINT: {
-            TPaintStruct ps;
-            if (TCanvas* canvas = BeginPaint(wnd, ps)) PaintExample(*canvas, GetClientRect(wnd), GState);
-            EndPaint(wnd, ps);
-            ++GState.Paints;
-            return;
-        }
-        case WM_MOUSEMOVE: {
-            // Old and new square both repaint; the text line with the position too.
-            TRect old = FollowerRect(GState);
-            GState.HaveMouse = true;
-            GState.Mouse = TPoint{LParamX(msg.LParam), LParamY(msg.LParam)};
-            TRect now = FollowerRect(GState);
-            TRect text{0, 104, GetClientRect(wnd).Right, 124};
-            InvalidateRect(wnd, &old, false);
-            InvalidateRect(wnd, &now, false);
-            InvalidateRect(wnd, &text, false);
-            return;
-        }
-        case WM_LBUTTONDOWN: SetFocus(wnd); return;
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            GState.LastKey = uint16_t(msg.WParam);
-            InvalidateRect(wnd, nullptr, false);
-            return;
-        case WM_CHAR:
-            GState.LastChar = char(msg.WParam);
-            InvalidateRect(wnd, nullptr, false);
-            return;
-        case WM_GETDLGCODE: msg.Result = DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS; return;
-        default: DefWindowProc(wnd, msg);
+protected:
+    void Paint() override {
+        PaintExample(Canvas(), ClientRect(), State);
+        ++State.Paints;
     }
-}
+    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override {
+        // The old and the new square repaint, and the line with the position.
+        TRect old = FollowerRect(State);
+        State.HaveMouse = true;
+        State.Mouse = TPoint{X, Y};
+        TRect now = FollowerRect(State);
+        TRect text{0, 104, ClientWidth(), 124};
+        for (const TRect& r : {old, now, text}) InvalidateRect(Handle(), &r, false);
+        TCustomControl::MouseMove(Shift, X, Y);
+    }
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override {
+        SetFocus();
+        TCustomControl::MouseDown(Button, Shift, X, Y);
+    }
+    void KeyDown(uint16_t& Key, TShiftState Shift) override {
+        State.LastKey = Key;
+        Invalidate();
+        TCustomControl::KeyDown(Key, Shift);
+    }
+    void KeyPress(char& Key) override {
+        State.LastChar = Key;
+        Invalidate();
+        TCustomControl::KeyPress(Key);
+    }
+    // Arrows, Tab and Enter are keys to show here, not dialog navigation.
+    void WMGetDlgCode(TMessage& Message) override {
+        Message.Result = DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
+    }
+};
 
-void FormProc(HWND wnd, TMessage& msg) {
-    if (msg.Msg == WM_DESTROY) PostQuitMessage(0);
-    DefWindowProc(wnd, msg);
-}
+class TExampleForm : public TForm {
+public:
+    explicit TExampleForm(TComponent* AOwner) : TForm(AOwner) {
+        SetCaption("Platform example");
+        SetPosition(poDesigned);
+        SetBoundsRect(FormBounds);
+        Area = new TDrawingArea(this);
+        Area->SetParent(this);
+        Area->SetBoundsRect(AreaBounds);
+    }
+    std::string ClassName() const override { return "TExampleForm"; }
+    TDrawingArea* Area = nullptr;
+};
 
 struct TExampleWindows {
     HWND Form = nullptr;
     HWND Area = nullptr;
+    TExampleState* State = nullptr;
 };
 
-TExampleWindows CreateExampleWindows() {
-    TCreateParams form;
-    form.Caption = "Platform example";
-    form.Style = WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
-    form.Bounds = FormBounds;
-    form.WindowProc = FormProc;
-    TExampleWindows w;
-    w.Form = CreateWindow(form);
-
-    TCreateParams area;
-    area.Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER;
-    area.Parent = w.Form;
-    area.Bounds = AreaBounds;
-    area.WindowProc = AreaProc;
-    w.Area = CreateWindow(area);
-    SetFocus(w.Area);
-    return w;
+TExampleWindows ShowExampleForm(TApplication& app) {
+    TExampleForm* form = nullptr;
+    app.CreateForm(form);
+    form->Show();
+    form->SetActiveControl(form->Area);
+    return TExampleWindows{form->Handle(), form->Area->Handle(), &form->Area->State};
 }
 
 // ---- self-test --------------------------------------------------------------------------------
@@ -95,7 +99,7 @@ bool Pump(TBackend& backend, int milliseconds, TDone done) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     do {
         backend.WaitEvents(10);
-        ProcessMessages();
+        Application->ProcessMessages();
         if (done()) return true;
     } while (std::chrono::steady_clock::now() < until);
     return false;
@@ -154,7 +158,7 @@ int RunSelfTest(TPlatform& platform, const TExampleWindows& w) {
 
     // The window maps, gets exposed and presented; an exposure may come late, so settle first.
     check("first paint presented",
-          Pump(platform.Backend(), 5000, [&] { return GState.Paints > 0 && sdl->PresentCount() > 0; }));
+          Pump(platform.Backend(), 5000, [&] { return w.State->Paints > 0 && sdl->PresentCount() > 0; }));
     Pump(platform.Backend(), 300, [] { return false; });
     bool shown = Pump(platform.Backend(), 3000, [&] { return ScreenShowsFramebuffer(*sdl, w.Form, "", true); });
     ok = ScreenShowsFramebuffer(*sdl, w.Form, "first paint") && shown && ok;
@@ -171,7 +175,7 @@ int RunSelfTest(TPlatform& platform, const TExampleWindows& w) {
     TPoint local{screen.X - formOrigin.X, screen.Y - formOrigin.Y};
     sdl->PostNativeMouseMove(w.Form, local);
     check("mouse move reached the drawing area",
-          Pump(platform.Backend(), 3000, [&] { return GState.HaveMouse && GState.Mouse == target; }));
+          Pump(platform.Backend(), 3000, [&] { return w.State->HaveMouse && w.State->Mouse == target; }));
     fb = GetFramebuffer(w.Form);
     check("square drawn under the pointer", fb && fb->Pixel(local.X, local.Y) == ColorToPixel(FollowerColour));
     Pump(platform.Backend(), 200, [] { return false; });
@@ -180,7 +184,7 @@ int RunSelfTest(TPlatform& platform, const TExampleWindows& w) {
     // A native key press with its text.
     sdl->PostNativeLetter(w.Form, 'q');
     check("key down Q and character q arrived",
-          Pump(platform.Backend(), 3000, [&] { return GState.LastKey == 'Q' && GState.LastChar == 'q'; }));
+          Pump(platform.Backend(), 3000, [&] { return w.State->LastKey == 'Q' && w.State->LastChar == 'q'; }));
     Pump(platform.Backend(), 200, [] { return false; });
     ok = ScreenShowsFramebuffer(*sdl, w.Form, "after the key") && ok;
 
@@ -196,18 +200,12 @@ int RunSelfTest(TPlatform& platform, const TExampleWindows& w) {
 }
 
 int WriteScreenshot(HWND form, const std::string& file) {
-    ProcessMessages();
+    Application->ProcessMessages();
     const TFramebuffer* fb = GetFramebuffer(form);
     if (!fb) return 1;
     SavePixelsToPNG(file, fb->Pixels.data(), fb->Width, fb->Height, fb->Width);
     std::printf("wrote %s (%dx%d)\n", file.c_str(), fb->Width, fb->Height);
     return 0;
-}
-
-int RunLoop() {
-    TMsg msg;
-    while (GetMessage(msg)) DispatchMessage(msg);
-    return int(msg.Message.WParam);
 }
 
 }  // namespace
@@ -225,10 +223,12 @@ int main(int argc, char** argv) {
     }
     try {
         TPlatform platform = StartPlatform();
-        TExampleWindows windows = CreateExampleWindows();
+        TApplication app(nullptr);  // goes before the platform: it destroys the forms
+        TExampleWindows windows = ShowExampleForm(app);
         if (!screenshot.empty()) return WriteScreenshot(windows.Form, screenshot);
         if (selftest) return RunSelfTest(platform, windows);
-        return RunLoop();
+        app.Run();
+        return 0;
     } catch (const Exception& e) {
         std::fprintf(stderr, "platform_example: %s\n", e.Message().c_str());
         return 1;
