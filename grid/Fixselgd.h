@@ -1,0 +1,379 @@
+#pragma once
+// Fixselgd: the grid engine. A custom-drawn grid whose leading columns and rows are fixed
+// (they never scroll), followed by fixed-selectable ones (they never scroll either, but can be
+// current and selected), followed by the scrolling band.
+//
+// Where things live:
+//   Fixselgd_model.cpp      construction, property setters, per-index arrays, pseudo column,
+//                           count changes, the stored "ColWidths" / "RowHeights" lists
+//   Fixselgd_layout.cpp     ComputeLayout, PointToCell, AreaBounds, CellBounds, MaxTopLeft
+//   Fixselgd_paint.cpp      Paint, the invalidation operations, DiffRects
+//   Fixselgd_scrolling.cpp  scroll position, pixel scrolling, main and fixed-selectable bars
+//   Fixselgd_navigation.cpp moving the current cell and the anchor
+//   Fixselgd_editing.cpp    the editing protocol's defaults
+//
+// How a message flows: WM_SIZE / a setter -> ArrangeScrollBars + RecalcScrollRanges (bars and
+// scroll position) -> InvalidateGrid / RepaintArea (only the rectangle that changed) -> WM_PAINT
+// -> Paint, which lays the grid out once with CurrentLayout and paints the cells that meet the
+// clip region. Hit testing, invalidation and scroll-into-view use the same layout functions.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls/Controls.h"
+#include "platform/controls/ScrollBar.h"
+#include "platform/core/Exception.h"
+#include "platform/core/TypedStream.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Font.h"
+#include "grid/GridGeometry.h"
+
+class TCellInplaceEdit;        // the in-place editor (cell editors)
+enum TEditButtonType : uint8_t;  // the editor kind (cell editors)
+
+// ---- events -----------------------------------------------------------------------------------
+using TSelectCellEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, bool& CanSelect)>;
+using TMovedEvent = std::function<void(TObject* Sender, int32_t FromIndex, int32_t ToIndex)>;
+using TFixSelDrawCellEvent =
+    std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, int32_t AColIndex, int32_t ARowIndex,
+                       TRect ARect, TFixSelGridDrawState AState)>;
+using TFixSelHScrollEvent =
+    std::function<void(TObject* Sender, TScrollCode ScrollCode, int32_t ScrollBarIndex, int32_t& ScrollPos)>;
+using TFixSelHScrollChangedEvent = std::function<void(TObject* Sender, int32_t ScrollBarIndex)>;
+using TGetCellEditableEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, bool& Editable)>;
+using TGetEditorTypeEvent =
+    std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, TEditButtonType& ButtonType)>;
+using TGetEditorEnabledEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, bool& Enabled)>;
+using TGetEditEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, std::string& Value)>;
+using TSetEditEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, const std::string& Value)>;
+using TSetEditorPropertiesEvent =
+    std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, TCellInplaceEdit*& InplaceEditor)>;
+using TSetEditorPositionEvent = TSetEditorPropertiesEvent;
+using TEditorStopEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, const std::string& Value,
+                                            bool Confirmed, bool& Valid)>;
+using TEditorNotifyEvent = std::function<void(TObject* Sender, int32_t Col, int32_t Row)>;
+using TExtDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int32_t X, int32_t Y,
+                                             TDragState State, bool& Accept, TShiftState Shift)>;
+using TExtDragDropEvent =
+    std::function<void(TObject* Sender, TObject* Source, int32_t X, int32_t Y, TShiftState Shift)>;
+using TExtEndDragEvent =
+    std::function<void(TObject* Sender, TObject* Target, int32_t X, int32_t Y, TShiftState Shift)>;
+
+// ---- the grid ---------------------------------------------------------------------------------
+class TFixSelCustomGrid : public TCustomControl {
+public:
+    explicit TFixSelCustomGrid(TComponent* AOwner);
+    ~TFixSelCustomGrid() override;
+    std::string ClassName() const override { return "TFixSelCustomGrid"; }
+
+    // -- properties (setters validate, store, then re-lay out or repaint) --
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle v);
+    int32_t ColCount() const { return FColCount; }
+    void SetColCount(int32_t v);
+    int32_t RowCount() const { return FRowCount; }
+    void SetRowCount(int32_t v);
+    int32_t DefaultColWidth() const { return FDefaultColWidth; }
+    void SetDefaultColWidth(int32_t v);
+    int32_t DefaultRowHeight() const { return FDefaultRowHeight; }
+    void SetDefaultRowHeight(int32_t v);
+    bool DefaultDrawing() const { return FDefaultDrawing; }
+    void SetDefaultDrawing(bool v) { FDefaultDrawing = v; }
+    bool EnableInvalidate() const { return FEnableInvalidate; }
+    void SetEnableInvalidate(bool v) { FEnableInvalidate = v; }
+    TDragMode ExtDragMode() const { return FExtDragMode; }
+    void SetExtDragMode(TDragMode v) { FExtDragMode = v; }
+    TColor FixedColor() const { return FFixedColor; }
+    void SetFixedColor(TColor v);
+    int32_t FixedCols() const { return FFixedCols; }
+    void SetFixedCols(int32_t v);
+    int32_t FixedRows() const { return FFixedRows; }
+    void SetFixedRows(int32_t v);
+    int32_t SelFixedCols() const { return FFixedAndSelCols - FFixedCols; }
+    void SetSelFixedCols(int32_t v);
+    int32_t SelFixedRows() const { return FFixedAndSelRows - FFixedRows; }
+    void SetSelFixedRows(int32_t v);
+    bool FixSelScrollBars() const { return FFixSelScrollBars; }
+    void SetFixSelScrollBars(bool v);
+    int32_t GridLineWidth() const { return FGridLineWidth; }
+    void SetGridLineWidth(int32_t v);
+    bool IsPseudoCol() const { return FIsPseudoCol; }
+    void SetIsPseudoCol(bool v);
+    TGridOptions Options() const { return FOptions; }
+    void SetOptions(TGridOptions v);
+    bool HasOption(TGridOption o) const { return (FOptions & GridOpt(o)) != 0; }
+    bool SelectByMoving() const { return FSelectByMoving; }
+    void SetSelectByMoving(bool v) { FSelectByMoving = v; }
+    TGridScrollBars ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TGridScrollBars v);
+    bool ShowSelection() const { return FShowSelection; }
+    void SetShowSelection(bool v);
+    TFont& FixedFont() { return *FFixedFont; }
+    void SetFixedFont(const TFont& f);
+    TCursor ExtDragCursor(int32_t i) const { return FExtDragCursors[size_t(i)]; }
+    void SetExtDragCursor(int32_t i, TCursor v) { FExtDragCursors[size_t(i)] = int16_t(v); }
+
+    int32_t ColWidths(int32_t i) const { return FColWidths.Get(i, FDefaultColWidth); }
+    void SetColWidths(int32_t i, int32_t v);
+    int32_t RowHeights(int32_t i) const { return FRowHeights.Get(i, FDefaultRowHeight); }
+    void SetRowHeights(int32_t i, int32_t v);
+    int32_t ColIndex(int32_t i) const { return FColIndex.Get(i, -1); }
+    int32_t RowIndex(int32_t i) const { return FRowIndex.Get(i, -1); }
+    const TGridIndexArray& ColWidthsArray() const { return FColWidths; }
+    const TGridIndexArray& RowHeightsArray() const { return FRowHeights; }
+
+    int32_t Col() const { return FCurrent.Col; }
+    int32_t Row() const { return FCurrent.Row; }
+    TGridCell SelAnchor() const { return FSelAnchor; }
+    TGridArea Selection() const;
+    void SetSelection(const TGridArea& area);
+    int32_t GridClientWidth() const;
+    int32_t GridClientHeight() const;
+    int32_t FirstScrollCol() const { return FFirstScrollCol; }
+    int32_t FirstScrollRow() const { return FFirstScrollRow; }
+    void SetFirstScrollRow(int32_t v);
+    int32_t ShownRowCount() const;
+    int32_t PixelOffset() const { return FPixelOffset; }
+    int32_t TotalWidth() const { return FTotalWidth; }
+    int32_t TotalHeight() const { return FTotalHeight; }
+    TGridMouseState MouseState() const { return FMouseState; }
+    bool EditingOn() const { return FEditingOn; }
+    TCellInplaceEdit* InplaceEditor() const { return FInplaceEditor; }
+    TBitmap& LeftArrowGlyph() { return *FLeftArrowGlyph; }
+
+    // -- geometry: the one source of cell positions --
+    GridLayout ComputeLayout(int32_t width, int32_t height) const;
+    GridLayout CurrentLayout() const { return ComputeLayout(GridClientWidth(), GridClientHeight()); }
+    TGridCell CellAtPoint(int32_t X, int32_t Y) const;
+    void CellAtPoint(int32_t X, int32_t Y, int32_t& ACol, int32_t& ARow) const;
+    TGridCell PointToCell(int32_t X, int32_t Y, const GridLayout& layout) const;
+    TRect AreaBounds(const TGridArea& area, bool includeLines) const;
+    TRect CellBounds(int32_t ACol, int32_t ARow) const { return AreaBounds({ACol, ARow, ACol, ARow}, false); }
+    TGridCell MaxTopLeft(const TGridCell& cell, const GridLayout& layout) const;
+
+    void ResetPosition();
+    void ResizeGrid(int32_t newColCount, int32_t newRowCount);
+    void FitPseudoCol();
+
+    // -- painting and invalidation --
+    void InvalidateGrid();
+    void RepaintArea(const TGridArea& area);
+    void RepaintCell(int32_t ACol, int32_t ARow) { RepaintArea({ACol, ARow, ACol, ARow}); }
+    void RepaintColumn(int32_t ACol);
+    void RepaintSelectionChange(const TGridArea& oldArea);
+    // The grid has a parent and is its form's active control.
+    bool IsActiveGrid() const;
+
+    // -- scrolling --
+    void ScrollTo(int32_t ALeft, int32_t ATop);
+    void MakeCellVisible(const TGridCell& cell);
+    void ScrollByCode(TScrollBarKind axis, int32_t code, int32_t pos);
+    void RecalcScrollRanges();
+    void SyncScrollPositions();
+    void ArrangeScrollBars();
+    void SetFixSelBarCount(int32_t n);
+    int32_t FixSelScrollPos(int32_t i) const;
+    int32_t FixSelScrollBarCount() const { return static_cast<int32_t>(FFixSelScrollBarList.size()); }
+    TScrollBar* FixSelScrollBar(int32_t i) const { return FFixSelScrollBarList[size_t(i)]; }
+    TScrollBar* HorzScrollBar() const { return FHorzScrollBar; }
+    TScrollBar* VertScrollBar() const { return FVertScrollBar; }
+    // Ctrl+Left / Ctrl+Right on a fixed-selectable column: one large change of its bar.
+    void FixSelPageLeft(TScrollBar* bar);
+    void FixSelPageRight(TScrollBar* bar);
+
+    // -- navigation (current cell and anchor) --
+    void MoveCurrentCell(int32_t ACol, int32_t ARow, bool MoveAnchor, bool Show);
+    void MoveSelAnchor(const TGridCell& cell);
+    void GoToCell(int32_t ACol, int32_t ARow, bool MoveAnchor);   // keyboard issue
+    void MoveToRow(int32_t ARow);
+
+    // -- editing protocol (the editor comes with the cell editors) --
+    void BeginEditing();
+    void BeginEditingWithChar(char Ch);
+    void SetEditingOn(bool Value);
+    bool EndEditing(bool Confirmed);
+    bool CloseInplaceEditor(bool Confirmed);
+    void LoadInplaceEditor();
+    TRect InplaceEditorBounds();
+
+    // -- external drag and drop (drag issue) --
+    bool ExtDragOverTarget(TDragState State);
+    void ExtDragMove(TPoint ScreenPoint);
+    void ExtDragEnd(bool Drop);
+
+    // -- sizing and moving by mouse (sizing issue) --
+    void SizingHitTest(int32_t X, int32_t Y, TGridMouseState& State, int32_t& Index, int32_t& Pos,
+                       int32_t& Offset);
+
+    // -- stored list properties --
+    void WriteColWidths(TWriter& Writer) const;
+    void ReadColWidths(TReader& Reader);
+    void WriteRowHeights(TWriter& Writer) const;
+    void ReadRowHeights(TReader& Reader);
+
+    void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+
+    // -- events --
+    TFixSelHScrollEvent OnFixSelHScroll;
+    TFixSelHScrollChangedEvent OnFixSelHScrollChanged;
+    TFixSelDrawCellEvent OnDrawCell;
+    TMovedEvent OnColumnMoved;
+    TGetEditEvent OnGetEditText;
+    TGetEditorTypeEvent OnGetEditButtonType;
+    TGetEditorEnabledEvent OnGetEditorEnabled;
+    TSetEditorPropertiesEvent OnSetEditorProperties;
+    TSetEditorPositionEvent OnSetEditorPosition;
+    TGetCellEditableEvent OnGetCellEditable;
+    TEditorStopEvent OnEditorStop;
+    TMovedEvent OnRowMoved;
+    TSelectCellEvent OnSelectCell;
+    TSetEditEvent OnSetEditText;
+    TEditorNotifyEvent OnEditButtonClick;
+    TEditorNotifyEvent OnEditDropButtonClick;
+    TEditorNotifyEvent OnEditUpClick;
+    TEditorNotifyEvent OnEditDownClick;
+    TNotifyEvent OnTopLeftChanged;
+    TNotifyEvent OnColWidthsChanged;
+    TExtDragDropEvent OnExtDragDrop;
+    TExtDragOverEvent OnExtDragOver;
+    TExtEndDragEvent OnExtEndDrag;
+
+    // -- virtual operations, in slot order --
+    virtual TCellInplaceEdit* CreateInplaceEditor();
+    virtual void UpdateInplaceEditor();
+    virtual bool CanShowEditor();
+    virtual void DrawCell(int32_t ACol, int32_t ARow, TRect ARect, TFixSelGridDrawState AState);
+    virtual bool SelectCell(int32_t ACol, int32_t ARow);
+
+    // -- dynamic operations, in order --
+    virtual bool EditorAcceptsKey(char Key);
+    virtual bool GridAcceptsKey(uint16_t Key, TShiftState Shift);
+    virtual bool EditorCanModify();
+    virtual void GetEditText(int32_t ACol, int32_t ARow, std::string& Value);
+    virtual TEditButtonType GetEditButtonType(int32_t ACol, int32_t ARow);
+    virtual bool GetCellEditorEnabled(int32_t ACol, int32_t ARow);
+    virtual void SetEditorProperties(int32_t ACol, int32_t ARow, TCellInplaceEdit*& Editor);
+    virtual void SetEditorPosition(int32_t ACol, int32_t ARow, TCellInplaceEdit*& Editor);
+    virtual bool GetCellEditable(int32_t ACol, int32_t ARow);
+    virtual bool EditorStop(int32_t ACol, int32_t ARow, const std::string& Value, bool Confirmed);
+    virtual void SetEditText(int32_t ACol, int32_t ARow, const std::string& Value);
+    virtual void EditButtonClick(int32_t ACol, int32_t ARow);
+    virtual void EditDropButtonClick(int32_t ACol, int32_t ARow);
+    virtual void EditUpClick(int32_t ACol, int32_t ARow);
+    virtual void EditDownClick(int32_t ACol, int32_t ARow);
+    virtual int32_t GetEditMaxLength();
+    virtual void ColumnMoved(int32_t FromIndex, int32_t ToIndex);
+    virtual void RowMoved(int32_t FromIndex, int32_t ToIndex);
+    virtual void GridSizeChanged(int32_t OldColCount, int32_t OldRowCount);
+    virtual void TopLeftChanged();
+    virtual void AutoScrollStep(uint8_t Directions);
+    virtual void ColWidthsChanged();
+    virtual void RowHeightsChanged();
+
+protected:
+    void Paint() override;
+    void CreateParams(TCreateParams& Params) override;
+    void WMEraseBkgnd(TMessage& Message) override;
+    void WMSize(TMessage& Message) override;
+    void WMMouseWheel(TMessage& Message) override;
+    void CMCtl3DChanged(TMessage& Message) override;
+    // Mouse, keyboard, focus, timer, cursor and hit-test handlers come with navigation, sizing
+    // and drag and drop.
+
+    bool Designing() const { return HasState(csDesigning); }
+    // Carries out the paints that are pending, so that moved pixels are up to date.
+    void UpdatePendingPaints();
+
+private:
+    detail::TGridAxis HorzAxis(int32_t lineWidth) const;
+    detail::TGridAxis VertAxis(int32_t lineWidth) const;
+    // Width of the last fixed-selectable column that makes the pseudo column fill the grid.
+    int32_t PseudoStretchWidth() const;
+    void ApplyGridSize(int32_t oldCols, int32_t oldRows);
+    void WriteFixedCols(int32_t v);   // the FixedCols setter without its "unchanged" check
+    void ClampScrollCellTo3px(TGridCell& cell, const GridLayout& layout) const;
+
+    // Painting
+    void PaintLines(const GridLayout& L, TGridOption v, TGridOption h, int32_t ACol, int32_t ARow,
+                    int32_t StartX, int32_t StartY, int32_t StopX, int32_t StopY, TColor On, TColor Off);
+    void PaintCells(const GridLayout& L, int32_t ACol, int32_t ARow, int32_t StartX, int32_t StartY,
+                    int32_t StopX, int32_t StopY, TColor Background, TFixSelGridDrawState BandBit);
+    void PaintOutside(const GridLayout& L);
+    void InvalidateClientRect(const TRect& r);
+
+    // Scrolling
+    void ApplyTopLeftMove(const TGridCell& Old);
+    void ScrollPixels(int32_t dx, int32_t dy, const GridLayout& L);
+    void ScrollSingleColumn(int32_t code, int32_t pos);
+    void RecomputeTotals();
+    TScrollBar* NewScrollBar(TScrollBarKind kind, bool visible);
+    void FixSelScrollHandler(TScrollBar* bar, TScrollCode code, int32_t& pos);
+    void FixSelChangeHandler(TScrollBar* bar);
+    int32_t FixSelBarIndex(const TScrollBar* bar) const;
+    void HorzBarScroll(TScrollCode code, int32_t& pos);
+    void VertBarScroll(TScrollCode code, int32_t& pos);
+    void GridDragOver(TObject* Sender, TObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept);
+
+    // Fields, in the engine's order.
+    TGridCell FClickCell{-1, -1};
+    TGridCell FSelAnchor;
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FCanModify = true;
+    int32_t FColCount = 0;
+    TGridIndexArray FColWidths;
+    TGridIndexArray FColIndex;
+    TGridCell FCurrent;
+    int32_t FDefaultColWidth = 64;
+    int32_t FDefaultRowHeight = 24;
+    int32_t FFixedAndSelCols = 0;
+    int32_t FFixedAndSelRows = 0;
+    int32_t FFixedCols = 0;
+    int32_t FFixedRows = 0;
+    TColor FFixedColor = clBtnFace;
+    int32_t FGridLineWidth = 1;
+    TGridOptions FOptions = DefaultGridOptions;
+    int32_t FRowCount = 0;
+    TGridIndexArray FRowHeights;
+    TGridIndexArray FRowIndex;
+    TGridScrollBars FScrollBars = ssBoth;
+    int32_t FFirstScrollCol = 0;
+    int32_t FFirstScrollRow = 0;
+    int32_t FSizeLineIndex = 0;
+    int32_t FSizeLinePos = 0;
+    int32_t FSizeLineOffset = 0;
+    int32_t FMoveFromIndex = 0;
+    int32_t FMoveToIndex = 0;
+    TPoint FLastHitPoint;
+    TGridCell FEditorCell{-1, -1};
+    bool FEditingOn = false;
+    int32_t FPixelOffset = 0;
+    bool FIsPseudoCol = false;
+    std::unique_ptr<TFont> FFixedFont;
+    bool FFixSelScrollBars = true;
+    bool FShowSelection = true;
+    TScrollBar* FHorzScrollBar = nullptr;  // owned as components
+    TScrollBar* FVertScrollBar = nullptr;
+    std::vector<TScrollBar*> FFixSelScrollBarList;  // bar i belongs to column F + i
+    bool FSelectByMoving = true;
+    std::unique_ptr<TBitmap> FLeftArrowGlyph;
+    TDragMode FExtDragMode = dmManual;
+    int16_t FExtDragCursors[8] = {crDrag, crDrag, crDrag, crDrag, crDrag, crDrag, crDrag, crDrag};
+    bool FEditorStopBusy = false;
+    bool FFocusedAtPress = false;
+    int32_t FTotalWidth = 0;
+    int32_t FTotalHeight = 0;
+    TGridMouseState FMouseState = msIdle;
+    bool FEnableInvalidate = true;
+    TCellInplaceEdit* FInplaceEditor = nullptr;
+    bool FDefaultDrawing = true;
+    bool FInRecalcRanges = false;  // bar notifications are ignored while ranges are set
+};
+
+// The published form of the grid.
+class TFixSelDrawGrid : public TFixSelCustomGrid {
+public:
+    explicit TFixSelDrawGrid(TComponent* AOwner) : TFixSelCustomGrid(AOwner) {}
+    std::string ClassName() const override { return "TFixSelDrawGrid"; }
+};

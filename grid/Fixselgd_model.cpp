@@ -1,0 +1,413 @@
+// The grid's model: construction, property setters with their rules, count changes, the
+// pseudo column and the stored width and height lists.
+#include "grid/Fixselgd.h"
+
+#include <algorithm>
+
+namespace {
+const char* const kIndexOutOfRange = "Grid index out of range";
+const char* const kTooLarge = "Grid too large for operation";
+const char* const kFixedCols = "Fixed column count must be less than column count";
+const char* const kFixedRows = "Fixed row count must be less than row count";
+}  // namespace
+
+TFixSelCustomGrid::TFixSelCustomGrid(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    FLeftArrowGlyph = std::make_unique<TBitmap>();
+    FLeftArrowGlyph->LoadFromResourceName("BITMAP_LEFT");
+    FFixedFont = std::make_unique<TFont>();
+    FHorzScrollBar = NewScrollBar(sbHorizontal, true);
+    FVertScrollBar = NewScrollBar(sbVertical, true);
+    FHorzScrollBar->OnScroll = [this](TObject*, TScrollCode code, int32_t& pos) { HorzBarScroll(code, pos); };
+    FVertScrollBar->OnScroll = [this](TObject*, TScrollCode code, int32_t& pos) { VertBarScroll(code, pos); };
+    SetControlStyle(csCaptureMouse | csFramed | csOpaque | csDoubleClicks);
+    FColCount = 5;
+    FRowCount = 5;
+    FFixedCols = 1;
+    FFixedRows = 1;
+    FFixedAndSelCols = 1;
+    FFixedAndSelRows = 1;
+    SetColor(clWindow);
+    SetParentColor(false);
+    SetTabStop(true);
+    SetBounds(Left(), Top(), FColCount * FDefaultColWidth, FRowCount * FDefaultRowHeight);
+    ResetPosition();
+}
+
+TFixSelCustomGrid::~TFixSelCustomGrid()
+{
+    // The bars are owned components and go with the base control; only forget them here so
+    // that nothing reaches them while the base class tears the window down.
+    FFixSelScrollBarList.clear();
+}
+
+// ---- simple setters -----------------------------------------------------------------------------
+
+void TFixSelCustomGrid::SetBorderStyle(TBorderStyle v)
+{
+    if (v == FBorderStyle) return;
+    FBorderStyle = v;
+    if (HandleAllocated()) RecreateWnd();
+}
+
+void TFixSelCustomGrid::SetScrollBars(TGridScrollBars v)
+{
+    if (v == FScrollBars) return;
+    FScrollBars = v;
+    if (HandleAllocated()) RecreateWnd();
+    ArrangeScrollBars();
+    RecalcScrollRanges();
+}
+
+void TFixSelCustomGrid::SetFixSelScrollBars(bool v)
+{
+    FFixSelScrollBars = v;
+    if (HandleAllocated()) RecreateWnd();
+    ArrangeScrollBars();
+}
+
+void TFixSelCustomGrid::SetFixedColor(TColor v)
+{
+    if (v == FFixedColor) return;
+    FFixedColor = v;
+    InvalidateGrid();
+}
+
+void TFixSelCustomGrid::SetGridLineWidth(int32_t v)
+{
+    if (v == FGridLineWidth) return;
+    FGridLineWidth = v;
+    InvalidateGrid();
+}
+
+void TFixSelCustomGrid::SetShowSelection(bool v)
+{
+    if (v == FShowSelection) return;
+    FShowSelection = v;
+    InvalidateGrid();
+}
+
+void TFixSelCustomGrid::SetFixedFont(const TFont& f)
+{
+    FFixedFont->Assign(f);
+    Invalidate();
+}
+
+void TFixSelCustomGrid::SetOptions(TGridOptions v)
+{
+    if (v == FOptions) return;
+    FOptions = v;
+    if (!FEditingOn && HasOption(goAlwaysShowEditor)) BeginEditing();
+    InvalidateGrid();
+}
+
+void TFixSelCustomGrid::SetDefaultColWidth(int32_t v)
+{
+    FColWidths.Release();
+    FDefaultColWidth = v;
+    ColWidthsChanged();
+    InvalidateGrid();
+}
+
+void TFixSelCustomGrid::SetDefaultRowHeight(int32_t v)
+{
+    FRowHeights.Release();
+    FDefaultRowHeight = v;
+    RowHeightsChanged();
+    InvalidateGrid();
+}
+
+// ---- counts -------------------------------------------------------------------------------------
+
+void TFixSelCustomGrid::SetColCount(int32_t v)
+{
+    FIsPseudoCol = false;
+    if (v == FColCount) return;
+    if (v > MaxGridCount) throw EInvalidGridOperation(kTooLarge);
+    if (v < 1) v = 1;
+    if (FFixedAndSelCols >= v) {
+        if (SelFixedCols() < 1) {
+            SetFixedCols(0);
+            SetSelFixedCols(0);
+        } else {
+            v = FFixedAndSelCols + 1;
+            FIsPseudoCol = true;
+            FitPseudoCol();
+        }
+    }
+    ResizeGrid(v, FRowCount);
+    if (HasOption(goRowSelect)) {
+        FSelAnchor.Col = FColCount - 1;
+        Invalidate();
+    }
+    ArrangeScrollBars();
+}
+
+void TFixSelCustomGrid::SetRowCount(int32_t v)
+{
+    if (v == FRowCount) return;
+    if (v > MaxGridCount) throw EInvalidGridOperation(kTooLarge);
+    if (v < 1) v = 1;
+    if (FFixedAndSelRows >= v) {
+        SetFixedRows(0);
+        SetSelFixedRows(0);
+    }
+    ResizeGrid(FColCount, v);
+}
+
+void TFixSelCustomGrid::SetFixedCols(int32_t v)
+{
+    if (v == FFixedCols) return;
+    const int32_t s = SelFixedCols();
+    if (v < 0) throw EInvalidGridOperation(kIndexOutOfRange);
+    if (v + s >= FColCount) throw EInvalidGridOperation(kFixedCols);
+    FFixedAndSelCols = v + s;
+    FFixedCols = v;
+    ResetPosition();
+    InvalidateGrid();
+    ArrangeScrollBars();
+}
+
+void TFixSelCustomGrid::SetFixedRows(int32_t v)
+{
+    if (v == FFixedRows) return;
+    const int32_t s = SelFixedRows();
+    if (v < 0) throw EInvalidGridOperation(kIndexOutOfRange);
+    if (v + s >= FRowCount) throw EInvalidGridOperation(kFixedRows);
+    FFixedAndSelRows = v + s;
+    FFixedRows = v;
+    ResetPosition();
+    InvalidateGrid();
+}
+
+void TFixSelCustomGrid::SetSelFixedCols(int32_t v)
+{
+    if (FFixedCols + v == FFixedAndSelCols) return;
+    if (v < 0) throw EInvalidGridOperation(kIndexOutOfRange);
+    // Every column fixed-selectable is allowed: the pseudo column then gives a scrolling band.
+    if (FFixedCols + v > FColCount) throw EInvalidGridOperation(kFixedCols);
+    FFixedAndSelCols = FFixedCols + v;
+    if (FFixedAndSelCols >= FColCount) {
+        if (v < 1) {
+            SetFixedCols(0);
+            SetSelFixedCols(0);
+        } else {
+            SetColCount(FFixedAndSelCols + 1);
+            FIsPseudoCol = true;
+            FitPseudoCol();
+        }
+    }
+    ResetPosition();
+    InvalidateGrid();
+    ArrangeScrollBars();
+}
+
+void TFixSelCustomGrid::SetSelFixedRows(int32_t v)
+{
+    if (FFixedRows + v == FFixedAndSelRows) return;
+    if (v < 0) throw EInvalidGridOperation(kIndexOutOfRange);
+    if (FFixedRows + v >= FRowCount) throw EInvalidGridOperation(kFixedRows);
+    FFixedAndSelRows = FFixedRows + v;
+    ResetPosition();
+    InvalidateGrid();
+}
+
+void TFixSelCustomGrid::SetIsPseudoCol(bool v)
+{
+    if (v && SelFixedCols() > 0) {
+        SetColCount(FFixedAndSelCols + 1);
+        FIsPseudoCol = true;
+        FitPseudoCol();
+    } else {
+        // Kept even without fixed-selectable columns: a stored form sets them afterwards.
+        FIsPseudoCol = v;
+    }
+}
+
+// ---- widths and heights -------------------------------------------------------------------------
+
+int32_t TFixSelCustomGrid::PseudoStretchWidth() const
+{
+    // One pixel per fixed column for its line, whatever the line width.
+    int32_t w = GridClientWidth() + 1;
+    for (int32_t i = 0; i < FFixedCols; ++i) w -= ColWidths(i) + 1;
+    return w;
+}
+
+void TFixSelCustomGrid::FitPseudoCol()
+{
+    // Without a fixed-selectable column there is nothing to stretch (the flag may be set ahead
+    // of the fixed-selectable count while a form loads).
+    if (!FIsPseudoCol || SelFixedCols() < 1 || FFixedAndSelCols > FColCount) return;
+    SetColWidths(FFixedAndSelCols - 1, PseudoStretchWidth());
+}
+
+void TFixSelCustomGrid::SetColWidths(int32_t i, int32_t v)
+{
+    if (!FColWidths.Exists()) FColWidths.CreateFilled(FColCount, FDefaultColWidth);
+    if (i < 0 || i >= FColCount) throw EInvalidGridOperation(kIndexOutOfRange);
+    if (v == FColWidths.Get(i, FDefaultColWidth)) return;
+    InvalidateGrid();
+    FColWidths.Set(i, v);
+    if (FIsPseudoCol && SelFixedCols() >= 1) {
+        const int32_t w = PseudoStretchWidth();
+        InvalidateGrid();
+        FColWidths.Set(FFixedAndSelCols - 1, w);
+    }
+    ColWidthsChanged();
+}
+
+void TFixSelCustomGrid::SetRowHeights(int32_t i, int32_t v)
+{
+    if (!FRowHeights.Exists()) FRowHeights.CreateFilled(FRowCount, FDefaultRowHeight);
+    if (i < 0 || i >= FRowCount) throw EInvalidGridOperation(kIndexOutOfRange);
+    if (v == FRowHeights.Get(i, FDefaultRowHeight)) return;
+    InvalidateGrid();
+    FRowHeights.Set(i, v);
+    RowHeightsChanged();
+}
+
+void TFixSelCustomGrid::ColWidthsChanged()
+{
+    ArrangeScrollBars();
+    RecalcScrollRanges();
+    UpdateInplaceEditor();
+    if (OnColWidthsChanged) OnColWidthsChanged(this);
+}
+
+void TFixSelCustomGrid::RowHeightsChanged()
+{
+    RecalcScrollRanges();
+    UpdateInplaceEditor();
+}
+
+// ---- position and size changes ------------------------------------------------------------------
+
+void TFixSelCustomGrid::ResetPosition()
+{
+    FClickCell = {-1, -1};
+    FFirstScrollCol = FFixedAndSelCols;
+    FFirstScrollRow = FFixedAndSelRows;
+    FCurrent = {FFixedAndSelCols, FFixedAndSelRows};
+    FSelAnchor = FCurrent;
+    if (!FColIndex.Exists()) FColIndex.CreateIdentity(FColCount);
+    if (!FRowIndex.Exists()) FRowIndex.CreateIdentity(FRowCount);
+    SetFixSelBarCount(SelFixedCols());
+    if (HasOption(goRowSelect)) FSelAnchor.Col = FColCount - 1;
+}
+
+void TFixSelCustomGrid::ApplyGridSize(int32_t oldCols, int32_t oldRows)
+{
+    if (FColWidths.Exists()) FColWidths.Modify(oldCols, FColCount - oldCols, FDefaultColWidth, false);
+    if (FColIndex.Exists()) FColIndex.Modify(oldCols, FColCount - oldCols, 0, true);
+    if (FRowHeights.Exists()) FRowHeights.Modify(oldRows, FRowCount - oldRows, FDefaultRowHeight, false);
+    if (FRowIndex.Exists()) FRowIndex.Modify(oldRows, FRowCount - oldRows, 0, true);
+    const TGridCell clamped{std::min(FCurrent.Col, FColCount - 1), std::min(FCurrent.Row, FRowCount - 1)};
+    if (!(clamped == FCurrent)) MoveCurrentCell(clamped.Col, clamped.Row, true, true);
+    if (!(FSelAnchor == clamped)) MoveSelAnchor(clamped);
+    InvalidateGrid();
+    ArrangeScrollBars();
+    RecalcScrollRanges();
+}
+
+void TFixSelCustomGrid::ResizeGrid(int32_t newColCount, int32_t newRowCount)
+{
+    const int32_t oldCols = FColCount, oldRows = FRowCount;
+    const int32_t oldFixedAndSelCols = FFixedAndSelCols, oldFixedAndSelRows = FFixedAndSelRows;
+    FColCount = newColCount;
+    FRowCount = newRowCount;
+    if (FColCount < FFixedAndSelCols) FFixedAndSelCols = FColCount - 1;
+    if (FRowCount < FFixedAndSelRows) FFixedAndSelRows = FRowCount - 1;
+    try {
+        ApplyGridSize(oldCols, oldRows);
+        GridSizeChanged(oldCols, oldRows);
+    } catch (...) {
+        // The arrays may be half resized: bring everything back to the old counts.
+        FColCount = oldCols;
+        FRowCount = oldRows;
+        FFixedAndSelCols = oldFixedAndSelCols;
+        FFixedAndSelRows = oldFixedAndSelRows;
+        auto restore = [](TGridIndexArray& a, int32_t count, int32_t def, bool identity) {
+            if (a.Exists() && a.Count() != count) a.Modify(a.Count(), count - a.Count(), def, identity);
+        };
+        restore(FColWidths, oldCols, FDefaultColWidth, false);
+        restore(FColIndex, oldCols, 0, true);
+        restore(FRowHeights, oldRows, FDefaultRowHeight, false);
+        restore(FRowIndex, oldRows, 0, true);
+        ApplyGridSize(oldCols, oldRows);
+        throw;
+    }
+    InvalidateGrid();
+}
+
+void TFixSelCustomGrid::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight)
+{
+    TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    FitPseudoCol();
+}
+
+void TFixSelCustomGrid::WMSize(TMessage& Message)
+{
+    TCustomControl::WMSize(Message);
+    FitPseudoCol();
+    ArrangeScrollBars();
+    RecalcScrollRanges();
+    Invalidate();
+}
+
+void TFixSelCustomGrid::CMCtl3DChanged(TMessage& Message)
+{
+    TCustomControl::CMCtl3DChanged(Message);
+    Invalidate();
+}
+
+void TFixSelCustomGrid::CreateParams(TCreateParams& Params)
+{
+    TCustomControl::CreateParams(Params);
+    Params.Style |= WS_TABSTOP;
+    Params.Style &= ~(WS_HSCROLL | WS_VSCROLL);
+    if (FBorderStyle == bsSingle) Params.Style |= WS_BORDER;
+    Params.ClassStyle |= CS_DBLCLKS;
+}
+
+// ---- stored lists -------------------------------------------------------------------------------
+
+namespace {
+void WriteSizes(TWriter& writer, int32_t count, const std::function<int32_t(int32_t)>& get)
+{
+    writer.WriteListBegin();
+    for (int32_t i = 0; i < count; ++i) writer.WriteInteger(get(i));
+    writer.WriteListEnd();
+}
+
+void ReadSizes(TReader& reader, const char* name, int32_t count, const std::function<void(int32_t, int32_t)>& set)
+{
+    reader.ReadListBegin();
+    for (int32_t i = 0; i < count; ++i) {
+        if (reader.EndOfList()) throw EReadError(Format("%s: %d values expected, %d found", name, count, i));
+        set(i, reader.ReadInteger());
+    }
+    if (!reader.EndOfList()) throw EReadError(Format("%s: more than %d values", name, count));
+    reader.ReadListEnd();
+}
+}  // namespace
+
+void TFixSelCustomGrid::WriteColWidths(TWriter& Writer) const
+{
+    WriteSizes(Writer, FColCount, [this](int32_t i) { return ColWidths(i); });
+}
+
+void TFixSelCustomGrid::ReadColWidths(TReader& Reader)
+{
+    ReadSizes(Reader, "ColWidths", FColCount, [this](int32_t i, int32_t v) { SetColWidths(i, v); });
+}
+
+void TFixSelCustomGrid::WriteRowHeights(TWriter& Writer) const
+{
+    WriteSizes(Writer, FRowCount, [this](int32_t i) { return RowHeights(i); });
+}
+
+void TFixSelCustomGrid::ReadRowHeights(TReader& Reader)
+{
+    ReadSizes(Reader, "RowHeights", FRowCount, [this](int32_t i, int32_t v) { SetRowHeights(i, v); });
+}
