@@ -170,14 +170,16 @@ void TCustomForm::Dispatch(TMessage& Message)
 
 void TCustomForm::WMActivate(TMessage& Message)
 {
-    DefaultHandler(Message);
     if (LoWord(Message.WParam) != WA_INACTIVE) {
         FActive = true;
         if (Screen != nullptr) Screen->FActiveForm = this;
         if (FActiveControl == nullptr) FActiveControl = FindNextControl(nullptr, true, true, false);
+        // Before the default handling, which would put the focus on the form itself.
         SetWindowFocus();
+        DefaultHandler(Message);
         Activate();
     } else {
+        DefaultHandler(Message);
         FActive = false;
         Deactivate();
     }
