@@ -160,6 +160,20 @@ void DispatchPaint(HWND wnd)
     }
     if (rec->Update.IsEmpty()) return;
     rec->PaintedInDispatch = false;
+    // A handler that throws between BeginPaint and EndPaint must not leave a paint open.
+    struct TPaintGuard {
+        HWND Wnd;
+        size_t Canvases;
+        ~TPaintGuard()
+        {
+            TWindowRecord* r = Find(Wnd);
+            if (!r || r->Canvases.size() <= Canvases) return;
+            MarkDirty(TopOf(r), r->PaintClip);
+            r->Canvases.resize(Canvases);
+            r->PaintDepth = 0;
+            r->PaintClip.Clear();
+        }
+    } guard{wnd, rec->Canvases.size()};
     SendMessage(wnd, WM_PAINT);
     if (!Find(wnd)) return;
     // A procedure that ignores WM_PAINT must not make the loop paint it forever.

@@ -276,3 +276,28 @@ TEST_F(WindowTest, UpdateWindowPaintsNowAndAnIgnoredPaintDoesNotLoop)
     Driver.RunUntilIdle();
     EXPECT_EQ(paints, 2);
 }
+
+TEST_F(WindowTest, AnExceptionInAPaintHandlerReachesTheLoopAndLeavesNoPaintOpen)
+{
+    HWND top = Make(nullptr, Bounds(0, 0, 50, 50));
+    Driver.RunUntilIdle();
+    bool fail = true;
+    SetWindowProc(top, [&](HWND w, TMessage& m) {
+        if (m.Msg != WM_PAINT) return DefWindowProc(w, m);
+        TPaintStruct ps;
+        TCanvas* c = BeginPaint(w, ps);
+        if (fail) throw Exception("paint failed");
+        c->Brush().SetColor(clRed);
+        c->FillRect(GetClientRect(w));
+        EndPaint(w, ps);
+    });
+    InvalidateRect(top, nullptr, false);
+    EXPECT_THROW(Driver.RunUntilIdle(), Exception);
+    fail = false;
+    InvalidateRect(top, nullptr, true);
+    Driver.RunUntilIdle();
+    EXPECT_EQ(Driver.Pixel(top, 10, 10), clRed);
+    EXPECT_FALSE(GetUpdateRect(top, nullptr));
+    // No paint is open any more: the default erase has nothing to fill outside painting.
+    EXPECT_EQ(SendMessage(top, WM_ERASEBKGND), 0);
+}
