@@ -1,0 +1,30 @@
+#pragma once
+// Drawing pieces of the classic 3-D look shared by the standard controls: button faces, arrow
+// glyphs, the dithered scroll track and embossed (disabled) text. Colours are the system
+// colours, so the look follows the colour scheme.
+#include <string>
+
+#include "platform/graphics/Canvas.h"
+
+enum TButtonFace {
+    bfRaised,        // push button: white and black outer ring, face and shadow inner ring
+    bfScrollRaised,  // scroll arrow and thumb: light and black outer, white and shadow inner
+    bfPressed,       // push button held down: black ring, then a shadow ring
+    bfFlatPressed,   // scroll arrow held down: one shadow ring
+    bfSunken,        // check box square: shadow and white outer, black and light inner
+};
+
+// Draws the frame of the face and fills the rest of r with the button face colour (the window
+// colour for bfSunken). Returns the area inside the frame.
+TRect DrawButtonFace(TCanvas& Canvas, const TRect& r, TButtonFace face);
+
+enum TArrowDirection { adLeft, adRight, adUp, adDown };
+// A solid triangle centred in r and moved by shift: black, or embossed when disabled.
+void DrawArrowGlyph(TCanvas& Canvas, const TRect& r, TArrowDirection dir, TPoint shift, bool enabled);
+
+// A checkerboard of two colours, aligned to the canvas origin so adjacent pieces match.
+void DrawDitheredRect(TCanvas& Canvas, const TRect& r, TColor even, TColor odd);
+
+// Text drawn with DrawText in the font colour, or embossed (white, then shadow one pixel up
+// and left) when disabled. Keeps the canvas font colour and background mode.
+void DrawCaptionText(TCanvas& Canvas, const std::string& text, TRect r, uint32_t format, bool enabled);
