@@ -484,7 +484,10 @@ public:
         if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, TComponent*>) {
             if (creatable) info->Create = [](TComponent* owner) -> TComponent* { return new T(owner); };
         }
-        info->IsInstance = [](const TComponent& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        info->IsInstance = [](const TComponent& c) {
+            if constexpr (std::is_same_v<T, TComponent>) return true;
+            else return dynamic_cast<const T*>(&c) != nullptr;
+        };
         info->Declare = [declare](std::vector<TPropInfo>& props) {
             TPublished<T> p(props);
             if (declare) declare(p);
