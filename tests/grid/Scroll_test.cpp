@@ -150,3 +150,29 @@ TEST_F(GridScroll, FixedSelectableBarsPlacedAndScrollingTheirColumn)
     EXPECT_NE(Px(105, 60), Rgb(clRed));
     EXPECT_EQ(Px(140, 60), Rgb(clWhite));  // the next column did not move
 }
+
+// All three bands in both directions, scrolled to the middle; the picture is written next to
+// the test binary for a look.
+TEST_F(GridFixture, ScreenshotOfAllBandsScrolledToTheMiddle)
+{
+    Grid->SetBounds(0, 0, 680, 480);
+    Grid->SetColCount(20);
+    Grid->SetRowCount(1000);
+    Grid->SetSelFixedCols(1);
+    Grid->SetSelFixedRows(1);
+    for (int32_t c = 0; c < 20; ++c) Grid->SetColWidths(c, 40 + (c * 17) % 50);
+    Grid->OnDrawCell = [&](TObject*, int32_t c, int32_t r, int32_t, int32_t, TRect rect, TFixSelGridDrawState) {
+        Grid->Canvas().TextRect(rect, rect.Left + 2, rect.Top + 4, std::to_string(c) + "," + std::to_string(r));
+    };
+    Grid->MoveCurrentCell(11, 503, true, false);
+    Grid->ScrollTo(10, 500);
+    Run();
+    EXPECT_EQ(Grid->FirstScrollCol(), 10);
+    EXPECT_EQ(Grid->FirstScrollRow(), 500);
+    Driver().SavePNG(Grid->Handle(), "grid_screenshot.png");
+    // The left-arrow indicator sits in the header of the first shown scrolling column.
+    const int32_t x = Grid->CellBounds(10, 0).Left;
+    bool arrow = false;
+    for (int32_t dx = 1; dx < 6; ++dx) arrow = arrow || Px(x + dx, 4) == Rgb(clBlack);
+    EXPECT_TRUE(arrow);
+}
