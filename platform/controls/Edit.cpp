@@ -87,7 +87,7 @@ void TCustomEdit::SelectAll()
 
 void TCustomEdit::ClearSelection()
 {
-    if (FReadOnly) return;
+    if (!CanUserModify()) return;
     Updated(FEdit.DeleteSelection());
 }
 
@@ -98,7 +98,7 @@ void TCustomEdit::CopyToClipboard()
 
 void TCustomEdit::CutToClipboard()
 {
-    if (FReadOnly || !FEdit.HasSelection()) return;
+    if (!CanUserModify() || !FEdit.HasSelection()) return;
     CopyToClipboard();
     ClearSelection();
 }
@@ -106,13 +106,15 @@ void TCustomEdit::CutToClipboard()
 void TCustomEdit::PasteFromClipboard()
 {
     // The window layer hands clipboard text over in Windows-1252 already ('?' for the rest).
-    if (!FReadOnly && IsClipboardFormatAvailable(CF_TEXT)) UserInsert(FirstLine(GetClipboardText()));
+    if (CanUserModify() && IsClipboardFormatAvailable(CF_TEXT)) UserInsert(FirstLine(GetClipboardText()));
 }
 
 bool TCustomEdit::UserInsert(const std::string& s)
 {
-    if (FReadOnly) return false;
-    if (!s.empty() && FEdit.RoomLeft() == 0) {
+    if (!CanUserModify()) return false;
+    bool refused = false;
+    for (char c : s) refused = refused || !AcceptChar(c);
+    if (refused || (!s.empty() && FEdit.RoomLeft() == 0)) {
         MessageBeep(MB_PLAIN);
         return false;
     }
@@ -300,7 +302,7 @@ void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift)
     case VK_DELETE:
         if (shift)
             CutToClipboard();
-        else if (!FReadOnly)
+        else if (CanUserModify())
             Updated(FEdit.DeleteForward());
         Key = 0;
         return;
@@ -328,16 +330,11 @@ void TCustomEdit::KeyPress(char& Key)
     case 22: PasteFromClipboard(); break;           // Ctrl+V
     case 24: CutToClipboard(); break;               // Ctrl+X
     case 8:                                         // Backspace
-        if (!FReadOnly) Updated(FEdit.DeleteBackward());
+        if (CanUserModify()) Updated(FEdit.DeleteBackward());
         break;
     default:
         // Other control characters (Enter, Escape, Tab, Ctrl+letters) type nothing.
         if (static_cast<unsigned char>(c) < 32 || c == 127) return;
-        if (FReadOnly) break;
-        if (!AcceptChar(c)) {
-            MessageBeep(MB_PLAIN);
-            break;
-        }
         UserInsert(std::string(1, c));
         break;
     }

@@ -75,8 +75,10 @@ public:
 
 protected:
     virtual void Change();
-    // A character typed by the user; ReadOnly, MaxLength and the caller's filter already passed.
-    // The spin edit refuses what is not part of a number here.
+    // Whether the user may change the text now (not ReadOnly; the spin edit adds EditorEnabled).
+    virtual bool CanUserModify() const { return !FReadOnly; }
+    // A character the user types or pastes; one refused character refuses a whole paste. The
+    // spin edit refuses what cannot be part of a number here.
     virtual bool AcceptChar(char c) { (void)c; return true; }
     // The rectangle the text part may use before the text margin (the spin edit takes its
     // button's room from it).
