@@ -126,6 +126,10 @@ TSdlBackend::TSdlBackend() : F(std::make_unique<TImpl>()) {
     // A click on an inactive window reaches the window, as users of the platform expect.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Window surfaces are the display's own images (shared memory on X11), not textures of a
+    // GL renderer: our pixels are drawn in software anyway, no GL driver is loaded, and what
+    // the server shows can be read back exactly.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::string why = SDL_GetError();

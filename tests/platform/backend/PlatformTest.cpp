@@ -83,7 +83,15 @@ TEST(StartPlatform, WithoutDisplayRunsHeadless) {
     EXPECT_EQ(platform.Kind(), TBackendKind::Headless);
 }
 
-TEST(StartPlatform, AnSdlThatCannotStartIsAnError) {
+// Tests that start SDL run through the sdl_backend_on_display test, which sets TDG_SDL_TESTS and
+// the leak checker's list of what SDL's own libraries keep.
+bool SdlTestsEnabled() {
+    const char* on = std::getenv("TDG_SDL_TESTS");
+    return on && std::string(on) == "1";
+}
+
+TEST(StartPlatformSdl, AnSdlThatCannotStartIsAnError) {
+    if (!SdlTestsEnabled()) GTEST_SKIP() << "runs in sdl_backend_on_display";
     TScopedEnv env;
     env.Set("TDG_BACKEND", "sdl");
     env.Set("DISPLAY", nullptr);
@@ -93,7 +101,8 @@ TEST(StartPlatform, AnSdlThatCannotStartIsAnError) {
     EXPECT_FALSE(WindowSystemRunning());
 }
 
-TEST(StartPlatform, ADisplayThatLeadsNowhereFallsBackToHeadless) {
+TEST(StartPlatformSdl, ADisplayThatLeadsNowhereFallsBackToHeadless) {
+    if (!SdlTestsEnabled()) GTEST_SKIP() << "runs in sdl_backend_on_display";
     TScopedEnv env;
     env.Set("TDG_BACKEND", nullptr);
     env.Set("DISPLAY", ":9999");  // no server there
@@ -103,9 +112,9 @@ TEST(StartPlatform, ADisplayThatLeadsNowhereFallsBackToHeadless) {
     EXPECT_EQ(platform.Kind(), TBackendKind::Headless);
 }
 
-TEST(StartPlatform, OnADisplayRunsOnSdl) {
+TEST(StartPlatformSdl, OnADisplayRunsOnSdl) {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display";
+    if (!SdlTestsEnabled() || !display || !*display) GTEST_SKIP() << "runs in sdl_backend_on_display";
     TScopedEnv env;
     env.Set("TDG_BACKEND", nullptr);
     TPlatform platform = StartPlatform();

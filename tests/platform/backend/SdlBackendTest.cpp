@@ -1,8 +1,9 @@
 // The SDL backend on a real display. These tests run under Xvfb through the sdl_backend_on_display
-// test; without a display they are skipped.
+// test (which sets TDG_SDL_TESTS); elsewhere they are skipped.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/backend/sdl/SdlBackend.h"
 
@@ -10,7 +11,8 @@ namespace {
 
 bool HaveDisplay() {
     const char* display = std::getenv("DISPLAY");
-    return display && *display;
+    const char* on = std::getenv("TDG_SDL_TESTS");
+    return display && *display && on && std::string(on) == "1";
 }
 
 // The backend keys windows by handle only, so that these tests need no window system.
@@ -27,7 +29,7 @@ TFramebuffer Filled(int32_t w, int32_t h, uint32_t colour) {
 class SdlBackendOnDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "no display";
+        if (!HaveDisplay()) GTEST_SKIP() << "runs in sdl_backend_on_display";
         Backend = std::make_unique<TSdlBackend>();
     }
     std::unique_ptr<TSdlBackend> Backend;
