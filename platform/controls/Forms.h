@@ -213,6 +213,9 @@ public:
     // An empty function restores the default.
     static void SetErrorDisplay(TErrorDisplay display);
     static const TErrorDisplay& ErrorDisplay();
+    // What ErrorDisplay uses while no display is set: the dialogs unit installs its message box
+    // here when it is linked in. The last resort for a display that fails stays stderr.
+    static void SetDefaultErrorDisplay(TErrorDisplay display);
 
     const std::string& Title() const { return FTitle; }
     void SetTitle(const std::string& v) { FTitle = v; }

@@ -16,6 +16,12 @@ TErrorDisplay& ErrorDisplaySlot()
     return display;
 }
 
+TErrorDisplay& InstalledDefaultSlot()
+{
+    static TErrorDisplay display;
+    return display;
+}
+
 const TErrorDisplay& DefaultErrorDisplay()
 {
     static const TErrorDisplay display = [](const std::string& message) {
@@ -141,7 +147,14 @@ void TApplication::SetErrorDisplay(TErrorDisplay display)
 const TErrorDisplay& TApplication::ErrorDisplay()
 {
     const TErrorDisplay& d = ErrorDisplaySlot();
-    return d ? d : DefaultErrorDisplay();
+    if (d) return d;
+    const TErrorDisplay& installed = InstalledDefaultSlot();
+    return installed ? installed : DefaultErrorDisplay();
+}
+
+void TApplication::SetDefaultErrorDisplay(TErrorDisplay display)
+{
+    InstalledDefaultSlot() = std::move(display);
 }
 
 // ---- TScreen ----------------------------------------------------------------------------------
