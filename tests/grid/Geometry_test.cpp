@@ -74,7 +74,9 @@ TEST(GridAxisLayout, LinePositionsAndSpans)
         int32_t start = 0, stop = 0;
         const bool ok = AxisBounds(f.axis, L, c.lo, c.hi, c.lines, c.lineBeforeLimit, start, stop);
         EXPECT_EQ(ok, c.ok) << c.lo << ".." << c.hi;
-        if (ok) EXPECT_EQ(std::make_pair(start, stop), std::make_pair(c.start, c.stop)) << c.lo << ".." << c.hi;
+        if (ok) {
+            EXPECT_EQ(std::make_pair(start, stop), std::make_pair(c.start, c.stop)) << c.lo << ".." << c.hi;
+        }
     }
 
     AxisFixture scrolled(4);
@@ -160,8 +162,12 @@ TEST(GridDiffRects, CoversExactlyTheSymmetricDifference)
                 const bool inA = PtInRect(a, {x, y}), inB = PtInRect(b, {x, y});
                 bool covered = false;
                 for (const TRect& r : out) covered = covered || PtInRect(r, {x, y});
-                if (inA != inB) ASSERT_TRUE(covered) << "b=" << b.Left << "," << b.Top << " at " << x << "," << y;
-                if (inA && inB) ASSERT_FALSE(covered) << "b=" << b.Left << "," << b.Top << " at " << x << "," << y;
+                if (inA != inB) {
+                    ASSERT_TRUE(covered) << "b=" << b.Left << "," << b.Top << " at " << x << "," << y;
+                }
+                if (inA && inB) {
+                    ASSERT_FALSE(covered) << "b=" << b.Left << "," << b.Top << " at " << x << "," << y;
+                }
             }
     }
 }
