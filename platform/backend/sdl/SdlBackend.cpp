@@ -370,7 +370,11 @@ bool TSdlBackend::TImpl::Deliver(const SDL_Event& e) {
             int32_t notches = e.wheel.y;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
             if (notches == 0) return false;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
             TPoint p = ToScreen(e.wheel.windowID, e.wheel.mouseX, e.wheel.mouseY);
+#else
+            TPoint p = LastPointer;  // older SDL does not say where the pointer was
+#endif
             InputMouseWheel(notches * WHEEL_DELTA, p);
             return true;
         }
