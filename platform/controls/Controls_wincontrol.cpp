@@ -13,15 +13,13 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FAlive(std::mak
 
 TWinControl::~TWinControl()
 {
-    if (TCustomForm* form = GetParentForm(this)) form->DefocusControl(this, true);
-    // Children go first, last first, while this control is still whole enough to be their
-    // parent; their windows go with them.
-    while (!FControls.empty()) {
-        TControl* c = FControls.back();
-        RemoveControl(c);
-        c->Free();
-    }
+    // From here on the window's messages get the default handling only: the parts of the
+    // object they would reach are gone or going.
     *FAlive = false;
+    if (TCustomForm* form = GetParentForm(this)) form->DefocusControl(this, true);
+    if (FParent != nullptr) FParent->RemoveControl(this);
+    // Children go last first, each taking itself out of the list.
+    while (!FControls.empty()) FControls.back()->Free();
     if (FHandle != nullptr) {
         HWND h = FHandle;
         FHandle = nullptr;
@@ -277,10 +275,10 @@ void TWinControl::RemoveControl(TControl* AControl)
     if (win != nullptr) {
         if (TCustomForm* form = GetParentForm(this)) form->DefocusControl(win, true);
         win->DestroyHandle();
-        FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), win), FTabList.end());
     } else {
         AControl->Invalidate();
     }
+    std::erase_if(FTabList, [AControl](TWinControl* w) { return static_cast<TControl*>(w) == AControl; });
     if (gCaptureControl == AControl) AControl->SetMouseCapture(false);
     FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
     AControl->FParent = nullptr;
