@@ -212,14 +212,18 @@ public:
 
         FRoot.BeginLoading();
         try {
-            if (!desc.Name.empty() && !SameText(desc.Name, FRoot.Name())) FRoot.SetName(desc.Name);
             Apply(FRoot, desc, *rootInfo);
             ApplyLate();
             for (const detail::TFixup& f : FCtx.Fixups) {
                 FCtx.Line = f.Line;
-                TComponent* target = SameText(f.Name, FRoot.Name()) ? &FRoot : FRoot.FindComponent(f.Name);
+                const bool isRoot = SameText(f.Name, FRoot.Name()) || SameText(f.Name, desc.Name);
+                TComponent* target = isRoot ? &FRoot : FRoot.FindComponent(f.Name);
                 Guard(f.Line, f.Prop, [&] { f.Set(target); });
             }
+            // The root's name last: a clash with its owner's other components is then refused
+            // like any other problem, with the root unchanged.
+            if (!desc.Name.empty() && !SameText(desc.Name, FRoot.Name()))
+                Guard(desc.Line, "", [&] { FRoot.SetName(desc.Name); });
             for (TComponent* c : FCreated) c->EndLoading();
             FRoot.EndLoading();
             if (FCtx.Bindings != nullptr) Guard(desc.Line, "", [&] { FCtx.Bindings->AssignFields(FRoot); });
@@ -419,7 +423,8 @@ void WriteTree(TWriter& w, const TComponent& c, const TComponent& root)
 {
     const TClassInfo* info = ClassInfoOf(c);
     if (info == nullptr) throw EWriteError("class " + c.ClassName() + " is not registered for streaming");
-    w.WriteString(info->Name);
+    // The root by its own class name: a form class need not be registered to be written.
+    w.WriteString(&c == &root ? c.ClassName() : info->Name);
     w.WriteString(c.Name());
     const std::vector<TPropInfo>& props = info->Properties();
     for (int pass = 0; pass < 2; ++pass) {

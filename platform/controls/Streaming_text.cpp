@@ -8,6 +8,8 @@
 //     OnCreate = FormCreate               handler names, component names
 //     Font.Style = [fsBold]             a set of identifiers; Font.Name etc. set the font's parts
 //     Visible = false                   booleans: true, false
+//     Data = {0A1B2C}                   binary bytes in hexadecimal (bitmaps written back)
+//     Glyph = "BITMAP_LEFT"             a bitmap by resource name
 //     new TButton Button1               a child, nested until its end
 //       ColWidths = (74, 192,           a list, which may go on over several lines
 //                    74)
@@ -150,6 +152,7 @@ private:
         if (c == '"') return TPropValue::String(StringLiteral());
         if (c == '-' || (c >= '0' && c <= '9')) return Number();
         if (c == '[') return SetLiteral();
+        if (c == '{') return BinaryLiteral();
         if (c == '(') {
             const int32_t start = FLine;
             ++FPos;
@@ -164,7 +167,8 @@ private:
                     SkipSpace(true);
                 } else if (Peek() != ')') {
                     if (AtEnd()) Fail(start, "the list has no closing )");
-                    Fail(FLine, "expected , or ) in the list, found " + Snippet());
+                    Fail(FLine, "expected , or ) in the list opened on line " + std::to_string(start) + ", found " +
+                                    Snippet());
                 }
             }
             ++FPos;
@@ -267,6 +271,34 @@ private:
         return TPropValue::Integer(int32_t(v));
     }
 
+    static int HexDigit(char h)
+    {
+        return (h >= '0' && h <= '9') ? h - '0'
+               : (h >= 'a' && h <= 'f') ? h - 'a' + 10
+               : (h >= 'A' && h <= 'F') ? h - 'A' + 10
+                                        : -1;
+    }
+
+    // {0A1B ...}: bytes in hexadecimal, over as many lines as it takes.
+    TPropValue BinaryLiteral()
+    {
+        const int32_t start = FLine;
+        ++FPos;
+        std::vector<uint8_t> bytes;
+        for (;;) {
+            SkipSpace(true);
+            if (AtEnd()) Fail(start, "the binary value has no closing }");
+            if (Peek() == '}') break;
+            const int hi = HexDigit(Peek());
+            const int lo = FPos + 1 < FText.size() ? HexDigit(FText[FPos + 1]) : -1;
+            if (hi < 0 || lo < 0) Fail(FLine, "expected hexadecimal byte pairs in { }, found " + Snippet());
+            bytes.push_back(uint8_t(hi * 16 + lo));
+            FPos += 2;
+        }
+        ++FPos;
+        return TPropValue::Binary(std::move(bytes));
+    }
+
     TPropValue SetLiteral()
     {
         const int32_t line = FLine;
@@ -328,9 +360,16 @@ std::string ValueText(const TPropValue& v)
         for (size_t i = 0; i < v.Items.size(); ++i) s += (i ? ", " : "") + ValueText(v.Items[i]);
         return s + ")";
     }
-    case TPropValue::pvBinary: break;
+    case TPropValue::pvBinary: {
+        std::string s = "{";
+        for (size_t i = 0; i < v.Bytes.size(); ++i) {
+            if (i % 32 == 0) s += "\n";
+            s += Format("%02X", v.Bytes[i]);
+        }
+        return s + "}";
     }
-    throw EWriteError("binary values have no text form");
+    }
+    return std::string();
 }
 
 void SaveObject(const TDescObject& d, int depth, std::string& out)
