@@ -340,3 +340,87 @@ TEST_F(ControlsTest, CursorsOfControlsAndTheScreen)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, ThePlatformDragAsksTheTargetsAndDropsOnRelease)
+{
+    TForm* form = NewForm();
+    auto* source = new TProbeControl(form, form, "source", Bounds(10, 10, 40, 40));
+    source->SetDragMode(dmAutomatic);
+    auto* target = new TProbeControl(form, form, "target", Bounds(100, 10, 40, 40));
+    auto* refuser = new TBox(form, form, Bounds(200, 10, 40, 40));
+    std::vector<std::string> log;
+    target->OnDragOver = [&](TObject*, TObject* src, int32_t x, int32_t y, TDragState st, bool& accept) {
+        EXPECT_EQ(src, source);
+        log.push_back("over " + std::to_string(int(st)) + " " + std::to_string(x) + "," + std::to_string(y));
+        accept = true;
+    };
+    target->OnDragDrop = [&](TObject*, TObject*, int32_t x, int32_t y) {
+        log.push_back("drop " + std::to_string(x) + "," + std::to_string(y));
+    };
+    refuser->OnDragOver = [&](TObject*, TObject*, int32_t, int32_t, TDragState, bool& accept) { accept = false; };
+    source->OnEndDrag = [&](TObject*, TObject* t, int32_t x, int32_t y) {
+        log.push_back(std::string("end ") + (t == target ? "target " : t == nullptr ? "none " : "? ") +
+                      std::to_string(x) + "," + std::to_string(y));
+    };
+    ShowForm(form);
+
+    // Pressed and released without moving: no target hears anything.
+    Driver.Click(At(source, 5, 5));
+    EXPECT_EQ(log, std::vector<std::string>{"end none 0,0"});
+    EXPECT_FALSE(source->Dragging());
+    log.clear();
+
+    Driver.Advance(1000);
+    Driver.MouseDown(At(source, 5, 5));
+    EXPECT_TRUE(source->Dragging());
+    Driver.MouseMove(At(refuser, 5, 5));
+    EXPECT_EQ(GetCursor(), GetScreenCursor(crNoDrop));
+    Driver.MouseMove(At(target, 5, 6));
+    EXPECT_EQ(GetCursor(), GetScreenCursor(crDrag));
+    Driver.MouseMove(At(target, 7, 8));
+    Driver.MouseUp(At(target, 7, 8));
+    EXPECT_EQ(log, (std::vector<std::string>{"over 0 5,6", "over 2 5,6", "over 2 7,8", "over 1 7,8", "drop 7,8",
+                                             "end target 7,8"}));
+    EXPECT_FALSE(source->Dragging());
+    EXPECT_FALSE(source->MouseCapture());
+    log.clear();
+
+    // Escape cancels a drag under way: the target hears it leave, nothing is dropped.
+    Driver.Advance(1000);
+    Driver.MouseDown(At(source, 5, 5));
+    Driver.MouseMove(At(target, 5, 5));
+    Driver.KeyPress(VK_ESCAPE);
+    EXPECT_FALSE(source->Dragging());
+    Driver.MouseUp(At(target, 5, 5));
+    EXPECT_EQ(log, (std::vector<std::string>{"over 0 5,5", "over 2 5,5", "over 1 5,5", "end none 0,0"}));
+}
+
+TEST_F(ControlsTest, MouseEnterAndLeaveFollowThePointerAcrossControls)
+{
+    TForm* form = NewForm();
+    auto* probe = new TProbeControl(form, form, "probe", Bounds(10, 10, 40, 40));
+    auto* box = new TBox(form, form, Bounds(100, 10, 40, 40));
+    std::vector<std::string> log;
+    // Parents hear of their children's enter and leave with the child as LParam.
+    TWndMethod previous = form->WindowProc;
+    form->WindowProc = [&](TMessage& m) {
+        auto* who = reinterpret_cast<TControl*>(m.LParam);
+        std::string name = who == form ? "form" : who == probe ? "probe" : who == box ? "box" : "?";
+        if (m.Msg == CM_MOUSEENTER) log.push_back("enter " + name);
+        if (m.Msg == CM_MOUSELEAVE) log.push_back("leave " + name);
+        previous(m);
+    };
+    ShowForm(form);
+    Driver.MouseMove(At(form, 5, 100));
+    Driver.MouseMove(At(probe, 5, 5));
+    Driver.MouseMove(At(box, 5, 5));
+    Driver.MouseMove(At(box, 6, 5));
+    Driver.MouseMove(At(form, 5, 100));
+    form->WindowProc = previous;
+    EXPECT_EQ(log, (std::vector<std::string>{"enter form", "leave form", "enter probe", "leave probe", "enter box",
+                                             "leave box", "enter form"}));
+}
+
+}  // namespace
