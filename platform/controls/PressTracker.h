@@ -24,8 +24,7 @@ public:
     // The part a key press (Space) holds.
     static constexpr int KeyPart = -1;
 
-    // The part under a client point; without one the whole control is part 1 (the caller
-    // only forwards points it received, and a point is "inside" when HitTest says so).
+    // The part under a client point (0: none). Without it every point is part 1.
     std::function<int(TPoint)> HitTest;
     // Whether a press on the part repeats while held.
     std::function<bool(int part)> Repeats;
