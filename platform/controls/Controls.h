@@ -296,6 +296,7 @@ protected:
     // The default WindowProc.
     virtual void WndProc(TMessage& Message);
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Loaded() override;
 
 public:
     // With csSetCaption the caption follows the name while the two are equal.

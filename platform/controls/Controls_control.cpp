@@ -219,8 +219,19 @@ void TControl::SetVisible(bool v)
 
 void TControl::Show()
 {
-    if (FParent != nullptr) FParent->Show();
     SetVisible(true);
+}
+
+void TControl::Loaded()
+{
+    TComponent::Loaded();
+    // The inheritance flags were read without applying them: apply them now.
+    if (FParent != nullptr) {
+        if (FParentColor) Perform(CM_PARENTCOLORCHANGED);
+        if (FParentFont) Perform(CM_PARENTFONTCHANGED);
+        if (FParentCtl3D) Perform(CM_PARENTCTL3DCHANGED);
+        if (FParentShowHint) Perform(CM_PARENTSHOWHINTCHANGED);
+    }
 }
 
 void TControl::SetEnabled(bool v)
@@ -561,8 +572,10 @@ void TControl::WMMouseMove(TMessage& Message)
 
 void TControl::WMCancelMode(TMessage& Message)
 {
+    // Asked before the default handling, which lets the capture go.
+    bool captured = MouseCapture();
     DefaultHandler(Message);
-    if (MouseCapture()) {
+    if (captured) {
         SetMouseCapture(false);
         // The press never ends here: no click for it.
         FControlState &= ~(csClicked | csLButtonDown);

@@ -600,6 +600,14 @@ void TWinControl::WndProc(TMessage& Message)
         if (detail::DragFilter(this, Message)) return;
         if (IsControlMouseMsg(Message)) return;
         break;
+    case WM_CANCELMODE:
+        // A windowless child holding the capture through this window stops its mode too.
+        if (gCaptureControl != nullptr && gCaptureControl->FParent == this &&
+            dynamic_cast<TWinControl*>(gCaptureControl) == nullptr) {
+            TMessage m = Message;
+            gCaptureControl->WindowProc(m);
+        }
+        break;
     case WM_CAPTURECHANGED:
         if (gCaptureControl != nullptr &&
             (gCaptureControl == this || gCaptureControl->FParent == this))

@@ -250,3 +250,66 @@ TEST_F(ControlsTest, ATimerFiresByTheVirtualClock)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModalTest, OpeningAModalFormEndsTheMouseModeOfThePressedControl)
+{
+    for (bool windowless : {false, true}) {
+        TControl* pressed = windowless ? static_cast<TControl*>(new TGraphicControl(Main))
+                                       : static_cast<TControl*>(new TProbeControl(Main, Main, "p", Bounds(0, 0, 1, 1)));
+        pressed->SetBounds(150, 100, 40, 40);
+        pressed->SetParent(Main);
+        int clicks = 0;
+        pressed->OnClick = [&](TObject*) { ++clicks; };
+        pressed->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int32_t, int32_t) {
+            EXPECT_TRUE(pressed->MouseCapture());
+            Dialog->ShowModal();
+        };
+        Driver.OnModal([&](HWND) {
+            EXPECT_FALSE(pressed->MouseCapture());
+            EXPECT_EQ(GetCapture(), nullptr);
+            Driver.KeyPress(VK_ESCAPE);
+        });
+        Driver.Advance(1000);
+        Driver.MouseDown(At(pressed, 5, 5));
+        Driver.MouseUp(At(pressed, 5, 5));
+        EXPECT_EQ(clicks, 0) << windowless;
+        pressed->Free();
+    }
+}
+
+TEST_F(ControlsTest, AFormTakesItsCaptionClientSizeAndBorder)
+{
+    TForm* form = NewForm(594, 345);
+    form->SetCaption("TTreeDrawGrid Demo");
+    ShowForm(form);
+    EXPECT_EQ(GetWindowText(form->Handle()), "TTreeDrawGrid Demo");
+    EXPECT_EQ(form->ClientWidth(), 594);
+    EXPECT_EQ(form->ClientHeight(), 345);
+    EXPECT_EQ(GetClientRect(form->Handle()), Rect(0, 0, 594, 345));
+    EXPECT_EQ(form->Left(), 100);
+    EXPECT_EQ(GetWindowStyle(form->Handle()) & WS_THICKFRAME, 0u);
+    form->SetBorderStyle(bsNone);
+    EXPECT_EQ(GetClientRect(form->Handle()), Rect(0, 0, form->Width(), form->Height()));
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+}
+
+TEST_F(ControlsTest, ProcessMessagesLetsPendingWorkRunInsideAHandler)
+{
+    TForm* form = NewForm();
+    auto* probe = new TProbeControl(form, form, "probe", Bounds(20, 30, 50, 40));
+    auto* button = new TTestButton(form, form, "b", Bounds(100, 30, 50, 40));
+    ShowForm(form);
+    TColor during = clNone;
+    button->OnClick = [&](TObject*) {
+        probe->PaintColor = clOlive;
+        probe->Invalidate();
+        App->ProcessMessages();
+        during = Driver.Pixel(probe->Handle(), 5, 5);
+    };
+    Driver.Click(At(button, 5, 5));
+    EXPECT_EQ(during, clOlive);
+}
+
+}  // namespace
