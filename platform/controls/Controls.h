@@ -49,7 +49,8 @@ constexpr uint32_t CM_DIALOGKEY = CM_BASE + 17;           // WParam: VK_*, LPara
 constexpr uint32_t CM_DIALOGCHAR = CM_BASE + 18;
 constexpr uint32_t CM_WANTSPECIALKEY = CM_BASE + 19;      // WParam: VK_*; Result 1 = the control takes it
 constexpr uint32_t CM_CHILDKEY = CM_BASE + 20;            // WParam: VK_*, LParam: the control; Result 1 = used
-constexpr uint32_t CM_CANCELMODE = CM_BASE + 21;          // LParam: the control taking the focus
+constexpr uint32_t CM_CANCELMODE = CM_BASE + 21;          // to the active control when another is
+                                                          // pressed; LParam: the pressed control
 constexpr uint32_t CM_FOCUSCHANGED = CM_BASE + 22;        // LParam: the new active control
 constexpr uint32_t CM_RELEASE = CM_BASE + 23;             // posted by TForm::Release
 constexpr uint32_t CM_SHOWHINTCHANGED = CM_BASE + 24;
@@ -349,6 +350,8 @@ protected:
     virtual void CMMouseLeave(TMessage& Message);
     virtual void CMDrag(TMessage& Message);
 
+    // Tells the form's active control that this one is being pressed.
+    void SendCancelMode();
     // Shared by the button handlers: capture, click tracking and the On* event.
     void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Extra);
     void DoMouseUp(TMessage& Message, TMouseButton Button);

@@ -485,6 +485,11 @@ void TControl::SetMouseCapture(bool v)
     }
 }
 
+void TControl::SendCancelMode()
+{
+    if (TCustomForm* form = GetParentForm(this)) form->SendCancelMode(this);
+}
+
 void TControl::DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Extra)
 {
     if ((FControlStyle & csNoStdEvents) != 0) return;
@@ -501,6 +506,7 @@ void TControl::DoMouseUp(TMessage& Message, TMouseButton Button)
 
 void TControl::WMLButtonDown(TMessage& Message)
 {
+    SendCancelMode();
     DefaultHandler(Message);
     if ((FControlStyle & csCaptureMouse) != 0) SetMouseCapture(true);
     if ((FControlStyle & csClickEvents) != 0) FControlState |= csClicked;
@@ -509,6 +515,7 @@ void TControl::WMLButtonDown(TMessage& Message)
 
 void TControl::WMLButtonDblClk(TMessage& Message)
 {
+    SendCancelMode();
     DefaultHandler(Message);
     if ((FControlStyle & csCaptureMouse) != 0) SetMouseCapture(true);
     if ((FControlStyle & csClickEvents) != 0) DblClick();
@@ -529,6 +536,7 @@ void TControl::WMLButtonUp(TMessage& Message)
 
 void TControl::WMRButtonDown(TMessage& Message)
 {
+    SendCancelMode();
     DefaultHandler(Message);
     DoMouseDown(Message, mbRight, 0);
 }
@@ -547,6 +555,7 @@ void TControl::WMRButtonDblClk(TMessage& Message)
 
 void TControl::WMMButtonDown(TMessage& Message)
 {
+    SendCancelMode();
     DefaultHandler(Message);
     DoMouseDown(Message, mbMiddle, 0);
 }

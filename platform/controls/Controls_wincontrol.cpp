@@ -377,7 +377,8 @@ TPoint TWinControl::ClientOrigin() const
 
 void TWinControl::SetClientSize(int32_t w, int32_t h)
 {
-    HandleNeeded();
+    // Without a window the client area is the whole control (top-level windows have no frame
+    // of their own; the native decorations lie outside).
     TControl::SetClientSize(w, h);
 }
 

@@ -66,6 +66,9 @@ public:
     // going away altogether.
     void DefocusControl(TWinControl* Control, bool Removing);
     bool Active() const { return FActive; }
+    // A press on Sender: the active control (when another one) drops any mode it is in,
+    // such as an open drop-down list (CM_CANCELMODE).
+    void SendCancelMode(TControl* Sender);
 
     // The buttons that Enter and Escape press: the first visible, enabled one that claims the
     // role, in tab order.

@@ -283,6 +283,12 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing)
     }
 }
 
+void TCustomForm::SendCancelMode(TControl* Sender)
+{
+    if (FActive && FActiveControl != nullptr && FActiveControl != Sender)
+        FActiveControl->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(Sender));
+}
+
 // ---- dialog keys ------------------------------------------------------------------------------
 
 TDialogButton* TCustomForm::FindButton(bool cancel) const

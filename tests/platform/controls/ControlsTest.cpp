@@ -424,3 +424,37 @@ TEST_F(ControlsTest, MouseEnterAndLeaveFollowThePointerAcrossControls)
 }
 
 }  // namespace
+
+namespace {
+
+// Records the cancel-mode notifications it gets while it is the active control.
+class TModeControl : public TProbeControl {
+public:
+    using TProbeControl::TProbeControl;
+    std::vector<TControl*> Cancels;
+
+protected:
+    void Dispatch(TMessage& m) override
+    {
+        if (m.Msg == CM_CANCELMODE) Cancels.push_back(reinterpret_cast<TControl*>(m.LParam));
+        TProbeControl::Dispatch(m);
+    }
+};
+
+TEST_F(ControlsTest, PressingAnotherControlCancelsTheModeOfTheActiveOne)
+{
+    TForm* form = NewForm();
+    auto* active = new TModeControl(form, form, "active", Bounds(10, 10, 40, 40));
+    auto* other = new TProbeControl(form, form, "other", Bounds(60, 10, 40, 40));
+    auto* box = new TBox(form, form, Bounds(110, 10, 40, 40));
+    ShowForm(form);
+    ASSERT_EQ(form->ActiveControl(), active);
+    Driver.Click(At(active, 5, 5));
+    Driver.Advance(1000);
+    Driver.Click(At(other, 5, 5), TMouseButton::Right);
+    Driver.Advance(1000);
+    Driver.Click(At(box, 5, 5));
+    EXPECT_EQ(active->Cancels, (std::vector<TControl*>{other, box}));
+}
+
+}  // namespace
