@@ -311,11 +311,8 @@ TEST_F(StreamingTest, ComponentWrittenAndReadBackThroughTypedStreamsEqualsTheOri
 TEST_F(StreamingTest, TabOrderIsRestoredWhateverTheCreationOrder)
 {
     auto* form = NewProbeForm();
-    std::string text = "new TStreamProbeForm P\n";
-    for (const char* n : {"A", "B", "C"}) text += std::string("  new TRecorder ") + n + "\n    TabStop = true\n";
-    // C first, then A, then B.
-    text.clear();
-    text = "new TStreamProbeForm P\n"
+    // Created A, B, C; tab order C, A, B.
+    const std::string text = "new TStreamProbeForm P\n"
            "  new TRecorder A\n    TabOrder = 1\n  end\n"
            "  new TRecorder B\n    TabOrder = 2\n  end\n"
            "  new TRecorder C\n    TabOrder = 0\n  end\n"
@@ -393,23 +390,27 @@ TEST_F(StreamingTest, MalformedDescriptionsAreRefusedWithLineAndProblemAndLeaveN
 
 TEST_F(StreamingTest, MalformedComponentStreamsAreRefusedAndLeaveNothingBehind)
 {
+    // A windowless container as the root, so that corrupted sizes meet no window.
     auto* form = NewProbeForm();
-    auto* r = new TRecorder(form);
+    auto* root = new TRecorder(form);
+    root->SetName("Root");
+    auto* r = new TRecorder(root);
     r->SetName("R");
-    r->SetParent(form);
+    r->SetParent(root);
     r->Widths = {1, 2, 3};
     r->SetGamma("hello");
+    r->SetItems({"a", "b"});
     TMemoryStream good;
     {
         TWriter w(good);
-        WriteComponent(w, *form);
+        WriteComponent(w, *root);
     }
     // Every truncation of a valid stream, and the stream with each byte flipped.
     for (int64_t cut = 0; cut < good.Size(); ++cut) {
         TMemoryStream bad;
         bad.WriteBuffer(good.Memory(), cut);
         bad.SetPosition(0);
-        auto* target = NewProbeForm();
+        TComponentPtr<TRecorder> target(new TRecorder(nullptr));
         TReader reader(bad);
         EXPECT_THROW(ReadComponent(reader, *target, nullptr), EFormError) << "cut at " << cut;
         EXPECT_EQ(target->ComponentCount(), 0);
@@ -419,7 +420,7 @@ TEST_F(StreamingTest, MalformedComponentStreamsAreRefusedAndLeaveNothingBehind)
         bad.WriteBuffer(good.Memory(), good.Size());
         bad.Memory()[at] ^= 0xFF;
         bad.SetPosition(0);
-        auto* target = NewProbeForm();
+        TComponentPtr<TRecorder> target(new TRecorder(nullptr));
         TReader reader(bad);
         try {
             ReadComponent(reader, *target, nullptr);
