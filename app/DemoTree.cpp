@@ -1,5 +1,6 @@
 #include "app/DemoTree.h"
 
+#include <typeinfo>
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
@@ -7,6 +8,9 @@
 namespace {
 const TDemoTreeItem& AsDemoItem(const TVellTreeItem& item)
 {
+    // Sums and comparisons run for every ancestor on every change; the exact class is the
+    // common case and is told by its type alone.
+    if (typeid(item) == typeid(TDemoTreeItem)) return static_cast<const TDemoTreeItem&>(item);
     const TDemoTreeItem* demo = dynamic_cast<const TDemoTreeItem*>(&item);
     if (demo == nullptr) throw EInvalidCast("Invalid class typecast: " + item.ClassName() + " is not a TDemoTreeItem");
     return *demo;

@@ -74,6 +74,12 @@ bool TSortList::Find(const TSortableObject& key, int32_t& index) const
         return false;
     }
     void* const* items = List();
+    // Keys that sort after the last element are the common case of lists filled in order
+    // (ids handed out ascending); the bisection would end at Count with the same answer.
+    if (key.Compare(*static_cast<const TSortableObject*>(items[count - 1])) > 0) {
+        index = count;
+        return false;
+    }
     int32_t lo = 0;
     int32_t hi = count - 1;
     while (lo < hi) {
@@ -123,6 +129,10 @@ bool TIntSortList::Find(int32_t value, int32_t& index) const
     const int32_t count = Count();
     if (count == 0) {
         index = 0;
+        return false;
+    }
+    if (ValueAt(count - 1) < value) {
+        index = count;
         return false;
     }
     int32_t lo = 0;

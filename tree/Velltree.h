@@ -135,10 +135,30 @@ private:
     TList FTrees;      // TVellTree, registration order, not owned
 };
 
+// Key of the arranged order: compares by item id.
+class TVellTreeNodeName : public TSortableObject {
+public:
+    explicit TVellTreeNodeName(TVellTreeNode* node) : Node(node) {}
+    std::string ClassName() const override { return "TVellTreeNodeName"; }
+    int32_t Compare(const TSortableObject& other) const override;
+    TVellTreeNode* Node;  // not owned
+};
+
+// Key of the data order: compares by the items' CompareData.
+class TVellTreeNodeData : public TSortableObject {
+public:
+    explicit TVellTreeNodeData(TVellTreeNode* node) : Node(node) {}
+    std::string ClassName() const override { return "TVellTreeNodeData"; }
+    int32_t Compare(const TSortableObject& other) const override;
+    TVellTreeNode* Node;  // not owned
+};
+
 // The node of one item inside one tree. The tree owns all nodes; a node never destroys
 // another node. Children are kept in three lists with the same members: by id (lookups), in
 // the arranged order (free, user-defined) and in the data order (CompareData). Indexes of
-// children are positions in the tree's current order (arranged or data).
+// children are positions in the tree's current order (arranged or data). Each node carries
+// its own two keys for its parent's arranged and data lists: a node is in exactly one
+// parent's lists, and a tree of a million nodes saves two million allocations.
 class TVellTreeNode : public TSortableObject {
 public:
     TVellTreeNode(TVellTree* tree, TVellTreeItem* item);
@@ -218,6 +238,8 @@ public:
     static void SetParentNode(TVellTreeNode* node, TVellTreeNode* newParent);
     void AddDataKey(TVellTreeNode* child);
     void RemoveDataKey(TVellTreeNode* child);
+    // RemoveDataKey then AddDataKey.
+    void ResortDataKey(TVellTreeNode* child);
 
     // Aggregated data.
     void SumSubtree();
@@ -251,14 +273,18 @@ private:
     void DeleteArrangedKey(int32_t index);
     // Replaces the arranged keys by those of keys (which is left empty).
     void TakeArranged(TSortList& keys);
+    // A first child makes room for a few, so that a folder's lists do not grow one by one.
+    void ReserveChildren();
     int32_t ChildIndexById(int32_t id) const;
 
     TVellTree* FTree;
     TVellTreeItem* FItem;
     TVellTreeNode* FParent = nullptr;
     TSortList FChildrenById;      // children, not owned
-    TSortList FArrangedChildren;  // TVellTreeNodeName keys, owned
-    TSortList FDataChildren;      // TVellTreeNodeData keys, owned
+    TSortList FArrangedChildren;  // the children's FNameKey, not owned
+    TSortList FDataChildren;      // the children's FDataKey, not owned
+    TVellTreeNodeName FNameKey;   // this node in its parent's arranged list
+    TVellTreeNodeData FDataKey;   // this node in its parent's data list
     bool FOpened = true;
     bool FHidden = false;
     int32_t FShownChildCount = 0;
@@ -271,24 +297,6 @@ private:
     int32_t FArrangedPos = -1;
     int32_t FDataPos = -1;
     int32_t FVisiblePos = -1;
-};
-
-// Key of the arranged order: compares by item id.
-class TVellTreeNodeName : public TSortableObject {
-public:
-    explicit TVellTreeNodeName(TVellTreeNode* node) : Node(node) {}
-    std::string ClassName() const override { return "TVellTreeNodeName"; }
-    int32_t Compare(const TSortableObject& other) const override;
-    TVellTreeNode* Node;  // not owned
-};
-
-// Key of the data order: compares by the items' CompareData.
-class TVellTreeNodeData : public TSortableObject {
-public:
-    explicit TVellTreeNodeData(TVellTreeNode* node) : Node(node) {}
-    std::string ClassName() const override { return "TVellTreeNodeData"; }
-    int32_t Compare(const TSortableObject& other) const override;
-    TVellTreeNode* Node;  // not owned
 };
 
 // One view of a manager's items. Registers with the manager on construction and unregisters
@@ -366,8 +374,14 @@ private:
     void ReadVersion1(TReader& reader);
     void ReadVersion2(TReader& reader);
 
+    // Index in Nodes of the node with id (lower bound), and whether it is there.
+    bool FindNodeIndex(int32_t id, int32_t& index) const;
+
     TVellTreeManager* FManager;
     TSortList FNodes;  // owned, ascending item id
+    // The item ids of FNodes, index for index: lookups bisect a compact array instead of
+    // following a node and an item pointer at every step.
+    std::vector<int32_t> FNodeIds;
     // The visible list. FVisibleEntries is the node count at the last reset: lookups at or
     // beyond it find nothing. FVisible holds the visible nodes once filled.
     std::vector<TVellTreeNode*> FVisible;

@@ -2,7 +2,6 @@
 // Every change of the arranged or data list goes through the helpers below, which keep each
 // child's cached key position in step with the list.
 #include <algorithm>
-#include <memory>
 
 #include "tree/Velltree.h"
 #include "tree/Velltree_walk.h"
@@ -57,25 +56,33 @@ void TVellTreeNode::RenumberData(int32_t from)
 
 void TVellTreeNode::InsertArrangedKey(int32_t index, TVellTreeNode* child)
 {
-    auto key = std::make_unique<TVellTreeNodeName>(child);
-    FArrangedChildren.Insert(index, key.get());
-    key.release();
+    FArrangedChildren.Insert(index, &child->FNameKey);
     RenumberArranged(index);
 }
 
 void TVellTreeNode::DeleteArrangedKey(int32_t index)
 {
-    TSortableObject* key = FArrangedChildren.Items(index);
     FArrangedChildren.Delete(index);
-    delete key;
     RenumberArranged(index);
+}
+
+void TVellTreeNode::ReserveChildren()
+{
+    constexpr int32_t kFirstCapacity = 4;
+    if (FChildrenById.Capacity() > 0) return;
+    FChildrenById.SetCapacity(kFirstCapacity);
+    FArrangedChildren.SetCapacity(kFirstCapacity);
+    FDataChildren.SetCapacity(kFirstCapacity);
 }
 
 void TVellTreeNode::TakeArranged(TSortList& keys)
 {
-    FArrangedChildren.FreeAll();
-    FArrangedChildren.SetCapacity(keys.Count());
-    for (int32_t i = 0; i < keys.Count(); ++i) FArrangedChildren.Add(keys.Get(i));
+    // Usually a permutation of the current keys: overwritten in place, without reallocating.
+    if (keys.Count() != FArrangedChildren.Count()) {
+        FArrangedChildren.Clear();
+        FArrangedChildren.SetCount(keys.Count());
+    }
+    for (int32_t i = 0; i < keys.Count(); ++i) FArrangedChildren.Put(i, keys.Get(i));
     keys.Clear();
     RenumberArranged(0);
 }
@@ -94,24 +101,36 @@ int32_t TVellTreeNode::ArrangedIndexOf(const TVellTreeNode* node, const TVellTre
 
 void TVellTreeNode::AddDataKey(TVellTreeNode* child)
 {
-    auto key = std::make_unique<TVellTreeNodeData>(child);
-    const int32_t index = FDataChildren.AddSorted(key.get());
-    key.release();
-    RenumberData(index);
+    RenumberData(FDataChildren.AddSorted(&child->FDataKey));
 }
 
 void TVellTreeNode::RemoveDataKey(TVellTreeNode* child)
 {
     const int32_t pos = DataPosOf(child);
     if (pos < 0) return;
+    FDataChildren.Delete(pos);
+    RenumberData(pos);
+}
+
+void TVellTreeNode::ResortDataKey(TVellTreeNode* child)
+{
+    // Taking the key out and sorting it in again; this runs for every ancestor on every change.
+    const int32_t pos = DataPosOf(child);
+    if (pos < 0) {
+        AddDataKey(child);
+        return;
+    }
     TSortableObject* key = FDataChildren.Items(pos);
     FDataChildren.Delete(pos);
-    delete key;
-    RenumberData(pos);
+    int32_t index;
+    FDataChildren.Find(*key, index);
+    FDataChildren.Insert(index, key);
+    RenumberData(std::min(pos, index));
 }
 
 void TVellTreeNode::AddChild(TVellTreeNode* child)
 {
+    ReserveChildren();
     FChildrenById.AddSorted(child);
     InsertArrangedKey(FArrangedChildren.Count(), child);  // a new child comes last
     AddDataKey(child);
@@ -130,13 +149,10 @@ void TVellTreeNode::AddChild(TVellTreeNode* child)
 
 void TVellTreeNode::AddChildOnBuild(TVellTreeNode* child)
 {
+    ReserveChildren();
     FChildrenById.AddSorted(child);
-    auto key = std::make_unique<TVellTreeNodeName>(child);
-    const int32_t index = FArrangedChildren.AddUnique(key.get());
-    if (index >= 0) {
-        key.release();
-        RenumberArranged(index);
-    }
+    const int32_t index = FArrangedChildren.AddUnique(&child->FNameKey);
+    if (index >= 0) RenumberArranged(index);
     AddDataKey(child);
 }
 
@@ -200,7 +216,14 @@ void TVellTreeNode::RecalcUp(TVellTreeNode* node, int32_t depth)
         n->FTree->ResetVisible();
         if (n->HasChildren()) {
             n->FItem->ResetData();
-            for (int32_t i = 0; i < n->ChildCount(); ++i) n->FItem->SumData(*n->ChildAt(i)->FItem);
+            const bool arranged = n->FTree->UseArrangedOrder();
+            const TSortList& keys = arranged ? n->FArrangedChildren : n->FDataChildren;
+            void* const* list = keys.List();
+            for (int32_t i = 0; i < keys.Count(); ++i) {
+                const TVellTreeNode* child = arranged ? static_cast<TVellTreeNodeName*>(list[i])->Node
+                                                      : static_cast<TVellTreeNodeData*>(list[i])->Node;
+                n->FItem->SumData(*child->FItem);
+            }
         }
     }
 }
@@ -211,8 +234,7 @@ void TVellTreeNode::ResortInParent()
     int64_t steps = 0;
     for (TVellTreeNode* n = this; n->FParent != nullptr; n = n->FParent) {
         if (++steps > limit) throw ETVellTreeError(2);
-        n->FParent->RemoveDataKey(n);
-        n->FParent->AddDataKey(n);
+        n->FParent->ResortDataKey(n);
     }
     FTree->ResetVisible();
 }

@@ -9,13 +9,13 @@ using detail::TWalkChildren;
 using detail::WalkPostOrder;
 using detail::WalkPreOrder;
 
-TVellTreeNode::TVellTreeNode(TVellTree* tree, TVellTreeItem* item) : FTree(tree), FItem(item) {}
-
-TVellTreeNode::~TVellTreeNode()
+TVellTreeNode::TVellTreeNode(TVellTree* tree, TVellTreeItem* item)
+    : FTree(tree), FItem(item), FNameKey(this), FDataKey(this)
 {
-    FArrangedChildren.FreeAll();
-    FDataChildren.FreeAll();
 }
+
+// The children's keys belong to the children; the lists only refer to them.
+TVellTreeNode::~TVellTreeNode() = default;
 
 int32_t TVellTreeNode::Compare(const TSortableObject& other) const
 {

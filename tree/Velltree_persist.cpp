@@ -39,11 +39,6 @@ void SkipState(TReader& reader)
     reader.ReadBoolean();
 }
 
-// Owns arranged keys until they are handed to a node.
-struct TKeyList {
-    TSortList Keys;
-    ~TKeyList() { Keys.FreeAll(); }
-};
 }  // namespace
 
 void SetProcessMessagesHook(TProcessMessagesHook hook)
@@ -131,7 +126,7 @@ void TVellTree::ReadVersion2(TReader& reader)
 {
     std::vector<int32_t> readIds;
     TVellTreeNode* curParent = nullptr;
-    std::unique_ptr<TKeyList> newArranged;
+    std::unique_ptr<TSortList> newArranged;  // the family's keys, in the order read
     // For curParent's children by id: met in the current family yet?
     std::vector<char> met;
     TVellTreeNode* prev = nullptr;
@@ -144,8 +139,8 @@ void TVellTree::ReadVersion2(TReader& reader)
             const TSortList& byId = curParent->ChildrenById();
             for (int32_t j = 0; j < byId.Count(); ++j)
                 if (!met[static_cast<size_t>(j)])
-                    newArranged->Keys.Append(new TVellTreeNodeName(static_cast<TVellTreeNode*>(byId.Get(j))));
-            curParent->TakeArranged(newArranged->Keys);
+                    newArranged->Append(&static_cast<TVellTreeNode*>(byId.Get(j))->FNameKey);
+            curParent->TakeArranged(*newArranged);
         }
         newArranged.reset();
     };
@@ -161,7 +156,7 @@ void TVellTree::ReadVersion2(TReader& reader)
             if (prev == nullptr || prev->Item()->GetParentId() != parentId) {
                 finishFamily();
                 curParent = FindNode(parentId);
-                newArranged = std::make_unique<TKeyList>();
+                newArranged = std::make_unique<TSortList>();
                 met.assign(curParent != nullptr ? static_cast<size_t>(curParent->ChildCount()) : 0, 0);
             }
             // Only a linked child, once, gets a key: the new order stays a permutation of the
@@ -170,7 +165,7 @@ void TVellTree::ReadVersion2(TReader& reader)
                 const int32_t j = curParent->ChildIndexById(node->Item()->GetId());
                 if (j >= 0 && !met[static_cast<size_t>(j)]) {
                     met[static_cast<size_t>(j)] = 1;
-                    newArranged->Keys.Append(new TVellTreeNodeName(node));
+                    newArranged->Append(&node->FNameKey);
                 }
             }
             prev = node;

@@ -5,6 +5,7 @@
 // ResetVisible, which only marks it stale; VisibleCount, VisibleNode and VisibleIndex refill it
 // on demand with one walk. Each fill records every visible node's position, so VisibleIndex
 // and MarkRange are answered from the list without walking the tree again.
+#include <algorithm>
 #include <memory>
 
 #include "tree/Velltree.h"
@@ -19,7 +20,7 @@ TVellTree::TVellTree(TVellTreeManager& manager) : FManager(&manager)
         Construct();
     } catch (...) {
         FManager->UnregisterTree(this);
-        FNodes.FreeAll();
+        ClearNodes();
         throw;
     }
 }
@@ -37,7 +38,7 @@ void TVellTree::Construct()
 TVellTree::~TVellTree()
 {
     FManager->UnregisterTree(this);
-    FNodes.FreeAll();
+    ClearNodes();
 }
 
 void TVellTree::SetUseArrangedOrder(bool value)
@@ -60,13 +61,13 @@ void TVellTree::Rebuild()
 
 void TVellTree::BuildNodes()
 {
-    ++FStructureStamp;
-    FNodes.FreeAll();
-    ResetVisible();
+    ClearNodes();
     const int32_t count = FManager->ItemCount();
     FNodes.SetCapacity(count);
+    FNodeIds.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         auto node = std::make_unique<TVellTreeNode>(this, FManager->ItemAt(i));
+        FNodeIds.push_back(node->FItem->GetId());
         FNodes.Append(node.get());
         node.release();
     }
@@ -90,6 +91,7 @@ void TVellTree::ClearNodes()
 {
     ++FStructureStamp;
     FNodes.FreeAll();
+    FNodeIds.clear();
     ResetVisible();
 }
 
@@ -99,15 +101,23 @@ void TVellTree::ResetVisible()
     FVisibleEntries = NodeCount();
 }
 
+bool TVellTree::FindNodeIndex(int32_t id, int32_t& index) const
+{
+    const auto at = std::lower_bound(FNodeIds.begin(), FNodeIds.end(), id);
+    index = static_cast<int32_t>(at - FNodeIds.begin());
+    return at != FNodeIds.end() && *at == id;
+}
+
 TVellTreeNode* TVellTree::FindNode(int32_t id) const
 {
-    const int32_t index = detail::IndexOfNodeId(FNodes, id);
-    return index < 0 ? nullptr : NodeAt(index);
+    int32_t index;
+    return FindNodeIndex(id, index) ? NodeAt(index) : nullptr;
 }
 
 int32_t TVellTree::IndexOfNode(const TVellTreeNode* node) const
 {
-    return node == nullptr ? -1 : detail::IndexOfNodeId(FNodes, node->FItem->GetId());
+    int32_t index;
+    return node != nullptr && FindNodeIndex(node->FItem->GetId(), index) ? index : -1;
 }
 
 // --- the visible list -----------------------------------------------------------------------
@@ -207,7 +217,10 @@ void TVellTree::AddNode(TVellTreeItem* item)
     node->FParent = parent;
     // Without a parent node the item has no node in this tree.
     if (parent == nullptr) return;
-    if (FNodes.AddUnique(node.get()) < 0) return;
+    int32_t index;
+    if (FindNodeIndex(item->GetId(), index)) return;  // a node of this id exists already
+    FNodes.Insert(index, node.get());
+    FNodeIds.insert(FNodeIds.begin() + index, item->GetId());
     ++FStructureStamp;
     TVellTreeNode* added = node.release();
     ResetVisible();
@@ -230,6 +243,7 @@ void TVellTree::RemoveNode(TVellTreeNode* node)
     const int32_t index = IndexOfNode(node);
     if (index >= 0 && NodeAt(index) == node) {
         FNodes.Delete(index);
+        FNodeIds.erase(FNodeIds.begin() + index);
         delete node;
         ResetVisible();
     }

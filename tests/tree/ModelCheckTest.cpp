@@ -128,7 +128,9 @@ public:
     {
         TIds expected;
         WalkNodes(T.RootNode(), expected);
-        if (countFirst) ASSERT_EQ(T.VisibleCount(), static_cast<int32_t>(expected.size()));
+        if (countFirst) {
+            ASSERT_EQ(T.VisibleCount(), static_cast<int32_t>(expected.size()));
+        }
         for (size_t i = 0; i < expected.size(); ++i) {
             const TVellTreeNode* n = T.VisibleNode(static_cast<int32_t>(i));
             ASSERT_NE(n, nullptr) << i;
@@ -199,7 +201,9 @@ private:
         EXPECT_EQ(n->ShownDescendantCount(), c.ShownDescendants) << id;
         EXPECT_EQ(n->MarkedCount(), c.Marked) << id;
         EXPECT_EQ(n->IsShown(), Shown[id]) << id;
-        if (concealed) EXPECT_FALSE(n->Marked()) << "concealed node marked: " << id;
+        if (concealed) {
+            EXPECT_FALSE(n->Marked()) << "concealed node marked: " << id;
+        }
         return c;
     }
 

@@ -1,0 +1,293 @@
+// The tree model at scale: generating the demo's samples at maxLevel 5 to 11 (1,092 to 797,160
+// items), and the single changes, walks and persistence on the 797,160-item tree.
+//
+// Per-item costs appear as "per_item"; compare single changes with BM_RebuildBig.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/DemoTree.h"
+#include "app/Treefrm.h"
+#include "platform/core/Stream.h"
+#include "tree/SectionStreams.h"
+
+namespace {
+
+int32_t SampleCount(int32_t maxLevel)
+{
+    int32_t n = 0;
+    int32_t level = 1;
+    for (int32_t l = 0; l <= maxLevel; ++l) {
+        level *= 3;
+        n += level;
+    }
+    return n;
+}
+
+// The tree as the demo's main window sets it up.
+struct TSampleTree {
+    std::unique_ptr<TDemoTreeManager> Manager;
+    std::unique_ptr<TDemoTree> Tree;
+
+    explicit TSampleTree(int32_t maxLevel)
+    {
+        ItemCounter = 0;
+        Manager = std::make_unique<TDemoTreeManager>();
+        Tree = std::make_unique<TDemoTree>(*Manager);
+        Tree->SetUseArrangedOrder(true);
+        GenerateItems(*Manager, maxLevel, 0, RootItemId);
+        Tree->RecalcAll();
+    }
+    ~TSampleTree()
+    {
+        Tree.reset();
+        Manager.reset();
+    }
+    void HideEveryThird()
+    {
+        for (int32_t i = 0; i < Tree->NodeCount(); ++i)
+            if (i % 3 == 1) Tree->NodeAt(i)->SetHidden(true);
+    }
+};
+
+constexpr int32_t kBigLevel = 11;
+
+TSampleTree& Big()
+{
+    static TSampleTree tree(kBigLevel);
+    static bool prepared = false;
+    if (!prepared) {
+        tree.HideEveryThird();
+        prepared = true;
+    }
+    return tree;
+}
+
+void SetPerItem(benchmark::State& state, int64_t itemsPerIteration)
+{
+    state.SetItemsProcessed(state.iterations() * itemsPerIteration);
+    // Seconds per item, printed with an SI prefix ("35n" is 35 ns).
+    state.counters["per_item"] = benchmark::Counter(static_cast<double>(state.iterations() * itemsPerIteration),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Generate(benchmark::State& state)
+{
+    const int32_t maxLevel = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        auto sample = std::make_unique<TSampleTree>(maxLevel);
+        benchmark::DoNotOptimize(sample->Tree->NodeCount());
+        state.PauseTiming();
+        sample.reset();
+        state.ResumeTiming();
+    }
+    SetPerItem(state, SampleCount(maxLevel));
+}
+BENCHMARK(BM_Generate)->Arg(5)->Arg(7)->Arg(9)->Arg(11)->Unit(benchmark::kMillisecond);
+
+void BM_HideEveryThird(benchmark::State& state)
+{
+    TSampleTree& big = Big();
+    TDemoTree& tree = *big.Tree;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int32_t i = 0; i < tree.NodeCount(); ++i)
+            if (i % 3 == 1) tree.NodeAt(i)->SetHidden(false);
+        state.ResumeTiming();
+        big.HideEveryThird();
+    }
+    SetPerItem(state, tree.NodeCount() / 3);
+}
+BENCHMARK(BM_HideEveryThird)->Unit(benchmark::kMillisecond);
+
+void BM_VisibleCountFull(benchmark::State& state)
+{
+    TDemoTree& tree = *Big().Tree;
+    int32_t count = 0;
+    for (auto _ : state) {
+        tree.ResetVisible();
+        count = tree.VisibleCount();
+    }
+    state.counters["visible"] = count;
+    SetPerItem(state, count);
+}
+BENCHMARK(BM_VisibleCountFull)->Unit(benchmark::kMillisecond);
+
+void BM_VisibleCountCached(benchmark::State& state)
+{
+    TDemoTree& tree = *Big().Tree;
+    tree.VisibleCount();
+    for (auto _ : state) benchmark::DoNotOptimize(tree.VisibleCount());
+}
+BENCHMARK(BM_VisibleCountCached);
+
+// Folders whose children are leaves (level 10 of the big tree).
+const std::vector<int32_t>& LastFolders()
+{
+    static std::vector<int32_t> ids;
+    if (ids.empty()) {
+        const TDemoTree& tree = *Big().Tree;
+        for (int32_t i = 0; i < tree.NodeCount(); ++i) {
+            const TVellTreeNode* n = tree.NodeAt(i);
+            if (n->HasChildren() && !n->ChildAt(0)->HasChildren()) ids.push_back(n->Item()->GetId());
+        }
+    }
+    return ids;
+}
+
+TDemoTreeItem* NewLeaf(int32_t id, int32_t parentId)
+{
+    auto* item = new TDemoTreeItem;
+    item->Id = id;
+    item->ParentId = parentId;
+    return item;
+}
+
+// A new leaf (a new, highest id) below a different last-level folder each time, so that no
+// folder grows beyond its usual size.
+void BM_AddItemLeaf(benchmark::State& state)
+{
+    TSampleTree& big = Big();
+    const std::vector<int32_t>& folders = LastFolders();
+    const int32_t firstId = 10000000;
+    int32_t id = firstId;
+    size_t next = 0;
+    for (auto _ : state) {
+        big.Manager->AddItem(NewLeaf(id++, folders[next]));
+        next = (next + 7919) % folders.size();
+    }
+    for (int32_t i = id - 1; i >= firstId; --i) big.Manager->DeleteItem(i);
+}
+BENCHMARK(BM_AddItemLeaf);
+
+// Adding a leaf and deleting it again; both at the end of the id order.
+void BM_AddThenDeleteNewLeaf(benchmark::State& state)
+{
+    TSampleTree& big = Big();
+    const std::vector<int32_t>& folders = LastFolders();
+    size_t next = 0;
+    for (auto _ : state) {
+        big.Manager->AddItem(NewLeaf(20000000, folders[next]));
+        big.Manager->DeleteItem(20000000);
+        next = (next + 7919) % folders.size();
+    }
+}
+BENCHMARK(BM_AddThenDeleteNewLeaf);
+
+void BM_DeleteItemLeaf(benchmark::State& state)
+{
+    // Deletes original leaves spread over the whole tree, then puts them back. Their ids sit in
+// the middle of the id-ordered item and node arrays, which close up behind them.
+    TSampleTree& big = Big();
+    std::vector<std::pair<int32_t, int32_t>> deleted;
+    int32_t next = 0;
+    const int32_t leafStride = 3 * 37;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TVellTreeNode* leaf = nullptr;
+        while (leaf == nullptr) {
+            next = (next + leafStride) % big.Tree->NodeCount();
+            TVellTreeNode* n = big.Tree->NodeAt(next);
+            if (!n->HasChildren() && n->Parent() != nullptr) leaf = n;
+        }
+        const int32_t id = leaf->Item()->GetId();
+        deleted.emplace_back(id, leaf->Item()->GetParentId());
+        state.ResumeTiming();
+        big.Manager->DeleteItem(id);
+    }
+    for (auto [id, parent] : deleted) big.Manager->AddItem(NewLeaf(id, parent));
+}
+BENCHMARK(BM_DeleteItemLeaf)->Iterations(2000);
+
+void BM_RebuildBig(benchmark::State& state)
+{
+    TSampleTree& big = Big();
+    for (auto _ : state) {
+        big.Tree->Rebuild();
+        state.PauseTiming();
+        big.HideEveryThird();
+        state.ResumeTiming();
+    }
+    SetPerItem(state, big.Tree->NodeCount());
+}
+BENCHMARK(BM_RebuildBig)->Unit(benchmark::kMillisecond);
+
+void BM_CloseRootThenVisibleCount(benchmark::State& state)
+{
+    TDemoTree& tree = *Big().Tree;
+    for (auto _ : state) {
+        tree.RootNode()->CloseNode();
+        benchmark::DoNotOptimize(tree.VisibleCount());
+        state.PauseTiming();
+        tree.RootNode()->OpenSubtree();
+        tree.VisibleCount();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CloseRootThenVisibleCount)->Unit(benchmark::kMillisecond);
+
+void BM_OpenRootThenVisibleCount(benchmark::State& state)
+{
+    TDemoTree& tree = *Big().Tree;
+    int32_t count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.RootNode()->CloseNode();
+        tree.VisibleCount();
+        state.ResumeTiming();
+        tree.RootNode()->OpenNode();
+        count = tree.VisibleCount();
+    }
+    state.counters["visible"] = count;
+    tree.RootNode()->OpenSubtree();
+}
+BENCHMARK(BM_OpenRootThenVisibleCount)->Unit(benchmark::kMicrosecond);
+
+void BM_MarkRangeAllVisible(benchmark::State& state)
+{
+    TDemoTree& tree = *Big().Tree;
+    const int32_t count = tree.VisibleCount();
+    bool value = true;
+    for (auto _ : state) {
+        tree.MarkRange(tree.VisibleNode(0), tree.VisibleNode(count - 1), value);
+        value = !value;
+    }
+    if (!value) tree.MarkRange(tree.VisibleNode(0), tree.VisibleNode(count - 1), false);
+    SetPerItem(state, count);
+}
+BENCHMARK(BM_MarkRangeAllVisible)->Unit(benchmark::kMillisecond);
+
+void BM_WriteTree(benchmark::State& state)
+{
+    TDemoTree& tree = *Big().Tree;
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        TMemoryStream stream;
+        TSectionWriter writer(stream);
+        tree.WriteTree(writer);
+        bytes = stream.Size();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    SetPerItem(state, tree.NodeCount());
+}
+BENCHMARK(BM_WriteTree)->Unit(benchmark::kMillisecond);
+
+void BM_ReadTree(benchmark::State& state)
+{
+    TDemoTree& tree = *Big().Tree;
+    TMemoryStream stream;
+    {
+        TSectionWriter writer(stream);
+        tree.WriteTree(writer);
+    }
+    for (auto _ : state) {
+        stream.SetPosition(0);
+        TSectionReader reader(stream);
+        tree.ReadTree(reader);
+        if (reader.ChangedSections().Count() != 0) state.SkipWithError("section reported as changed");
+    }
+    SetPerItem(state, tree.NodeCount());
+}
+BENCHMARK(BM_ReadTree)->Unit(benchmark::kMillisecond);
+
+}  // namespace
