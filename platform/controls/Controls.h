@@ -554,6 +554,7 @@ private:
     void NotifyChildren(uint32_t Msg) override;
     void MainWndProc(TMessage& Message);
     void UpdateBounds();
+    void SetHandle(HWND wnd);
     void MoveChild(TControl* AControl, bool toFront);
     void UpdateShowingIn(bool parentShowing);
 

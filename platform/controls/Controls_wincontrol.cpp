@@ -1,6 +1,7 @@
 // TWinControl: the window (created on demand, re-created on request), the children, message
 // dispatch, mouse routing to windowless children, painting and alignment.
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/controls/Controls.h"
 #include "platform/controls/Controls_detail.h"
@@ -8,6 +9,26 @@
 
 using detail::gCaptureControl;
 using detail::gMouseControl;
+
+namespace {
+
+// The library's windows. The window's user data is free for other code, so the owner of a
+// handle is looked up here rather than trusted from there.
+std::unordered_map<HWND, TWinControl*>& ControlsByHandle()
+{
+    static std::unordered_map<HWND, TWinControl*> map;
+    return map;
+}
+
+}  // namespace
+
+void TWinControl::SetHandle(HWND wnd)
+{
+    if (FHandle == wnd) return;
+    if (FHandle != nullptr) ControlsByHandle().erase(FHandle);
+    FHandle = wnd;
+    if (wnd != nullptr) ControlsByHandle()[wnd] = this;
+}
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FAlive(std::make_shared<bool>(true)) {}
 
@@ -22,15 +43,17 @@ TWinControl::~TWinControl()
     while (!FControls.empty()) FControls.back()->Free();
     if (FHandle != nullptr) {
         HWND h = FHandle;
-        FHandle = nullptr;
+        SetHandle(nullptr);
         ::DestroyWindow(h);
     }
 }
 
 TWinControl* TWinControl::FindControl(HWND wnd)
 {
-    if (wnd == nullptr || !IsWindow(wnd)) return nullptr;
-    return static_cast<TWinControl*>(GetWindowUserData(wnd));
+    if (wnd == nullptr) return nullptr;
+    auto& map = ControlsByHandle();
+    auto it = map.find(wnd);
+    return it == map.end() ? nullptr : it->second;
 }
 
 // ---- window creation --------------------------------------------------------------------------
@@ -88,16 +111,16 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params)
             return;
         }
         // Messages sent while CreateWindow runs arrive before it returned the handle.
-        if (FHandle == nullptr) FHandle = wnd;
+        if (FHandle == nullptr) SetHandle(wnd);
         MainWndProc(m);
     };
     FControlState |= csCreating;
     try {
         HWND h = ::CreateWindow(p);
-        FHandle = h;
+        SetHandle(h);
     } catch (...) {
         FControlState &= ~csCreating;
-        FHandle = nullptr;
+        SetHandle(nullptr);
         throw;
     }
     FControlState &= ~csCreating;
@@ -113,7 +136,7 @@ void TWinControl::CreateHandle()
 void TWinControl::DestroyWindowHandle()
 {
     HWND h = FHandle;
-    FHandle = nullptr;
+    SetHandle(nullptr);
     if (h != nullptr) ::DestroyWindow(h);
 }
 
@@ -158,7 +181,7 @@ void TWinControl::CMRecreateWnd(TMessage&)
 void TWinControl::WMNCDestroy(TMessage& Message)
 {
     DefaultHandler(Message);
-    FHandle = nullptr;
+    SetHandle(nullptr);
     FShowing = false;
 }
 
