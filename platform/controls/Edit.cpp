@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/Streaming.h"
 
 namespace {
 
@@ -444,3 +445,23 @@ void TCustomEdit::PaintText(TCanvas& c, const TRect& area)
     }
     c.RestoreClip();
 }
+
+// ---- published properties ---------------------------------------------------------------------
+
+namespace {
+
+const char* const kEditBorderStyleNames[] = {"bsNone", "bsSingle"};
+
+const TClassRegistration<TEdit, TWinControl> regEdit("TEdit", [](TPublished<TEdit>& p) {
+    p.Boolean("AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect, true);
+    p.Enum("BorderStyle", &TEdit::BorderStyle, &TEdit::SetBorderStyle, bsSingle, kEditBorderStyleNames);
+    p.Boolean("HideSelection", &TEdit::HideSelection, &TEdit::SetHideSelection, true);
+    p.Integer("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength, 0);
+    p.Boolean("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly, false);
+    p.Boolean("TabStop", &TEdit::TabStop, &TEdit::SetTabStop, true);
+    p.Remove("Caption");
+    p.String("Text", &TEdit::Text, &TEdit::SetText);
+    p.Event("OnChange", &TEdit::OnChange);
+});
+
+}  // namespace

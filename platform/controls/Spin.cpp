@@ -6,6 +6,7 @@
 
 #include "platform/controls/ControlPaint.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/Streaming.h"
 #include "platform/core/Convert.h"
 
 namespace {
@@ -320,3 +321,31 @@ void TSpinEdit::CMExit(TMessage& Message)
     if (Text() != IntToStr(Value())) SetValue(Value());
     TCustomEdit::CMExit(Message);
 }
+
+// ---- published properties ---------------------------------------------------------------------
+
+namespace {
+
+const TClassRegistration<TSpinButton, TWinControl> regSpinButton("TSpinButton", [](TPublished<TSpinButton>& p) {
+    p.Remove("Caption");
+    p.Component<TWinControl>("FocusControl", &TSpinButton::FocusControl, &TSpinButton::SetFocusControl);
+    p.Event("OnUpClick", &TSpinButton::OnUpClick);
+    p.Event("OnDownClick", &TSpinButton::OnDownClick);
+});
+
+// The range comes before Value, so that a stored value is not clamped to the default range.
+const TClassRegistration<TSpinEdit, TWinControl> regSpinEdit("TSpinEdit", [](TPublished<TSpinEdit>& p) {
+    p.Remove("Caption");
+    p.Boolean("AutoSelect", &TSpinEdit::AutoSelect, &TSpinEdit::SetAutoSelect, true);
+    p.Boolean("EditorEnabled", &TSpinEdit::EditorEnabled, &TSpinEdit::SetEditorEnabled, true);
+    p.Integer("Increment", &TSpinEdit::Increment, &TSpinEdit::SetIncrement, 1);
+    p.Integer("MaxLength", &TSpinEdit::MaxLength, &TSpinEdit::SetMaxLength, 0);
+    p.Integer("MaxValue", &TSpinEdit::MaxValue, &TSpinEdit::SetMaxValue, 0);
+    p.Integer("MinValue", &TSpinEdit::MinValue, &TSpinEdit::SetMinValue, 0);
+    p.Boolean("ReadOnly", &TSpinEdit::ReadOnly, &TSpinEdit::SetReadOnly, false);
+    p.Boolean("TabStop", &TSpinEdit::TabStop, &TSpinEdit::SetTabStop, true);
+    p.Integer("Value", &TSpinEdit::Value, &TSpinEdit::SetValue, 0);
+    p.Event("OnChange", &TSpinEdit::OnChange);
+});
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/controls/PressTracker.h"
 #include "platform/controls/Spin.h"
+#include "platform/controls/Streaming.h"
 #include "tests/platform/controls/EditsFixture.h"
 
 namespace {
@@ -196,6 +197,55 @@ TEST_F(SpinEditTest, ButtonSitsInsideTheFrameAndTextStopsBeforeIt)
     Edit->SetText(std::string(20, '8'));
     Driver.KeyPress(VK_END);
     EXPECT_LE(Edit->XFromPos(Edit->SelStart()), b->Left());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpinEditTest, LoadsFromAFormDescriptionRangeBeforeValue)
+{
+    Form->SetName("Form1");
+    const std::string text = R"(new TForm Form1
+  new TSpinEdit FixedSpinEdit
+    Left = 20
+    Top = 40
+    Width = 52
+    Height = 22
+    Value = 2
+    EditorEnabled = false
+    MaxValue = 2
+    MinValue = 0
+  end
+  new TSpinButton Spin
+    FocusControl = FixedSpinEdit
+  end
+  new TEdit Name
+    MaxLength = 4
+    ReadOnly = true
+    Text = "abc"
+  end
+end
+)";
+    LoadFormDescription(*Form, text, "test.form", nullptr);
+    auto* spin = dynamic_cast<TSpinEdit*>(Form->FindComponent("FixedSpinEdit"));
+    auto* button = dynamic_cast<TSpinButton*>(Form->FindComponent("Spin"));
+    auto* edit = dynamic_cast<TEdit*>(Form->FindComponent("Name"));
+    ASSERT_NE(spin, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(spin->Value(), 2);
+    EXPECT_FALSE(spin->EditorEnabled());
+    EXPECT_EQ(spin->MaxValue(), 2);
+    EXPECT_EQ(button->FocusControl(), spin);
+    EXPECT_EQ(edit->Text(), "abc");
+    EXPECT_EQ(edit->MaxLength(), 4);
+    EXPECT_TRUE(edit->ReadOnly());
+    std::string saved = SaveFormDescription(*Form);
+    EXPECT_NE(saved.find("Value = 2"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("EditorEnabled = false"), std::string::npos) << saved;
+    // The children store their text as Text or Value, never as a caption.
+    EXPECT_EQ(saved.find("Caption", saved.find("new TSpinEdit")), std::string::npos) << saved;
 }
 
 }  // namespace
