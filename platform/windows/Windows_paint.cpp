@@ -123,6 +123,7 @@ void ResizeFramebuffer(TWindowRecord* top)
         // Keep what is still inside, so a resize repaints only what it must.
         const TFramebuffer& old = *top->Framebuffer;
         int32_t cw = std::min(w, old.Width), ch = std::min(h, old.Height);
+        if (cw <= 0) ch = 0;  // a zero-width side has no rows to keep
         for (int32_t y = 0; y < ch; ++y)
             std::copy_n(&old.Pixels[size_t(y) * size_t(old.Width)], cw, &fb->Pixels[size_t(y) * size_t(w)]);
     }

@@ -301,3 +301,14 @@ TEST_F(WindowTest, AnExceptionInAPaintHandlerReachesTheLoopAndLeavesNoPaintOpen)
     // No paint is open any more: the default erase has nothing to fill outside painting.
     EXPECT_EQ(SendMessage(top, WM_ERASEBKGND), 0);
 }
+
+TEST_F(WindowTest, TopLevelWindowSurvivesAZeroWidthAndGrowsBack)
+{
+    HWND top = Make(nullptr, Bounds(0, 0, 40, 30), WS_VISIBLE, 0, clWhite);
+    Driver.RunUntilIdle();
+    SetWindowPos(top, nullptr, 0, 0, 0, 30, SWP_NOMOVE | SWP_NOZORDER);
+    Driver.RunUntilIdle();
+    SetWindowPos(top, nullptr, 0, 0, 50, 30, SWP_NOMOVE | SWP_NOZORDER);
+    Driver.RunUntilIdle();
+    EXPECT_EQ(Driver.Pixel(top, 45, 10), clWhite) << "the grown window repaints its new area";
+}
