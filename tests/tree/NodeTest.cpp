@@ -356,3 +356,23 @@ TEST(TVellTreeNodeState, SaveAndLoadThreeBooleans)
     EXPECT_FALSE(node->Marked());
     EXPECT_TRUE(node->Hidden());
 }
+
+TEST(TVellTreeNodeCounts, AConcealedNodeThatRegainsChildrenStillDoesNotCountForItsParent)
+{
+    TTestManager manager;
+    TTestTree tree(manager, false);
+    manager.Add(1, RootItemId);
+    manager.Add(2, 1);
+    manager.Add(3, RootItemId);
+    tree.Node(1)->SetHidden(true);
+    EXPECT_EQ(tree.Node(RootItemId)->ShownChildCount(), 1);
+    manager.DeleteItem(2);  // recounts 1, which is hidden and concealed: excluded
+    EXPECT_EQ(tree.Node(1)->ShownChildCount(), -1);
+    manager.Add(4, 1);
+    EXPECT_EQ(tree.Node(1)->ShownChildCount(), 1);
+    EXPECT_EQ(tree.Node(RootItemId)->ShownChildCount(), 1);  // 1 is still not shown
+    EXPECT_EQ(tree.VisibleIds(), (TIds{-1, 3}));
+    tree.Node(1)->SetHidden(false);
+    EXPECT_EQ(tree.Node(RootItemId)->ShownChildCount(), 2);
+    EXPECT_EQ(tree.VisibleIds(), (TIds{-1, 1, 4, 3}));
+}
