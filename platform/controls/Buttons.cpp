@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/ControlPaint.h"
+#include "platform/controls/Streaming.h"
 
 namespace {
 
@@ -343,3 +344,36 @@ void TSpeedButton::Paint()
     TPoint offset = state == bsDown ? TPoint{1, 1} : TPoint{0, 0};
     FGlyph.Draw(c, inner, offset, Caption(), FLayout, FMargin, FSpacing, state);
 }
+
+// ---- published properties -----------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kBitBtnKindNames[] = {"bkCustom", "bkOK", "bkCancel"};
+constexpr const char* kButtonLayoutNames[] = {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"};
+constexpr const char* kButtonStyleNames[] = {"bsAutoDetect", "bsWin31", "bsNew"};
+
+// Kind first: the properties listed after it override what it brings.
+const TClassRegistration<TBitBtn, TButton> regBitBtn("TBitBtn", [](TPublished<TBitBtn>& p) {
+    p.Enum("Kind", &TBitBtn::Kind, &TBitBtn::SetKind, bkCustom, kBitBtnKindNames);
+    p.Bitmap("Glyph", [](const TBitBtn& b) -> const TBitmap& { return const_cast<TBitBtn&>(b).Glyph(); },
+             &TBitBtn::SetGlyph)
+        .StoredWhen([](const TBitBtn& b) { return b.Kind() == bkCustom; });
+    p.Enum("Layout", &TBitBtn::Layout, &TBitBtn::SetLayout, blGlyphLeft, kButtonLayoutNames);
+    p.Integer("Margin", &TBitBtn::Margin, &TBitBtn::SetMargin, -1);
+    p.Integer("NumGlyphs", &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs, 1);
+    p.Integer("Spacing", &TBitBtn::Spacing, &TBitBtn::SetSpacing, 4);
+    p.Enum("Style", &TBitBtn::Style, &TBitBtn::SetStyle, bsAutoDetect, kButtonStyleNames);
+});
+
+const TClassRegistration<TSpeedButton, TGraphicControl> regSpeedButton("TSpeedButton", [](TPublished<TSpeedButton>& p) {
+    p.Boolean("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat, false);
+    p.Bitmap("Glyph", [](const TSpeedButton& b) -> const TBitmap& { return const_cast<TSpeedButton&>(b).Glyph(); },
+             &TSpeedButton::SetGlyph);
+    p.Enum("Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout, blGlyphLeft, kButtonLayoutNames);
+    p.Integer("Margin", &TSpeedButton::Margin, &TSpeedButton::SetMargin, -1);
+    p.Integer("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs, 1);
+    p.Integer("Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing, 4);
+});
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/controls/ControlPaint.h"
+#include "platform/controls/Streaming.h"
 
 namespace {
 
@@ -425,3 +426,27 @@ void TScrollBar::PaintThumb(TCanvas& c, const TRect& r)
 {
     DrawButtonFace(c, r, bfScrollRaised);
 }
+
+// ---- published properties -----------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kScrollBarKindNames[] = {"sbHorizontal", "sbVertical"};
+
+const TClassRegistration<TScrollBar, TWinControl> regScrollBar("TScrollBar", [](TPublished<TScrollBar>& p) {
+    p.Color("Color", &TControl::Color, &TControl::SetColor, clBtnFace)
+        .StoredWhen([](const TScrollBar& b) { return !b.ParentColor(); });
+    p.Enum("Kind", &TScrollBar::Kind, &TScrollBar::SetKind, sbHorizontal, kScrollBarKindNames);
+    p.Integer("LargeChange", &TScrollBar::LargeChange, &TScrollBar::SetLargeChange, 1);
+    p.Integer("Max", &TScrollBar::Max, &TScrollBar::SetMax, 100);
+    p.Integer("Min", &TScrollBar::Min, &TScrollBar::SetMin, 0);
+    p.Integer("PageSize", &TScrollBar::PageSize, &TScrollBar::SetPageSize, 0);
+    p.Integer("Position", &TScrollBar::Position, &TScrollBar::SetPosition, 0);
+    p.Integer("SmallChange", &TScrollBar::SmallChange, &TScrollBar::SetSmallChange, 1);
+    p.Boolean("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
+    p.Remove("Caption");
+    p.Event("OnChange", &TScrollBar::OnChange);
+    p.Event("OnScroll", &TScrollBar::OnScroll);
+});
+
+}  // namespace

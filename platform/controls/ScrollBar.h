@@ -114,7 +114,6 @@ protected:
     void CMEnabledChanged(TMessage& Message) override;
 
 private:
-    void WMTimer(TMessage& Message);
     void CNScroll(TMessage& Message);
     void Pressed(int part);
     void Released(int part);

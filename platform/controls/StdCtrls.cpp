@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/ControlPaint.h"
+#include "platform/controls/Streaming.h"
 #include "platform/controls/Forms.h"
 
 namespace {
@@ -498,3 +499,43 @@ void TLabel::Paint()
     PrepareFont(c, Font());
     DrawCaptionText(c, Caption(), r, TextFormat(), IsEnabledInTree());
 }
+
+// ---- published properties -----------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kAlignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
+constexpr const char* kCheckBoxStateNames[] = {"cbUnchecked", "cbChecked", "cbGrayed"};
+constexpr TIdentValue kModalResultIdents[] = {
+    {"mrNone", mrNone}, {"mrOk", mrOk},       {"mrCancel", mrCancel}, {"mrAbort", mrAbort}, {"mrRetry", mrRetry},
+    {"mrIgnore", mrIgnore}, {"mrYes", mrYes}, {"mrNo", mrNo},         {"mrAll", mrAll},
+};
+
+const TClassRegistration<TButton, TWinControl> regButton("TButton", [](TPublished<TButton>& p) {
+    p.Boolean("Cancel", &TButton::Cancel, &TButton::SetCancel, false);
+    p.Boolean("Default", &TButton::Default, &TButton::SetDefault, false);
+    p.IdentInteger("ModalResult", &TButton::ModalResult, &TButton::SetModalResult, mrNone, kModalResultIdents,
+                   "a modal result");
+    p.Boolean("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
+});
+
+const TClassRegistration<TCheckBox, TWinControl> regCheckBox("TCheckBox", [](TPublished<TCheckBox>& p) {
+    p.Enum("Alignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment, taRightJustify, kAlignmentNames);
+    p.Boolean("AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed, false);
+    p.Boolean("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked, false);
+    p.Enum("State", &TCheckBox::State, &TCheckBox::SetState, cbUnchecked, kCheckBoxStateNames)
+        .StoredWhen([](const TCheckBox& c) { return c.State() == cbGrayed; });
+    p.Boolean("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
+});
+
+const TClassRegistration<TGroupBox, TWinControl> regGroupBox("TGroupBox", nullptr);
+
+const TClassRegistration<TLabel, TGraphicControl> regLabel("TLabel", [](TPublished<TLabel>& p) {
+    p.Enum("Alignment", &TLabel::Alignment, &TLabel::SetAlignment, taLeftJustify, kAlignmentNames);
+    p.Boolean("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize, true);
+    p.Boolean("ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar, true);
+    p.Boolean("Transparent", &TLabel::Transparent, &TLabel::SetTransparent, false);
+    p.Boolean("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap, false);
+});
+
+}  // namespace
