@@ -9,7 +9,10 @@
 //   Fixselgd_layout.cpp     ComputeLayout, PointToCell, AreaBounds, CellBounds, MaxTopLeft
 //   Fixselgd_paint.cpp      Paint, the invalidation operations, DiffRects
 //   Fixselgd_scrolling.cpp  scroll position, pixel scrolling, main and fixed-selectable bars
-//   Fixselgd_navigation.cpp moving the current cell and the anchor
+//   Fixselgd_navigation.cpp moving the current cell and the anchor; keys, mouse selection,
+//                           auto-scroll (timer 1), delayed edit start (timer 2), focus
+//   Fixselgd_sizing.cpp     sizing and moving columns and rows by mouse, the split cursors
+//   Fixselgd_dragdrop.cpp   the external drag between grids and its copy cursor
 //   Fixselgd_editing.cpp    the editing protocol's defaults
 //
 // How a message flows: WM_SIZE / a setter -> ArrangeScrollBars + RecalcScrollRanges (bars and
@@ -60,6 +63,16 @@ using TExtDragDropEvent =
     std::function<void(TObject* Sender, TObject* Source, int32_t X, int32_t Y, TShiftState Shift)>;
 using TExtEndDragEvent =
     std::function<void(TObject* Sender, TObject* Target, int32_t X, int32_t Y, TShiftState Shift)>;
+
+// The cursor number under which "KESTA_EXT_DRAG_COPY" is registered, for applications to put
+// into the drag cursor properties; 0 until the first grid is created in a running window system.
+extern TCursor ExtDragCopyCursor;
+
+// Indexes of the eight drag cursors: over the source itself or another control, by Ctrl and Shift.
+enum TExtDragCursorIndex : uint8_t {
+    edcSelf = 0, edcSelfCtrl = 1, edcSelfShift = 2, edcSelfCtrlShift = 3,
+    edcOut = 4, edcOutCtrl = 5, edcOutShift = 6, edcOutCtrlShift = 7,
+};
 
 // ---- the grid ---------------------------------------------------------------------------------
 class TFixSelCustomGrid : public TCustomControl {
@@ -198,14 +211,22 @@ public:
     void LoadInplaceEditor();
     TRect InplaceEditorBounds();
 
-    // -- external drag and drop (drag issue) --
+    // -- external drag and drop --
     bool ExtDragOverTarget(TDragState State);
     void ExtDragMove(TPoint ScreenPoint);
     void ExtDragEnd(bool Drop);
+    // Makes this grid the source of a new external drag from the present pointer position (a
+    // drag already in progress is cancelled first). Called on a left press in the cell area
+    // when ExtDragMode is dmAutomatic; applications call it themselves otherwise.
+    void BeginExtDrag();
+    // The grid an external drag started from, or nullptr.
+    static TFixSelCustomGrid* ExtDragSource();
 
-    // -- sizing and moving by mouse (sizing issue) --
+    // -- sizing and moving by mouse --
     void SizingHitTest(int32_t X, int32_t Y, TGridMouseState& State, int32_t& Index, int32_t& Pos,
                        int32_t& Offset);
+    // At design time: does a press at this client point belong to the grid (a sizing handle)?
+    bool DesignHitTest(int32_t X, int32_t Y);
 
     // -- stored list properties --
     void WriteColWidths(TWriter& Writer) const;
@@ -279,8 +300,20 @@ protected:
     void WMSize(TMessage& Message) override;
     void WMMouseWheel(TMessage& Message) override;
     void CMCtl3DChanged(TMessage& Message) override;
-    // Mouse, keyboard, focus, timer, cursor and hit-test handlers come with navigation, sizing
-    // and drag and drop.
+    void WndProc(TMessage& Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyPress(char& Key) override;
+    void WMGetDlgCode(TMessage& Message) override;
+    void WMSetFocus(TMessage& Message) override;
+    void WMKillFocus(TMessage& Message) override;
+    void CMExit(TMessage& Message) override;
+    void WMCancelMode(TMessage& Message) override;
+    void WMSetCursor(TMessage& Message) override;
+    // Timer 1 (auto-scroll while selecting) and timer 2 (delayed edit start).
+    virtual void WMTimer(TMessage& Message);
 
     bool Designing() const { return HasState(csDesigning); }
     // Carries out the paints that are pending, so that moved pixels are up to date.
@@ -315,6 +348,35 @@ private:
     void HorzBarScroll(TScrollCode code, int32_t& pos);
     void VertBarScroll(TScrollCode code, int32_t& pos);
     void GridDragOver(TObject* Sender, TObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept);
+
+    // Navigation by mouse and timers
+    void SelectingMouseMove(int32_t X, int32_t Y);
+    void AutoScrollTimer();
+    void EditTimer();
+    void DoubleClickAt(int32_t X, int32_t Y);
+    void ClickToEdit(int32_t X, int32_t Y);
+    void StopSelecting();
+    // The press went to a cell in a fixed band or outside the cells.
+    void FixedCellPress(const TGridCell& c);
+
+    // Sizing and moving by mouse
+    void DrawSizingLine();
+    void DrawMoveLine();
+    void StartSizing(TGridMouseState State, int32_t Index, int32_t Pos, int32_t Offset);
+    void SizingMouseMove(int32_t X, int32_t Y);
+    void MovingMouseMove(int32_t X, int32_t Y);
+    void FinishSizing();
+    void FinishMoving();
+    void CancelSizingOrMoving();
+    bool MoveLineShown() const { return FMouseState == msColMoving || FMouseState == msRowMoving; }
+    void AdjustAfterMove(bool columns, int32_t from, int32_t to);
+
+    // External drag tracking (runs after the platform's handling of each message)
+    void ExtDragTrack(const TMessage& Message);
+    // Registers the copy cursor once per run of the window system.
+    static void RegisterExtDragCopyCursor();
+    // A grid being destroyed takes no part in the drag any more.
+    static void ForgetExtDrag(const TFixSelCustomGrid* grid);
 
     // Fields, in the engine's order.
     TGridCell FClickCell{-1, -1};
@@ -362,6 +424,7 @@ private:
     int16_t FExtDragCursors[8] = {crDrag, crDrag, crDrag, crDrag, crDrag, crDrag, crDrag, crDrag};
     bool FEditorStopBusy = false;
     bool FFocusedAtPress = false;
+    bool FDblClickPress = false;  // the last left press was the second of a double click
     int32_t FTotalWidth = 0;
     int32_t FTotalHeight = 0;
     TGridMouseState FMouseState = msIdle;

@@ -35,8 +35,15 @@ void TFixSelCustomGrid::SetEditingOn(bool Value)
         EndEditing(true);
 }
 
+void TFixSelCustomGrid::BeginEditingWithChar(char)
+{
+    // The character goes into the editor once there is one to take it.
+    BeginEditing();
+}
+
 bool TFixSelCustomGrid::EndEditing(bool Confirmed)
 {
+    if (ExtDragSource() == this) ExtDragEnd(false);
     if (!FEditingOn) return true;
     FEditingOn = false;
     const bool valid = CloseInplaceEditor(Confirmed);

@@ -32,6 +32,7 @@ TFixSelCustomGrid::TFixSelCustomGrid(TComponent* AOwner) : TCustomControl(AOwner
     SetTabStop(true);
     SetBounds(Left(), Top(), FColCount * FDefaultColWidth, FRowCount * FDefaultRowHeight);
     ResetPosition();
+    RegisterExtDragCopyCursor();
 }
 
 TFixSelCustomGrid::~TFixSelCustomGrid()
@@ -39,6 +40,7 @@ TFixSelCustomGrid::~TFixSelCustomGrid()
     // The bars are owned components and go with the base control; only forget them here so
     // that nothing reaches them while the base class tears the window down.
     FFixSelScrollBarList.clear();
+    ForgetExtDrag(this);
 }
 
 // ---- simple setters -----------------------------------------------------------------------------
