@@ -98,10 +98,10 @@ void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool Check
 bool TWinControl::CanFocus() const
 {
     TCustomForm* form = GetParentForm(this);
-    for (const TControl* c = this; c != nullptr; c = c->Parent()) {
+    // The form's own state is not asked: a control of a hidden form can be made its active
+    // control before the form shows.
+    for (const TControl* c = this; c != nullptr && c != form; c = c->Parent())
         if (!c->Visible() || !c->Enabled()) return false;
-        if (c == form) break;
-    }
     return true;
 }
 

@@ -179,3 +179,38 @@ TEST_F(ButtonKeysTest, TheSpecialKeyQueryClaimsKeysToo)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogKeysTest, TheActiveControlSurvivesHidingAndDestruction)
+{
+    P1->SetFocus();
+    Driver.RunUntilIdle();
+    ASSERT_TRUE(P1->Focused());
+    // Hiding the container of the focused control takes the focus back to the form.
+    Panel->SetVisible(false);
+    Driver.RunUntilIdle();
+    EXPECT_EQ(Form->ActiveControl(), nullptr);
+    EXPECT_FALSE(P1->Focused());
+    try {
+        Form->SetActiveControl(P2);
+        FAIL() << "an invisible control took the focus";
+    } catch (const EInvalidOperation& e) {
+        EXPECT_STREQ(e.what(), "Cannot focus a disabled or invisible window");
+    }
+    Panel->SetVisible(true);
+    P2->SetFocus();
+    Driver.RunUntilIdle();
+    ASSERT_EQ(Form->ActiveControl(), P2);
+    // Destroying the focused control (with its container) leaves a form that still tabs.
+    Panel->Free();
+    EXPECT_EQ(Form->ActiveControl(), nullptr);
+    EXPECT_EQ(Screen->ActiveControl(), Form);  // the form itself holds the focus now
+    Driver.KeyPress(VK_TAB);
+    EXPECT_EQ(Form->ActiveControl(), B);
+    Driver.KeyPress(VK_TAB);
+    EXPECT_EQ(Form->ActiveControl(), A);
+    EXPECT_EQ(Screen->ActiveControl(), A);
+}
+
+}  // namespace

@@ -40,18 +40,25 @@ TEST_F(ModalTest, ShowModalReturnsTheResultOfTheButtonAndEnablesTheOthersAgain)
         {"closed by the user", [this] { InputCloseRequest(Dialog->Handle()); Driver.RunUntilIdle(); }, mrCancel},
         {"result set by code", [this] { Dialog->SetModalResult(mrRetry); }, mrRetry},
     };
+    // The dialog opens with the focus on the control chosen beforehand.
+    Dialog->SetActiveControl(CancelBtn);
     for (const TCase& c : cases) {
         bool mainEnabledInside = true;
+        bool cancelFocusedInside = false;
         bool dialogShownInside = false;
         Driver.OnModal([&](HWND modal) {
             EXPECT_EQ(modal, Dialog->Handle());
             mainEnabledInside = IsWindowEnabled(Main->Handle());
             dialogShownInside = IsWindowVisible(Dialog->Handle());
+            cancelFocusedInside = CancelBtn->Focused();
+            Dialog->SetActiveControl(Ok);  // so that Enter means OK
             c.act();
         });
         EXPECT_EQ(Dialog->ShowModal(), c.expected) << c.answer;
         EXPECT_FALSE(mainEnabledInside) << c.answer;
         EXPECT_TRUE(dialogShownInside) << c.answer;
+        EXPECT_TRUE(cancelFocusedInside) << c.answer;
+        Dialog->SetActiveControl(CancelBtn);
         EXPECT_TRUE(IsWindowEnabled(Main->Handle())) << c.answer;
         EXPECT_FALSE(Dialog->Visible()) << c.answer;
         EXPECT_FALSE(Dialog->Modal()) << c.answer;
