@@ -205,7 +205,8 @@ public:
 
     bool Visible() const { return FVisible; }
     void SetVisible(bool v);
-    void Show();
+    // Visible := true (a form also comes to the front and is activated).
+    virtual void Show();
     void Hide() { SetVisible(false); }
     bool Enabled() const { return FEnabled; }
     virtual void SetEnabled(bool v);
@@ -420,7 +421,8 @@ public:
     TControl* ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls = false) const;
 
     // Position among the parent's windowed children that take part in tabbing; -1 when not
-    // parented. Setting moves the control there (clamped).
+    // parented. Setting moves the control there (clamped); set before the control has a
+    // parent, it is applied when the parent takes it.
     int32_t TabOrder() const;
     void SetTabOrder(int32_t v);
     bool TabStop() const { return FTabStop; }
@@ -562,6 +564,7 @@ private:
     std::vector<TWinControl*> FTabList;       // windowed children in tab order
     bool FTabStop = false;
     bool FShowing = false;
+    int32_t FPendingTabOrder = -1;
 };
 
 // ---- TGraphicControl --------------------------------------------------------------------------

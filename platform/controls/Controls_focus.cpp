@@ -40,7 +40,10 @@ int32_t TWinControl::TabOrder() const
 
 void TWinControl::SetTabOrder(int32_t v)
 {
-    if (FParent == nullptr) return;
+    if (FParent == nullptr) {
+        FPendingTabOrder = v;
+        return;
+    }
     auto& list = FParent->FTabList;
     auto it = std::find(list.begin(), list.end(), this);
     if (it == list.end()) return;

@@ -278,6 +278,11 @@ void TWinControl::InsertControl(TControl* AControl)
         FControls.insert(firstWin, AControl);
     }
     AControl->FParent = this;
+    if (win != nullptr && win->FPendingTabOrder >= 0) {
+        int32_t order = win->FPendingTabOrder;
+        win->FPendingTabOrder = -1;
+        win->SetTabOrder(order);
+    }
     AControl->Perform(CM_PARENTCOLORCHANGED);
     AControl->Perform(CM_PARENTFONTCHANGED);
     AControl->Perform(CM_PARENTSHOWHINTCHANGED);

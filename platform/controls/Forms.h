@@ -77,6 +77,7 @@ public:
 
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult v) { FModalResult = v; }
+    void Show() override;
     // Shows the form, disables the other windows and runs messages until ModalResult is set
     // (or the application terminates: mrCancel). Raises EInvalidOperation "Cannot make a
     // visible window modal" for a form already visible or disabled.

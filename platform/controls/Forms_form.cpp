@@ -138,6 +138,18 @@ void TCustomForm::PlaceOnShow()
     }
 }
 
+void TCustomForm::Show()
+{
+    if (!Visible()) {
+        SetVisible(true);
+        return;
+    }
+    if (FHandle != nullptr && IsWindowVisible(FHandle)) {
+        SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetActiveWindow(FHandle);
+    }
+}
+
 void TCustomForm::CMVisibleChanged(TMessage& Message)
 {
     if (Visible() && !FCreated) AfterConstruction();

@@ -52,6 +52,28 @@ TEST_F(DialogKeysTest, TabAndShiftTabFollowTheTabOrderThroughContainers)
     EXPECT_EQ(backward, (std::vector<TWinControl*>{A, P2, P1, B}));
 }
 
+TEST_F(DialogKeysTest, ATabOrderSetBeforeTheParentIsKeptAndASecondFormCanBeBroughtBack)
+{
+    // As a stored form sets it: the property first, the parent afterwards.
+    TComponentPtr<TProbeControl> late(new TProbeControl(nullptr, nullptr, "late", Bounds(150, 10, 20, 20)));
+    late->SetTabOrder(0);
+    late->SetParent(Form);
+    EXPECT_EQ(late->TabOrder(), 0);
+    EXPECT_EQ(B->TabOrder(), 1);
+    late->SetFocus();
+    Driver.RunUntilIdle();
+    Driver.KeyPress(VK_TAB);
+    EXPECT_EQ(Form->ActiveControl(), B);
+
+    TForm* second = NewForm();
+    ShowForm(second);
+    EXPECT_EQ(GetActiveWindow(), second->Handle());
+    Form->Show();
+    EXPECT_EQ(GetActiveWindow(), Form->Handle());
+    EXPECT_TRUE(B->Focused());  // the focus comes back to the form's active control
+    late->SetParent(nullptr);
+}
+
 TEST_F(DialogKeysTest, EnterAndExitGoAlongThePathBetweenTheControls)
 {
     Driver.KeyPress(VK_TAB);  // b -> p1: into the panel
