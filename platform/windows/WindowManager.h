@@ -105,8 +105,12 @@ struct TState {
     HWND Capture = nullptr;
     HWND Hover = nullptr;         // the window the pointer is over
     TPoint CursorPos;
-    uint8_t KeyDown[256] = {};
+    uint8_t KeyDown[256] = {};       // the keyboard as it is now
     uint8_t KeyToggle[256] = {};
+    // The keyboard as it was when the message being handled was queued: GetKeyState reads
+    // this, so a Shift released before the loop reaches an earlier key still counts for it.
+    uint8_t MsgKeyDown[256] = {};
+    uint8_t MsgKeyToggle[256] = {};
     TLastClick LastClick;
 
     uint64_t MessageTime = 0;
@@ -125,6 +129,11 @@ struct TState {
 };
 
 TState& State();
+
+// Brings the message-time keyboard state up to a key or button message leaving the queue, or
+// to the live state of vk when its event queued nothing.
+void ApplyKeyMessage(const TMessage& message);
+void SyncKeyState(uint8_t vk);
 
 TWindowRecord* Find(HWND wnd);
 inline TWindowRecord* Find(uintptr_t value) { return Find(reinterpret_cast<HWND>(value)); }

@@ -234,7 +234,9 @@ HWND GetCapture();
 bool ReleaseCapture();
 
 // High bit (the value is negative) while the key is down; bit 0 toggles on every press.
-// Mouse buttons as VK_LBUTTON, VK_RBUTTON, VK_MBUTTON.
+// Mouse buttons as VK_LBUTTON, VK_RBUTTON, VK_MBUTTON. GetKeyState tells the state as of the
+// input message last taken from the queue (what the user held when the message being handled
+// happened); GetAsyncKeyState the state right now.
 int16_t GetKeyState(int vk);
 int16_t GetAsyncKeyState(int vk);
 // The MK_* flags of the present keyboard and mouse state.

@@ -204,7 +204,10 @@ void InputMouseButton(TMouseButton button, bool down, TPoint screen)
     }
     LRESULT hit = HTNOWHERE;
     HWND wnd = MouseTarget(screen, hit, ButtonMessage(button, down, false));
-    if (!wnd) return;
+    if (!wnd) {
+        SyncKeyState(key);
+        return;
+    }
     bool dbl = false;
     if (down) {
         HWND top = GetTopLevelWindow(wnd);
@@ -255,7 +258,10 @@ void InputKey(uint16_t vk, bool down, bool repeat)
         s.KeyDown[key] = 0;
     }
     HWND wnd = KeyTarget();
-    if (!wnd) return;
+    if (!wnd) {
+        SyncKeyState(key);
+        return;
+    }
     bool alt = Down(VK_MENU) || (!down && key == VK_MENU);
     bool ctrl = Down(VK_CONTROL);
     bool sys = (alt && !ctrl) || key == VK_F10;
@@ -426,15 +432,56 @@ bool ReleaseCapture()
 
 // ---- keyboard and pointer state -----------------------------------------------------------------
 
+void detail::SyncKeyState(uint8_t vk)
+{
+    TState& s = State();
+    s.MsgKeyDown[vk] = s.KeyDown[vk];
+    s.MsgKeyToggle[vk] = s.KeyToggle[vk];
+}
+
+void detail::ApplyKeyMessage(const TMessage& m)
+{
+    TState& s = State();
+    auto press = [&](uint8_t vk, bool down) {
+        if (down && !s.MsgKeyDown[vk]) s.MsgKeyToggle[vk] ^= 1;
+        s.MsgKeyDown[vk] = down ? 1 : 0;
+    };
+    switch (m.Msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: press(uint8_t(m.WParam), true); break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: press(uint8_t(m.WParam), false); break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: press(VK_LBUTTON, true); break;
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONUP: press(VK_LBUTTON, false); break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN: press(VK_RBUTTON, true); break;
+    case WM_RBUTTONUP:
+    case WM_NCRBUTTONUP: press(VK_RBUTTON, false); break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: press(VK_MBUTTON, true); break;
+    case WM_MBUTTONUP: press(VK_MBUTTON, false); break;
+    default: break;
+    }
+}
+
 int16_t GetKeyState(int vk)
 {
     if (vk < 0 || vk > 255) return 0;
     uint8_t key = NormaliseKey(uint16_t(vk));
     TState& s = State();
-    return int16_t((s.KeyDown[key] ? 0x8000 : 0) | (s.KeyToggle[key] & 1));
+    return int16_t((s.MsgKeyDown[key] ? 0x8000 : 0) | (s.MsgKeyToggle[key] & 1));
 }
 
-int16_t GetAsyncKeyState(int vk) { return int16_t(GetKeyState(vk) & int16_t(0x8000)); }
+int16_t GetAsyncKeyState(int vk)
+{
+    if (vk < 0 || vk > 255) return 0;
+    return int16_t(State().KeyDown[NormaliseKey(uint16_t(vk))] ? 0x8000 : 0);
+}
 
 WPARAM GetMouseKeyFlags()
 {

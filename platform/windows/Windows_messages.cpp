@@ -35,7 +35,10 @@ bool TakeQueued(TMsg& msg, bool remove)
             continue;
         }
         msg = front;
-        if (remove) s.Queue.pop_front();
+        if (remove) {
+            s.Queue.pop_front();
+            ApplyKeyMessage(msg.Message);
+        }
         return true;
     }
     return false;

@@ -121,10 +121,10 @@ void THeadlessDriver::Modifiers(TKeyModifier mods, bool down)
     const std::pair<TKeyModifier, uint16_t> keys[] = {{kmShift, VK_SHIFT}, {kmCtrl, VK_CONTROL}, {kmAlt, VK_MENU}};
     if (down) {
         for (auto [m, vk] : keys)
-            if ((mods & m) && GetKeyState(vk) >= 0) InputKey(vk, true);
+            if ((mods & m) && GetAsyncKeyState(vk) >= 0) InputKey(vk, true);
     } else {
         for (int i = 2; i >= 0; --i)
-            if ((mods & keys[i].first) && GetKeyState(keys[i].second) < 0) InputKey(keys[i].second, false);
+            if ((mods & keys[i].first) && GetAsyncKeyState(keys[i].second) < 0) InputKey(keys[i].second, false);
     }
 }
 

@@ -267,3 +267,29 @@ TEST(HeadlessConfig, ScreenSettingsReachTheWindowSystem)
     bad.BitsPerPixel = 7;
     EXPECT_THROW(THeadlessBackend{bad}, EWindowError);
 }
+
+TEST_F(WindowTest, KeyStateFollowsTheMessageBeingHandledNotTheLiveKeyboard)
+{
+    HWND top = Make(nullptr, Bounds(0, 0, 100, 80), WS_VISIBLE);
+    Driver.RunUntilIdle();
+    SetFocus(top);
+    std::vector<std::pair<WPARAM, bool>> seen;  // key, Shift held as seen by the handler
+    SetWindowProc(top, [&](HWND w, TMessage& m) {
+        if (m.Msg == WM_KEYDOWN) seen.emplace_back(m.WParam, GetKeyState(VK_SHIFT) < 0);
+        DefWindowProc(w, m);
+    });
+    // Shift goes down and up again before the loop runs: the Left between still had it.
+    Driver.SetAutoRun(false);
+    InputKey(VK_SHIFT, true);
+    InputKey(VK_LEFT, true);
+    InputKey(VK_LEFT, false);
+    InputKey(VK_SHIFT, false);
+    InputKey(VK_RIGHT, true);
+    InputKey(VK_RIGHT, false);
+    EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0);
+    Driver.RunUntilIdle();
+    Driver.SetAutoRun(true);
+    const std::vector<std::pair<WPARAM, bool>> expected = {
+        {VK_SHIFT, true}, {VK_LEFT, true}, {VK_RIGHT, false}};
+    EXPECT_EQ(seen, expected);
+}
