@@ -538,7 +538,7 @@ protected:
     void Broadcast(TMessage& Message);
     // Shows or hides the window after a change of Visible or of a parent's showing state.
     void UpdateShowing();
-    // The window style bits the control wants now (for re-creation and updates).
+    // The parent's window (nullptr without a parent or before the parent has one).
     HWND ParentWindow() const;
     // Routes a mouse message of this window to a windowless child under the point (or the
     // one holding the capture); true when one took it.
