@@ -121,6 +121,12 @@ void TVellTreeNode::ResortDataKey(TVellTreeNode* child)
         return;
     }
     TSortableObject* key = FDataChildren.Items(pos);
+    // Where sorting it in again would put it: right after the last key that sorts before it.
+    // When that is where it is, nothing moves.
+    const int32_t last = FDataChildren.Count() - 1;
+    if ((pos == 0 || key->Compare(*FDataChildren.Items(pos - 1)) > 0) &&
+        (pos == last || key->Compare(*FDataChildren.Items(pos + 1)) <= 0))
+        return;
     FDataChildren.Delete(pos);
     int32_t index;
     FDataChildren.Find(*key, index);
