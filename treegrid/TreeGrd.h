@@ -1,0 +1,184 @@
+#pragma once
+// TreeGrd: a grid that shows one tree. Row 0 is the header; every row below it shows one node
+// of the tree's visible list (row r shows visible index r - FixedRows). One logical column
+// draws the tree structure (lines, expand sign, glyph), an optional one the marking glyphs,
+// and every other logical column is an attribute column whose text the application draws in
+// OnDrawCell.
+//
+// The grid refers to the tree and never owns it. The application changes the tree and calls
+// RefreshTree when the number of visible nodes may have changed; SyncRowCount adjusts the
+// row count without a repaint of its own, for callers that repaint less than everything.
+//
+// Where things live:
+//   TreeGrd_model.cpp    creation, columns and rows, the row height, the item operations,
+//                        the published properties of TTreeDrawGrid
+//   TreeGrd_paint.cpp    DrawCell: the tree cell, the marking cell and the glyph choice
+//
+// How painting flows: the engine's Paint -> DrawCell per visible cell -> DrawTreeCell or
+// DrawMarkingCell (glyphs through the shared mask cache) -> OnDrawCell with the rectangle
+// moved right of the glyph, the node and a proposed item colour.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "grid/Fixselgd.h"
+#include "platform/graphics/Bitmap.h"
+#include "tree/Velltree.h"
+
+using TTreeGridDrawCellEvent =
+    std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, int32_t AColIndex, int32_t ARowIndex,
+                       TRect ARect, TFixSelGridDrawState AState, TColor ItemColor, TVellTreeNode* VellTreeNode)>;
+
+// The grid's glyphs, in the order they are created and loaded.
+enum TTreeGlyph : uint8_t {
+    tgFolder,              // folder without shown children (old style)
+    tgClosedPlus,          // closed folder with shown children (old style)
+    tgOpen,                // open folder with shown children (old style)
+    tgLeaf,                // leaf (old style)
+    tgRootClosed,          // root without shown children
+    tgRootClosedPlus,      // closed root with shown children
+    tgRootOpen,            // open root with shown children
+    tgMarked,              // marking column
+    tgMarkedGray,          // marking column header: some nodes marked
+    tgHasMarkedGray,       // some but not all shown descendants marked
+    tgMarkedAndHasGray,    // marked, some but not all shown descendants marked
+    tgHasMarked,           // every shown descendant marked
+    tgMarkedAndHas,        // marked, every shown descendant marked
+    tgHidden,              // drawn over the glyph of a hidden node
+    tgTreePlus,            // new-style sign of a closed node
+    tgTreeMinus,           // new-style sign of an open node
+    tgNewFolder,           // new-style folder above 8 bits per pixel
+    tgNewFolderLowColor,   // new-style folder at 8 bits per pixel or less
+    tgTask,                // new-style leaf
+};
+constexpr int kTreeGlyphCount = 19;
+
+class TTreeCustomGrid : public TFixSelCustomGrid {
+public:
+    explicit TTreeCustomGrid(TComponent* AOwner);
+    ~TTreeCustomGrid() override;
+    std::string ClassName() const override { return "TTreeCustomGrid"; }
+
+    // -- the tree --
+    // Binds the tree (none detaches; the rows then stay as they are), then RefreshTree.
+    void AttachTree(TVellTree* tree);
+    TVellTree* AttachedTree() const { return FAttachedTree; }
+    // SyncRowCount, then InvalidateGrid.
+    void RefreshTree();
+    // RowCount := visible count + FixedRows, with invalidation off around it.
+    void SyncRowCount();
+    // The node a display row shows; nullptr for the header, beyond the last node and while
+    // no tree is attached.
+    TVellTreeNode* NodeAtRow(int32_t ARow) const;
+    // The item id of NodeAtRow, or -2 when there is no node.
+    int32_t ItemIdAtRow(int32_t ARow) const;
+    // Attribute columns are numbered 0, 1, ... in logical order, skipping the tree and the
+    // marking column; those two give -1.
+    int32_t AttrIndexOfColumn(int32_t ACol) const;
+
+    // -- columns --
+    int32_t AttrsCount() const;
+    void SetAttrsCount(int32_t v);
+    int32_t TreeColumn() const { return FTreeColumn; }
+    void SetTreeColumn(int32_t v);
+    int32_t MarkingColumn() const { return FMarkingColumn; }
+    void SetMarkingColumn(int32_t v);
+    bool Marking() const { return FMarking; }
+    void SetMarking(bool v);
+
+    // -- drawing options --
+    int32_t TreeLevelMargin() const { return FTreeLevelMargin; }
+    void SetTreeLevelMargin(int32_t v);
+    bool ShowTreeLines() const { return FShowTreeLines; }
+    void SetShowTreeLines(bool v);
+    bool ShowTreeSigns() const { return FShowTreeSigns; }
+    void SetShowTreeSigns(bool v);
+    bool NewStyleSigns() const { return FNewStyleSigns; }
+    void SetNewStyleSigns(bool v);
+    // Proposed item colours; stored only, the application decides whether to use them.
+    TColor FolderColor() const { return FFolderColor; }
+    void SetFolderColor(TColor v) { FFolderColor = v; }
+    TColor LeafColor() const { return FLeafColor; }
+    void SetLeafColor(TColor v) { FLeafColor = v; }
+    TColor MarkedColor() const { return FMarkedColor; }
+    void SetMarkedColor(TColor v) { FMarkedColor = v; }
+
+    // -- glyphs --
+    TBitmap& Glyph(TTreeGlyph g) { return *FGlyphs[g]; }
+    const TBitmap& Glyph(TTreeGlyph g) const { return *FGlyphs[g]; }
+    // Copies the picture into the grid's own bitmap; no repaint.
+    void SetGlyph(TTreeGlyph g, const TBitmap& picture) { FGlyphs[g]->Assign(picture); }
+    int32_t FolderGlyphDepth() const { return FFolderGlyphDepth; }
+    // The folder, leaf or root glyph of a node, as the tree cell draws it.
+    TBitmap& GlyphForNode(const TVellTreeNode& node);
+
+    // -- measures of the canvas being painted --
+    // The canvas's vertical resolution over the screen's: 1 on the screen.
+    double DeviceScale();
+    // One level's indent: TreeLevelMargin scaled, truncated.
+    int32_t LevelStep();
+
+    // -- item operations (nothing while no tree is attached or for an unknown id) --
+    // Marks the node and its shown descendants; for the root only its descendants.
+    void MarkItemSubtree(int32_t id);
+    // Leaves the node and its shown descendants unmarked.
+    void UnmarkItemSubtree(int32_t id);
+    // Neither repaints nor changes RowCount: the caller follows with RefreshTree. Hiding the
+    // root raises the tree model's error.
+    void HideItem(int32_t id);
+    void UnhideItem(int32_t id);
+    // Makes the node's row the current one (keeping the selection's columns) and scrolls it
+    // into view. A node that is not in the visible list has no row: nothing happens.
+    void SelectItem(int32_t id);
+
+    void DrawCell(int32_t ACol, int32_t ARow, TRect ARect, TFixSelGridDrawState AState) override;
+
+    // Takes the place of the engine's draw-cell event, which the tree grid never raises.
+    TTreeGridDrawCellEvent OnDrawCell;
+
+protected:
+    void CMFontChanged(TMessage& Message) override;
+
+    // Draws lines, sign and glyph of node's tree cell and moves R right of them.
+    void DrawTreeCell(TVellTreeNode& node, TFixSelGridDrawState AState, TRect& R);
+    // Draws the marking glyph of a data row, or of the header when node is none.
+    void DrawMarkingCell(int32_t ALogicalRow, TVellTreeNode* node, const TRect& R);
+    // Row height from the font: 5 - 2 * Height - Size, at least 16.
+    void UpdateRowHeight();
+
+    // The marking drag: visible indexes of its anchor and of the row it reached (-1 while
+    // none), whether a left press in the marking column is in progress, and the anchor's
+    // marked state when the drag began.
+    int32_t FMarkAnchorIndex = -1;
+    int32_t FMarkCurrentIndex = -1;
+    bool FMarkingClick = false;
+    bool FAnchorWasMarked = false;
+    // The last key-down was consumed by the tree grid, so its character is swallowed.
+    bool FKeyHandled = false;
+
+private:
+    void LoadGlyphs();
+
+    // Bits per pixel the new-style folder was last loaded for; -1 before the first draw.
+    int32_t FFolderGlyphDepth = -1;
+    int32_t FTreeColumn = 0;
+    int32_t FMarkingColumn = 0;
+    int32_t FTreeLevelMargin = 10;  // unchecked: negative indents are drawn as given
+    bool FMarking = true;
+    TVellTree* FAttachedTree = nullptr;  // not owned
+    std::array<std::unique_ptr<TBitmap>, kTreeGlyphCount> FGlyphs;
+    TColor FFolderColor = clWindowText;
+    TColor FLeafColor = clWindowText;
+    TColor FMarkedColor = clRed;
+    bool FShowTreeLines = true;
+    bool FShowTreeSigns = true;
+    bool FNewStyleSigns = true;
+};
+
+// The published form of the tree grid; it adds no behaviour.
+class TTreeDrawGrid : public TTreeCustomGrid {
+public:
+    explicit TTreeDrawGrid(TComponent* AOwner) : TTreeCustomGrid(AOwner) {}
+    std::string ClassName() const override { return "TTreeDrawGrid"; }
+};

@@ -1,0 +1,313 @@
+// The tree grid's model: creation, the mapping of rows to visible nodes and of columns to
+// attributes, the column setters that keep the tree and marking columns apart, the row height
+// and the operations on item ids.
+#include "treegrid/TreeGrd.h"
+
+#include <algorithm>
+
+#include "platform/controls/Streaming.h"
+
+namespace {
+// In creation order; the hidden overlay is asked for in mixed case, resource names match
+// without regard to case.
+constexpr const char* kGlyphResources[kTreeGlyphCount] = {
+    "BITMAP_CLOSED",         "BITMAP_CLOSEDPLUS",    "BITMAP_OPEN",
+    "BITMAP_LEAF",           "BITMAP_PROJECT_CLOSED", "BITMAP_PROJECT_CLOSEDPLUS",
+    "BITMAP_PROJECT_OPEN",   "BITMAP_MARKED",        "BITMAP_MARKEDGRAY",
+    "BITMAP_HASMARKEDGRAY",  "BITMAP_MARKEDANDHASGRAY", "BITMAP_HASMARKED",
+    "BITMAP_MARKEDANDHAS",   "BITMAP_Hidden",        "BITMAP_TREEPLUS",
+    "BITMAP_TREEMINUS",      "BITMAP_FOLDER",        "BITMAP_FOLDER256",
+    "BITMAP_TASK",
+};
+constexpr int32_t kNoItem = -2;
+}  // namespace
+
+TTreeCustomGrid::TTreeCustomGrid(TComponent* AOwner) : TFixSelCustomGrid(AOwner)
+{
+    LoadGlyphs();
+    SetFixSelScrollBars(true);
+    SetRowCount(2);
+    SetSelFixedRows(0);
+    SetFixedRows(1);
+    SetColCount(5);
+    SetFixedCols(1);
+    FTreeLevelMargin = 10;
+    UpdateRowHeight();
+}
+
+TTreeCustomGrid::~TTreeCustomGrid() = default;
+
+void TTreeCustomGrid::LoadGlyphs()
+{
+    for (int i = 0; i < kTreeGlyphCount; ++i) {
+        FGlyphs[size_t(i)] = std::make_unique<TBitmap>();
+        FGlyphs[size_t(i)]->LoadFromResourceName(kGlyphResources[i]);
+    }
+}
+
+// ---- rows ---------------------------------------------------------------------------------------
+
+void TTreeCustomGrid::AttachTree(TVellTree* tree)
+{
+    FAttachedTree = tree;
+    RefreshTree();
+}
+
+void TTreeCustomGrid::RefreshTree()
+{
+    SyncRowCount();
+    InvalidateGrid();
+}
+
+void TTreeCustomGrid::SyncRowCount()
+{
+    if (FAttachedTree == nullptr) return;
+    const int32_t n = FAttachedTree->VisibleCount() + FixedRows();
+    if (n == RowCount()) return;
+    // The caller decides how much to repaint; the count change itself paints nothing.
+    SetEnableInvalidate(false);
+    try {
+        SetRowCount(n);
+    } catch (...) {
+        SetEnableInvalidate(true);
+        throw;
+    }
+    SetEnableInvalidate(true);
+}
+
+TVellTreeNode* TTreeCustomGrid::NodeAtRow(int32_t ARow) const
+{
+    if (FAttachedTree == nullptr) return nullptr;
+    return FAttachedTree->VisibleNode(ARow - FixedRows());
+}
+
+int32_t TTreeCustomGrid::ItemIdAtRow(int32_t ARow) const
+{
+    const TVellTreeNode* node = NodeAtRow(ARow);
+    return node == nullptr ? kNoItem : node->Item()->GetId();
+}
+
+// ---- columns ------------------------------------------------------------------------------------
+
+int32_t TTreeCustomGrid::AttrIndexOfColumn(int32_t ACol) const
+{
+    const int32_t L = ColIndex(ACol);
+    if (L == FTreeColumn) return -1;
+    if (FMarking && L == FMarkingColumn) return -1;
+    int32_t a = L;
+    if (L >= FTreeColumn) --a;
+    if (FMarking && a >= FMarkingColumn) --a;
+    return a;
+}
+
+int32_t TTreeCustomGrid::AttrsCount() const
+{
+    return ColCount() - 1 - (FMarking ? 1 : 0) - (IsPseudoCol() ? 1 : 0);
+}
+
+void TTreeCustomGrid::SetAttrsCount(int32_t v)
+{
+    if (v < 0) v = 0;
+    if (v > 0) SetIsPseudoCol(false);
+    SetColCount(v + 1 + (FMarking ? 1 : 0));
+    // Direct writes: the setters would move the other column out of the way.
+    if (FTreeColumn >= ColCount()) FTreeColumn = FMarking ? 1 : 0;
+    if (FMarking && FMarkingColumn >= ColCount()) FMarkingColumn = 0;
+}
+
+void TTreeCustomGrid::SetTreeColumn(int32_t v)
+{
+    const int32_t last = ColCount() - 1;
+    FTreeColumn = std::clamp(v, 0, std::max(last, 0));
+    if (FMarking && FTreeColumn == FMarkingColumn)
+        FMarkingColumn = FTreeColumn < last ? FTreeColumn + 1 : FTreeColumn - 1;
+}
+
+void TTreeCustomGrid::SetMarkingColumn(int32_t v)
+{
+    const int32_t last = ColCount() - 1;
+    FMarkingColumn = std::clamp(v, 0, std::max(last, 0));
+    if (FMarking && FTreeColumn == FMarkingColumn)
+        FTreeColumn = FMarkingColumn < last ? FMarkingColumn + 1 : FMarkingColumn - 1;
+}
+
+void TTreeCustomGrid::SetMarking(bool v)
+{
+    if (v == FMarking) return;
+    if (v) {
+        FMarking = true;
+        SetColCount(ColCount() + 1);
+        SetMarkingColumn(FMarkingColumn);
+        return;
+    }
+    // The column leaves the band it was counted in.
+    if (FMarkingColumn < FixedCols())
+        SetFixedCols(FixedCols() - 1);
+    else if (FMarkingColumn < FixedCols() + SelFixedCols())
+        SetSelFixedCols(SelFixedCols() - 1);
+    FMarking = false;
+    SetTreeColumn(FTreeColumn - 1);
+    SetColCount(ColCount() - 1);
+}
+
+// ---- drawing options ----------------------------------------------------------------------------
+
+void TTreeCustomGrid::SetTreeLevelMargin(int32_t v)
+{
+    FTreeLevelMargin = v;
+    InvalidateGrid();
+}
+
+void TTreeCustomGrid::SetShowTreeLines(bool v)
+{
+    FShowTreeLines = v;
+    InvalidateGrid();
+}
+
+void TTreeCustomGrid::SetShowTreeSigns(bool v)
+{
+    FShowTreeSigns = v;
+    InvalidateGrid();
+}
+
+void TTreeCustomGrid::SetNewStyleSigns(bool v)
+{
+    FNewStyleSigns = v;
+    InvalidateGrid();
+}
+
+void TTreeCustomGrid::UpdateRowHeight()
+{
+    const int32_t h = std::max(5 - 2 * Font().Height() - Font().Size(), 16);
+    if (h != DefaultRowHeight()) SetDefaultRowHeight(h);
+}
+
+void TTreeCustomGrid::CMFontChanged(TMessage& Message)
+{
+    UpdateRowHeight();
+    TFixSelCustomGrid::CMFontChanged(Message);
+}
+
+// ---- item operations ----------------------------------------------------------------------------
+
+void TTreeCustomGrid::MarkItemSubtree(int32_t id)
+{
+    if (FAttachedTree == nullptr) return;
+    TVellTreeNode* node = FAttachedTree->FindNode(id);
+    if (node == nullptr) return;
+    if (id == RootItemId)
+        node->MarkChildren();
+    else
+        node->MarkSubtree();
+    InvalidateGrid();
+}
+
+void TTreeCustomGrid::UnmarkItemSubtree(int32_t id)
+{
+    if (FAttachedTree == nullptr) return;
+    TVellTreeNode* node = FAttachedTree->FindNode(id);
+    if (node == nullptr) return;
+    if (id != RootItemId || node->Marked())
+        node->UnmarkSubtree();
+    else
+        node->UnmarkChildren();
+    InvalidateGrid();
+}
+
+void TTreeCustomGrid::HideItem(int32_t id)
+{
+    if (FAttachedTree == nullptr) return;
+    if (TVellTreeNode* node = FAttachedTree->FindNode(id)) node->SetHidden(true);
+}
+
+void TTreeCustomGrid::UnhideItem(int32_t id)
+{
+    if (FAttachedTree == nullptr) return;
+    if (TVellTreeNode* node = FAttachedTree->FindNode(id)) node->SetHidden(false);
+}
+
+void TTreeCustomGrid::SelectItem(int32_t id)
+{
+    if (FAttachedTree == nullptr) return;
+    TVellTreeNode* node = FAttachedTree->FindNode(id);
+    if (node == nullptr) return;
+    const int32_t index = FAttachedTree->VisibleIndex(node);
+    // A node inside a closed or concealed subtree has no row; selecting the header instead
+    // would make a fixed row current.
+    if (index < 0) return;
+    const TGridArea r = Selection();
+    const int32_t row = index + FixedRows();
+    SetSelection({r.Left, row, r.Right, row});
+    MoveToRow(row);
+}
+
+// ---- published surface --------------------------------------------------------------------------
+// Registered beside the constructor, so that every program that makes a tree grid can also
+// load one from a stored form. The tree grid's own properties come in alphabetical order after
+// the engine's: a loaded grid receives AttrsCount (which sets the column count) before the
+// column properties, and MarkingColumn before TreeColumn, each through its setter.
+namespace {
+const char* const kTreeGridOptionNames[] = {
+    "goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine",  "goRangeSelect",
+    "goDrawFocusSelected", "goRowSizing", "goColSizing", "goRowMoving", "goColMoving",
+    "goEditing",  "goTabs",  "goRowSelect", "goAlwaysShowEditor", "goThumbTracking"};
+
+constexpr TGridOptions kTreeGridStoredOptions = GridOpt(goFixedVertLine) | GridOpt(goFixedHorzLine) |
+                                                GridOpt(goVertLine) | GridOpt(goHorzLine) |
+                                                GridOpt(goRangeSelect);
+
+using TGrid = TTreeDrawGrid;
+
+// Always written: a property without a stored default.
+template <class D>
+void Always(D&& declared)
+{
+    declared.Info().IsStored = nullptr;
+}
+
+void Glyph(TPublished<TGrid>& p, const char* name, TTreeGlyph g)
+{
+    p.Bitmap(
+        name, [g](const TGrid& grid) -> const TBitmap& { return grid.Glyph(g); },
+        [g](TGrid& grid, const TBitmap& b) { grid.SetGlyph(g, b); });
+}
+
+const TClassRegistration<TTreeDrawGrid, TFixSelDrawGrid> regTreeDrawGrid(
+    "TTreeDrawGrid", [](TPublished<TGrid>& p) {
+        // One fixed header row and one row per visible node: the rows are not the form's to set.
+        p.Remove("FixedRows");
+        p.Remove("SelFixedRows");
+        p.Remove("RowCount");
+        p.Remove("DefaultRowHeight");
+        p.Remove("RowHeights");
+
+        p.Integer("AttrsCount", &TGrid::AttrsCount, &TGrid::SetAttrsCount);
+        Glyph(p, "ClosedPlusGlyph", tgClosedPlus);
+        p.Integer("DefaultColWidth", &TGrid::DefaultColWidth, &TGrid::SetDefaultColWidth, 64);
+        p.Boolean("DefaultDrawing", &TGrid::DefaultDrawing, &TGrid::SetDefaultDrawing, true);
+        p.Integer("FixedCols", &TGrid::FixedCols, &TGrid::SetFixedCols, 1);
+        p.IdentInteger("FolderColor", &TGrid::FolderColor, &TGrid::SetFolderColor, ColorIdents(), "a colour");
+        Glyph(p, "FolderGlyph", tgFolder);
+        Glyph(p, "HasMarkedGlyph", tgHasMarked);
+        Glyph(p, "HiddenGlyph", tgHidden);
+        p.IdentInteger("LeafColor", &TGrid::LeafColor, &TGrid::SetLeafColor, ColorIdents(), "a colour");
+        Glyph(p, "LeafGlyph", tgLeaf);
+        Glyph(p, "MarkedAndHasGlyph", tgMarkedAndHas);
+        p.IdentInteger("MarkedColor", &TGrid::MarkedColor, &TGrid::SetMarkedColor, ColorIdents(), "a colour");
+        Glyph(p, "MarkedGlyph", tgMarked);
+        Always(p.Boolean("Marking", &TGrid::Marking, &TGrid::SetMarking, true));
+        p.Integer("MarkingColumn", &TGrid::MarkingColumn, &TGrid::SetMarkingColumn);
+        p.Event("OnDblClick", &TControl::OnDblClick);
+        p.Event("OnDrawCell", &TTreeCustomGrid::OnDrawCell);
+        Glyph(p, "OpenGlyph", tgOpen);
+        p.Set("Options", &TGrid::Options, &TGrid::SetOptions, kTreeGridStoredOptions, kTreeGridOptionNames);
+        Glyph(p, "RootClosedGlyph", tgRootClosed);
+        Glyph(p, "RootClosedPlusGlyph", tgRootClosedPlus);
+        Glyph(p, "RootOpenGlyph", tgRootOpen);
+        p.Integer("SelFixedCols", &TGrid::SelFixedCols, &TGrid::SetSelFixedCols, 0);
+        Always(p.Boolean("ShowTreeLines", &TGrid::ShowTreeLines, &TGrid::SetShowTreeLines, true));
+        Always(p.Boolean("ShowTreeSigns", &TGrid::ShowTreeSigns, &TGrid::SetShowTreeSigns, true));
+        p.Integer("TreeColumn", &TGrid::TreeColumn, &TGrid::SetTreeColumn);
+        p.Integer("TreeLevelMargin", &TGrid::TreeLevelMargin, &TGrid::SetTreeLevelMargin);
+    });
+}  // namespace

@@ -1,0 +1,179 @@
+// Painting of the tree grid's cells. The engine fills each cell's background and clips to it;
+// DrawCell adds the tree structure or the marking glyph and hands the cell to OnDrawCell for
+// the texts. Nothing here walks the tree beyond the node's own ancestors: rows come from the
+// visible list and marking from the nodes' counts.
+#include "treegrid/TreeGrd.h"
+
+#include "grid/Paintmp.h"
+
+namespace {
+// A glyph's size on the canvas being painted.
+TSize ScaledSize(const TBitmap& g, double scale)
+{
+    return {int32_t(g.Width() * scale), int32_t(g.Height() * scale)};
+}
+
+void DrawGlyph(TCanvas& canvas, TBitmap& g, int32_t left, int32_t top, TSize size)
+{
+    const TRect r{left, top, left + size.cx, top + size.cy};
+    // At natural size the stretched and the plain copy give the same pixels; the plain one
+    // is cheaper.
+    const bool stretch = size.cx != g.Width() || size.cy != g.Height();
+    DrawTransparentCached(canvas, r, g, stretch);
+}
+}  // namespace
+
+double TTreeCustomGrid::DeviceScale()
+{
+    const int32_t screen = ScreenDeviceCaps().PixelsPerInch;
+    if (screen <= 0) return 1.0;
+    return double(GetDeviceCaps(Canvas(), LOGPIXELSY)) / double(screen);
+}
+
+int32_t TTreeCustomGrid::LevelStep()
+{
+    return int32_t(FTreeLevelMargin * DeviceScale());
+}
+
+TBitmap& TTreeCustomGrid::GlyphForNode(const TVellTreeNode& node)
+{
+    if (node.Item()->GetId() == RootItemId) {
+        if (!node.HasShownChildren()) return Glyph(tgRootClosed);
+        return Glyph(node.Opened() ? tgRootOpen : tgRootClosedPlus);
+    }
+    const int32_t depth = Canvas().BitsPerPixel();
+    if (depth != FFolderGlyphDepth) {
+        // Loading anew converts the deep-colour picture for the depth now painted at.
+        FGlyphs[tgNewFolder]->LoadFromResourceName("BITMAP_FOLDER");
+        FFolderGlyphDepth = depth;
+    }
+    if (node.HasChildren() || node.Item()->IsFolder()) {
+        if (FNewStyleSigns) return Glyph(depth > 8 ? tgNewFolder : tgNewFolderLowColor);
+        if (!node.HasShownChildren()) return Glyph(tgFolder);
+        return Glyph(node.Opened() ? tgOpen : tgClosedPlus);
+    }
+    return Glyph(FNewStyleSigns ? tgTask : tgLeaf);
+}
+
+void TTreeCustomGrid::DrawCell(int32_t ACol, int32_t ARow, TRect ARect, TFixSelGridDrawState AState)
+{
+    // A fixed-selectable column scrolls its content by its own bar.
+    const int32_t shift = FixSelScrollPos(ACol - FixedCols());
+    TRect R{ARect.Left - shift, ARect.Top, ARect.Right - shift, ARect.Bottom};
+    TVellTreeNode* node = nullptr;
+    TColor itemColor = Font().Color();
+    const int32_t logicalCol = ColIndex(ACol);
+
+    if (ARow < FixedRows()) {
+        // The header's marking glyph is drawn even without default drawing.
+        if (FMarking && logicalCol == FMarkingColumn) DrawMarkingCell(RowIndex(ARow), nullptr, R);
+    } else if (FAttachedTree != nullptr) {
+        node = NodeAtRow(ARow);
+        if (node != nullptr) {
+            if (node->Marked())
+                itemColor = FMarkedColor;
+            else if (node->HasChildren() || node->IsRoot() || node->Item()->IsFolder())
+                itemColor = FFolderColor;
+            else
+                itemColor = FLeafColor;
+            if (DefaultDrawing()) {
+                if (logicalCol == FTreeColumn)
+                    DrawTreeCell(*node, AState, R);
+                else if (FMarking && logicalCol == FMarkingColumn)
+                    DrawMarkingCell(RowIndex(ARow), node, R);
+            }
+        }
+    }
+    if (OnDrawCell) OnDrawCell(this, ACol, ARow, logicalCol, RowIndex(ARow), R, AState, itemColor, node);
+}
+
+void TTreeCustomGrid::DrawTreeCell(TVellTreeNode& node, TFixSelGridDrawState AState, TRect& R)
+{
+    TCanvas& c = Canvas();
+    const int32_t level = node.NodeLevel();
+    const double scale = DeviceScale();
+    const int32_t step = int32_t(FTreeLevelMargin * scale);
+
+    if (FShowTreeLines) {
+        // Highlighted exactly where the engine filled the cell with the highlight colour.
+        const bool highlighted =
+            (AState & fgSelected) && (!(AState & fgCurrent) || (HasOption(goDrawFocusSelected) && IsActiveGrid()));
+        c.Pen().SetColor(highlighted ? clHighlightText : (FNewStyleSigns ? clGrayText : clWindowText));
+        const TVellTreeNode* n = &node;
+        for (int32_t k = level - 1; k >= 0; --k) {
+            const int32_t x0 = R.Left + step * k;
+            const int32_t x1 = x0 + step;
+            const int32_t xl = x0 + 8;
+            // Two pixels above and three below the cell: the clip keeps one of each, so the
+            // lines of neighbouring rows join across the grid line.
+            const int32_t y0 = R.Top - 2;
+            const int32_t y1 = R.Bottom + 3;
+            const int32_t ym = (y0 + y1) / 2;
+            const TVellTreeNode* p = n->Parent();
+            if (p == nullptr) return;  // a chain that ends before the root: nothing more
+            const int32_t lastIndex = p->LastVisibleChild();
+            const bool last = lastIndex >= 0 && p->ChildAt(lastIndex) == n;
+            if (k == level - 1) {
+                c.MoveTo(xl, y0);
+                if (last) {
+                    c.LineTo(xl, ym);
+                    c.LineTo(x1, ym);
+                } else {
+                    c.LineTo(xl, y1);
+                    c.MoveTo(xl, ym);
+                    c.LineTo(x1, ym);
+                }
+            } else if (!last) {
+                c.MoveTo(xl, y0);
+                c.LineTo(xl, y1);
+            }
+            n = p;
+        }
+    }
+
+    int32_t indent = level * step;
+    if (FNewStyleSigns && node.HasShownChildren() && !node.IsRoot()) {
+        TBitmap& g = Glyph(node.Opened() ? tgTreeMinus : tgTreePlus);
+        const TSize size = ScaledSize(g, scale);
+        DrawGlyph(c, g, R.Left + indent - step + 3, (R.Top + R.Bottom - size.cy) / 2, size);
+    }
+    if (FShowTreeSigns) {
+        TBitmap& g = GlyphForNode(node);
+        const TSize size = ScaledSize(g, scale);
+        const int32_t left = R.Left + indent;
+        const int32_t top = (R.Top + R.Bottom - size.cy) / 2;
+        DrawGlyph(c, g, left, top, size);
+        if (node.Hidden()) DrawGlyph(c, Glyph(tgHidden), left, top, size);
+        indent += size.cx + 2;
+    }
+    R.Left += indent;
+    R.Right += indent;
+}
+
+void TTreeCustomGrid::DrawMarkingCell(int32_t ALogicalRow, TVellTreeNode* node, const TRect& R)
+{
+    if (FAttachedTree == nullptr) return;
+    const int32_t i = ALogicalRow - FixedRows();
+    const TRect M{R.Left + 1, R.Top + 1, R.Left + 19, R.Bottom};
+    TBitmap* g = nullptr;
+    if (i >= 0 && node != nullptr) {
+        bool shownMarked = node->Marked();
+        // A marking drag in progress previews its range as the opposite of the anchor.
+        if (FMarkingClick && FMarkAnchorIndex != -1) {
+            const int32_t lo = std::min(FMarkAnchorIndex, FMarkCurrentIndex);
+            const int32_t hi = std::max(FMarkAnchorIndex, FMarkCurrentIndex);
+            if (lo <= i && i <= hi) shownMarked = !FAnchorWasMarked;
+        }
+        const bool has = node->HasMarked();
+        const bool partly = node->PartlyMarked();
+        if (shownMarked)
+            g = &Glyph(!has ? tgMarked : (partly ? tgMarkedAndHasGray : tgMarkedAndHas));
+        else if (has)
+            g = &Glyph(partly ? tgHasMarkedGray : tgHasMarked);
+    } else if (FAttachedTree->AnyMarked()) {
+        const TVellTreeNode* root = FAttachedTree->RootNode();
+        g = &Glyph(root != nullptr && root->PartlyMarked() ? tgMarkedGray : tgMarked);
+    }
+    if (g == nullptr) return;
+    DrawTransparentCached(Canvas(), {M.Left, (M.Top + M.Bottom - g->Height()) / 2, M.Right, M.Bottom}, *g, false);
+}
