@@ -124,6 +124,7 @@ public:
     bool ShowSelection() const { return FShowSelection; }
     void SetShowSelection(bool v);
     TFont& FixedFont() { return *FFixedFont; }
+    const TFont& FixedFont() const { return *FFixedFont; }
     void SetFixedFont(const TFont& f);
     TCursor ExtDragCursor(int32_t i) const { return FExtDragCursors[size_t(i)]; }
     void SetExtDragCursor(int32_t i, TCursor v) { FExtDragCursors[size_t(i)] = int16_t(v); }

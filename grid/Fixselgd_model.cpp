@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/controls/Streaming.h"
+
 namespace {
 const char* const kIndexOutOfRange = "Grid index out of range";
 const char* const kTooLarge = "Grid too large for operation";
@@ -413,3 +415,97 @@ void TFixSelCustomGrid::ReadRowHeights(TReader& Reader)
 {
     ReadSizes(Reader, "RowHeights", FRowCount, [this](int32_t i, int32_t v) { SetRowHeights(i, v); });
 }
+
+// ---- published surface --------------------------------------------------------------------------
+// Registered here, beside the constructor, so that every program that makes a grid can also
+// load one from a stored form.
+namespace {
+const char* const kGridBorderStyleNames[] = {"bsNone", "bsSingle"};
+const char* const kGridDragModeNames[] = {"dmManual", "dmAutomatic"};
+const char* const kGridScrollBarsNames[] = {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"};
+const char* const kGridOptionNames[] = {
+    "goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine",  "goRangeSelect",
+    "goDrawFocusSelected", "goRowSizing", "goColSizing", "goRowMoving", "goColMoving",
+    "goEditing",  "goTabs",  "goRowSelect", "goAlwaysShowEditor", "goThumbTracking"};
+const char* const kExtDragCursorNames[] = {
+    "ExtDragCursor",    "ExtDragCtrlCursor",    "ExtDragShiftCursor",    "ExtDragCtrlShiftCursor",
+    "ExtDragOutCursor", "ExtDragOutCtrlCursor", "ExtDragOutShiftCursor", "ExtDragOutCtrlShiftCursor"};
+
+using TGrid = TFixSelCustomGrid;
+
+const TClassRegistration<TFixSelCustomGrid, TCustomControl> regCustomGrid(
+    "TFixSelCustomGrid",
+    [](TPublished<TFixSelCustomGrid>& p) {
+        p.Font("FixedFont", [](const TGrid& g) -> const TFont& { return g.FixedFont(); }, &TGrid::SetFixedFont);
+        p.Boolean("ShowSelection", &TGrid::ShowSelection, &TGrid::SetShowSelection, true);
+        p.Boolean("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
+        p.Event("OnColumnMoved", &TGrid::OnColumnMoved);
+        p.Event("OnColWidthsChanged", &TGrid::OnColWidthsChanged);
+        p.Event("OnEditButtonClick", &TGrid::OnEditButtonClick);
+        p.Event("OnEditDownClick", &TGrid::OnEditDownClick);
+        p.Event("OnEditDropButtonClick", &TGrid::OnEditDropButtonClick);
+        p.Event("OnEditUpClick", &TGrid::OnEditUpClick);
+        p.Event("OnEditorStop", &TGrid::OnEditorStop);
+        p.Event("OnExtDragDrop", &TGrid::OnExtDragDrop);
+        p.Event("OnExtDragOver", &TGrid::OnExtDragOver);
+        p.Event("OnExtEndDrag", &TGrid::OnExtEndDrag);
+        p.Event("OnGetCellEditable", &TGrid::OnGetCellEditable);
+        p.Event("OnGetEditText", &TGrid::OnGetEditText);
+        p.Event("OnGetEditButtonType", &TGrid::OnGetEditButtonType);
+        p.Event("OnGetEditorEnabled", &TGrid::OnGetEditorEnabled);
+        p.Event("OnRowMoved", &TGrid::OnRowMoved);
+        p.Event("OnSelectCell", &TGrid::OnSelectCell);
+        p.Event("OnSetEditorProperties", &TGrid::OnSetEditorProperties);
+        p.Event("OnSetEditorPosition", &TGrid::OnSetEditorPosition);
+        p.Event("OnSetEditText", &TGrid::OnSetEditText);
+        p.Event("OnTopLeftChanged", &TGrid::OnTopLeftChanged);
+        // The width and height lists follow every published property, so the counts they are
+        // read against are known by then.
+        p.Define("ColWidths", [](const TGrid& g) { return g.ColWidthsArray().Exists(); }, &TGrid::WriteColWidths,
+                 &TGrid::ReadColWidths);
+        p.Define("RowHeights", [](const TGrid& g) { return g.RowHeightsArray().Exists(); },
+                 &TGrid::WriteRowHeights, &TGrid::ReadRowHeights);
+    },
+    false);
+
+const TClassRegistration<TFixSelDrawGrid, TFixSelCustomGrid> regDrawGrid(
+    "TFixSelDrawGrid", [](TPublished<TFixSelDrawGrid>& p) {
+        // A grid has no caption, hint text or cursor of its own to store.
+        p.Remove("Caption");
+        p.Remove("Hint");
+        p.Remove("Cursor");
+        p.Remove("OnResize");
+        p.Remove("OnStartDrag");
+        p.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, false);
+        p.Enum("BorderStyle", &TGrid::BorderStyle, &TGrid::SetBorderStyle, bsSingle, kGridBorderStyleNames);
+        p.Integer("ColCount", &TGrid::ColCount, &TGrid::SetColCount, 5);
+        // Before the fixed row counts, which must stay below it when they are read.
+        p.Integer("RowCount", &TGrid::RowCount, &TGrid::SetRowCount, 5);
+        p.Integer("DefaultColWidth", &TGrid::DefaultColWidth, &TGrid::SetDefaultColWidth, 64);
+        p.Integer("DefaultRowHeight", &TGrid::DefaultRowHeight, &TGrid::SetDefaultRowHeight, 24);
+        p.Boolean("DefaultDrawing", &TGrid::DefaultDrawing, &TGrid::SetDefaultDrawing, true);
+        // Without a stored default these are always written.
+        p.Boolean("EnableInvalidate", &TGrid::EnableInvalidate, &TGrid::SetEnableInvalidate, true).Info().IsStored =
+            nullptr;
+        p.Enum("ExtDragMode", &TGrid::ExtDragMode, &TGrid::SetExtDragMode, dmManual, kGridDragModeNames);
+        for (int32_t i = 0; i < 8; ++i)
+            p.Cursor(
+                kExtDragCursorNames[i], [i](const TGrid& g) { return g.ExtDragCursor(i); },
+                [i](TGrid& g, TCursor v) { g.SetExtDragCursor(i, v); }, crDrag);
+        p.Color("FixedColor", &TGrid::FixedColor, &TGrid::SetFixedColor, clBtnFace);
+        p.Integer("FixedCols", &TGrid::FixedCols, &TGrid::SetFixedCols, 1);
+        p.Integer("FixedRows", &TGrid::FixedRows, &TGrid::SetFixedRows, 1);
+        p.Boolean("FixSelScrollBars", &TGrid::FixSelScrollBars, &TGrid::SetFixSelScrollBars, true).Info().IsStored =
+            nullptr;
+        p.Integer("GridLineWidth", &TGrid::GridLineWidth, &TGrid::SetGridLineWidth, 1);
+        p.Boolean("IsPseudoCol", &TGrid::IsPseudoCol, &TGrid::SetIsPseudoCol, false).Info().IsStored = nullptr;
+        p.Set("Options", &TGrid::Options, &TGrid::SetOptions, DefaultGridOptions, kGridOptionNames);
+        p.Boolean("SelectByMoving", &TGrid::SelectByMoving, &TGrid::SetSelectByMoving, true);
+        p.Integer("SelFixedCols", &TGrid::SelFixedCols, &TGrid::SetSelFixedCols, 0);
+        p.Integer("SelFixedRows", &TGrid::SelFixedRows, &TGrid::SetSelFixedRows, 0);
+        p.Enum("ScrollBars", &TGrid::ScrollBars, &TGrid::SetScrollBars, ssBoth, kGridScrollBarsNames);
+        p.Event("OnDrawCell", &TGrid::OnDrawCell);
+        p.Event("OnFixSelHScroll", &TGrid::OnFixSelHScroll);
+        p.Event("OnFixSelHScrollChanged", &TGrid::OnFixSelHScrollChanged);
+    });
+}  // namespace
