@@ -235,8 +235,11 @@ void TWinControl::CMShowingChanged(TMessage&)
 
 void TWinControl::CMVisibleChanged(TMessage& Message)
 {
+    // A hidden form keeps its active control for the next showing; a hidden control inside
+    // gives the role up.
     if (!Visible()) {
-        if (TCustomForm* form = GetParentForm(this)) form->DefocusControl(this, false);
+        if (TCustomForm* form = GetParentForm(this); form != nullptr && form != this)
+            form->DefocusControl(this, false);
     }
     if (FParent != nullptr || !Visible() || FHandle != nullptr || dynamic_cast<TCustomForm*>(this))
         UpdateShowing();
@@ -246,7 +249,8 @@ void TWinControl::CMVisibleChanged(TMessage& Message)
 void TWinControl::SetEnabled(bool v)
 {
     if (!v)
-        if (TCustomForm* form = GetParentForm(this)) form->DefocusControl(this, false);
+        if (TCustomForm* form = GetParentForm(this); form != nullptr && form != this)
+            form->DefocusControl(this, false);
     TControl::SetEnabled(v);
 }
 

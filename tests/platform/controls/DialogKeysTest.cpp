@@ -233,6 +233,14 @@ TEST_F(DialogKeysTest, TheActiveControlSurvivesHidingAndDestruction)
     Driver.KeyPress(VK_TAB);
     EXPECT_EQ(Form->ActiveControl(), A);
     EXPECT_EQ(Screen->ActiveControl(), A);
+    // A form hidden and shown again gives the focus back to the same control.
+    Form->Hide();
+    Driver.RunUntilIdle();
+    EXPECT_FALSE(A->Focused());
+    Form->Show();
+    Driver.RunUntilIdle();
+    EXPECT_EQ(Form->ActiveControl(), A);
+    EXPECT_TRUE(A->Focused());
 }
 
 }  // namespace
