@@ -85,13 +85,14 @@ protected:
     }
     // Pixels where the glyph drawn at natural size with its top-left at (x, y) would differ
     // from the framebuffer: its opaque pixels must be there, its transparent ones must show
-    // `behind` (when given).
-    int32_t GlyphMismatches(const TBitmap& g, int32_t x, int32_t y, const uint32_t* behind = nullptr) const
+    // `behind` (when given). Only the columns left of x + width count.
+    int32_t GlyphMismatches(const TBitmap& g, int32_t x, int32_t y, const uint32_t* behind = nullptr,
+                            int32_t width = 1 << 30) const
     {
         const uint32_t key = g.ScanLine(0)[0];
         int32_t bad = 0;
         for (int32_t j = 0; j < g.Height(); ++j)
-            for (int32_t i = 0; i < g.Width(); ++i) {
+            for (int32_t i = 0; i < g.Width() && i < width; ++i) {
                 const uint32_t p = g.ScanLine(j)[i];
                 if (p != key) bad += Px(x + i, y + j) != p;
                 else if (behind != nullptr) bad += Px(x + i, y + j) != *behind;
@@ -99,6 +100,12 @@ protected:
         return bad;
     }
     bool GlyphAt(TTreeGlyph g, int32_t x, int32_t y) const { return GlyphMismatches(Grid->Glyph(g), x, y) == 0; }
+    // A sign whose right part lies under the node's glyph (drawn after it) when the indent is
+    // narrower than the sign: only its part left of glyphLeft counts.
+    bool SignAt(TTreeGlyph g, int32_t x, int32_t y, int32_t glyphLeft) const
+    {
+        return GlyphMismatches(Grid->Glyph(g), x, y, nullptr, glyphLeft - x) == 0;
+    }
 
     THeadlessDriver& Driver() { return *FDriver; }
 
