@@ -174,10 +174,22 @@ void BM_AddThenDeleteNewLeaf(benchmark::State& state)
 }
 BENCHMARK(BM_AddThenDeleteNewLeaf);
 
+// A leaf directly below the root: removing a child recounts the shown state of its parent's
+// whole subtree, here the whole tree.
+void BM_AddThenDeleteRootLeaf(benchmark::State& state)
+{
+    TSampleTree& big = Big();
+    for (auto _ : state) {
+        big.Manager->AddItem(NewLeaf(20000001, RootItemId));
+        big.Manager->DeleteItem(20000001);
+    }
+}
+BENCHMARK(BM_AddThenDeleteRootLeaf)->Unit(benchmark::kMillisecond);
+
+// Deletes original leaves spread over the whole tree, then puts them back. Their ids sit in
+// the middle of the id-ordered item and node arrays, which close up behind them.
 void BM_DeleteItemLeaf(benchmark::State& state)
 {
-    // Deletes original leaves spread over the whole tree, then puts them back. Their ids sit in
-// the middle of the id-ordered item and node arrays, which close up behind them.
     TSampleTree& big = Big();
     std::vector<std::pair<int32_t, int32_t>> deleted;
     int32_t next = 0;
