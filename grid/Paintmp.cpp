@@ -72,11 +72,11 @@ void DrawTransparentCached(TCanvas& canvas, const TRect& R, TBitmap& glyph, bool
     Holder().LastColorDepth = depth;
 
     TCopyColorsGuard guard(canvas);
-    auto probe = std::make_unique<TAutoMask>(glyph.Handle());
+    // The lookup runs on every glyph of every repaint: its key lives on the stack, and an
+    // entry is allocated only when the glyph is new.
     int32_t index = 0;
-    if (list.Find(*probe, index)) {
+    if (list.Find(TAutoMask(glyph.Handle()), index)) {
         auto* entry = static_cast<TAutoMask*>(list.Items(index));
-        probe.reset();
         canvas.Brush().SetColor(clWhite);
         canvas.Font().SetColor(clBlack);
         canvas.SetCopyMode(cmSrcAnd);
@@ -86,6 +86,7 @@ void DrawTransparentCached(TCanvas& canvas, const TRect& R, TBitmap& glyph, bool
         return;
     }
 
+    auto probe = std::make_unique<TAutoMask>(glyph.Handle());
     const int32_t w = glyph.Width(), h = glyph.Height();
     probe->FImage = new TBitmap(w, h);
     probe->FMask = new TBitmap(w, h);
