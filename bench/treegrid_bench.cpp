@@ -1,0 +1,152 @@
+// Painting a 1920 x 1080 tree grid over the 797,160-item sample tree (twelve levels of three):
+// a full frame, a frame after a page down, and closing and opening the root with the repaint
+// that follows. Reported per frame, per cell drawn, and as heap allocations per frame (every
+// operator new of the process is counted), which must not grow with the cells drawn.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "app/Treefrm.h"
+#include "platform/backend/headless/Headless.h"
+#include "platform/controls/Forms.h"
+#include "treegrid/TreeGrd.h"
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}  // namespace
+
+// The replacements pair malloc with free; GCC cannot see that through the inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n)
+{
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+struct TBenchTreeGrid {
+    THeadlessDriver driver;
+    std::unique_ptr<TDemoTreeManager> manager;
+    std::unique_ptr<TDemoTree> tree;
+    TForm* form = nullptr;
+    TTreeDrawGrid* grid = nullptr;
+    int64_t cells = 0;
+
+    TBenchTreeGrid()
+    {
+        manager = std::make_unique<TDemoTreeManager>();
+        tree = std::make_unique<TDemoTree>(*manager);
+        tree->SetUseArrangedOrder(true);
+        GenerateItems(*manager, 11, 0, RootItemId);
+        for (int32_t i = 0; i < tree->NodeCount(); ++i)
+            if (i % 3 == 1) tree->NodeAt(i)->SetHidden(true);
+        form = new TForm(nullptr);
+        form->SetBounds(0, 0, 1920, 1080);
+        grid = new TTreeDrawGrid(form);
+        grid->SetParent(form);
+        grid->SetAttrsCount(5);
+        grid->SetMarkingColumn(0);
+        grid->SetTreeColumn(1);
+        grid->SetSelFixedCols(1);
+        grid->SetColWidths(1, 400);
+        grid->SetTreeLevelMargin(15);
+        grid->SetBounds(0, 0, form->ClientWidth(), form->ClientHeight());
+        // The texts as an application draws them: the name right of the glyph, a number beside.
+        grid->OnDrawCell = [this](TObject*, int32_t c, int32_t, int32_t, int32_t, TRect r, TFixSelGridDrawState,
+                                  TColor, TVellTreeNode* node) {
+            ++cells;
+            if (node == nullptr) return;
+            auto* item = static_cast<TDemoTreeItem*>(node->Item());
+            if (c == 1) grid->Canvas().TextRect(r, r.Left + 2, r.Top + 2, item->Name);
+            if (c == 3) grid->Canvas().TextRect(r, r.Left + 2, r.Top + 2, item->StringAttr);
+        };
+        grid->AttachTree(tree.get());
+        for (int32_t i = 0; i < 30; ++i) tree->VisibleNode(i * 7)->SetMarked(true);
+        form->Show();
+        driver.RunUntilIdle();
+    }
+    ~TBenchTreeGrid()
+    {
+        form->Free();
+        tree.reset();
+        manager.reset();
+    }
+    void Frame()
+    {
+        grid->Invalidate();
+        driver.RunUntilIdle();
+    }
+};
+
+void Report(benchmark::State& state, const TBenchTreeGrid& b, uint64_t allocations)
+{
+    const double frames = double(state.iterations());
+    state.counters["cells/frame"] = double(b.cells) / frames;
+    state.counters["allocs/frame"] = double(allocations) / frames;
+    state.counters["ns/cell"] =
+        benchmark::Counter(double(b.cells), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["rows"] = double(b.grid->RowCount());
+}
+}  // namespace
+
+static void BM_TreeGridFullFrame(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    b.Frame();  // masks cached, text glyphs rendered
+    b.cells = 0;
+    const uint64_t a0 = gAllocations.load();
+    for (auto _ : state) b.Frame();
+    Report(state, b, gAllocations.load() - a0);
+}
+BENCHMARK(BM_TreeGridFullFrame)->Unit(benchmark::kMillisecond);
+
+static void BM_TreeGridPageDown(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    b.grid->ScrollTo(2, b.grid->RowCount() / 2);
+    b.Frame();
+    b.cells = 0;
+    int32_t code = scPageDown;
+    const uint64_t a0 = gAllocations.load();
+    for (auto _ : state) {
+        b.grid->ScrollByCode(sbVertical, code, 0);
+        b.driver.RunUntilIdle();
+        code = code == scPageDown ? scPageUp : scPageDown;
+    }
+    Report(state, b, gAllocations.load() - a0);
+}
+BENCHMARK(BM_TreeGridPageDown)->Unit(benchmark::kMillisecond);
+
+// Closing the root closes every node below it and leaves one row; opening it shows the root's
+// children. Between iterations, untimed, the whole tree is opened again.
+static void BM_TreeGridCloseOpenRoot(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    b.Frame();
+    b.cells = 0;
+    TVellTreeNode* root = b.tree->RootNode();
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        root->OpenSubtree();
+        b.grid->RefreshTree();
+        b.driver.RunUntilIdle();
+        const uint64_t a0 = gAllocations.load();
+        state.ResumeTiming();
+        root->CloseNode();
+        b.grid->RefreshTree();
+        b.driver.RunUntilIdle();
+        root->OpenNode();
+        b.grid->RefreshTree();
+        b.driver.RunUntilIdle();
+        allocations += gAllocations.load() - a0;
+    }
+    Report(state, b, allocations);
+}
+BENCHMARK(BM_TreeGridCloseOpenRoot)->Unit(benchmark::kMillisecond);
