@@ -1,9 +1,32 @@
 #pragma once
-// The main window's unit. For now: the id counter shared by the sample generator and "Add
-// Item", and the generator of the sample items.
+// The main window's unit: the id counter shared by the sample generator and "Add Item", the
+// generator of the sample items, and the main window TForm1.
+//
+// Where things live:
+//   Treefrm_samples.cpp   ItemCounter, NextItemId, GenerateItems
+//   Treefrm_form.cpp      the window: loading its stored form, creation and destruction, the
+//                         sample tree
+//   Treefrm_cells.cpp     the texts of the cells and the grid's draw-cell handler
+//   Treefrm_handlers.cpp  the buttons and layout controls beside the grid
+//
+// The window is loaded from the form resource "TForm1"; the stored values of the controls
+// reach the handlers by name. Its OnCreate (FormCreate) builds the model and the samples, its
+// OnDestroy (FormDestroy) takes them down again, tree before manager.
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "app/DemoTree.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Streaming.h"
+#include "treegrid/TreeGrd.h"
+
+class TButton;
+class TCheckBox;
+class TGroupBox;
+class TLabel;
+class TScrollBar;
+class TSpinEdit;
 
 // 0 at program start; changed only by NextItemId, never reset, so ids are never reused.
 extern int32_t ItemCounter;
@@ -14,3 +37,82 @@ int32_t NextItemId();
 // depth-first pre-order. Every registered tree of the manager gets a node for each at once.
 // GenerateItems(manager, 5, 0, RootItemId) makes the demo's 1092 samples.
 void GenerateItems(TVellTreeManager& treeManager, int32_t maxLevel, int32_t level, int32_t parentId);
+
+class TForm1 : public TForm {
+public:
+    // Loads the stored form; OnCreate runs afterwards (TCustomForm::Create, CreateForm).
+    explicit TForm1(TComponent* AOwner);
+    ~TForm1() override;
+    std::string ClassName() const override { return "TForm1"; }
+
+    // -- controls, assigned from the stored form --
+    TTreeDrawGrid* TreeDrawGrid1 = nullptr;
+    TGroupBox* GroupBox4 = nullptr;  // "Hiding:"
+    TButton* Button7 = nullptr;
+    TButton* Button8 = nullptr;
+    TGroupBox* GroupBox2 = nullptr;  // "Marking:"
+    TButton* Button1 = nullptr;
+    TButton* Button2 = nullptr;
+    TGroupBox* GroupBox1 = nullptr;  // "Items Management:"
+    TButton* Button3 = nullptr;
+    TButton* Button4 = nullptr;
+    TButton* Button5 = nullptr;
+    TButton* Button6 = nullptr;
+    TGroupBox* GroupBox3 = nullptr;  // "Tree Layout:"
+    TLabel* Label1 = nullptr;
+    TScrollBar* ScrollBar1 = nullptr;
+    TCheckBox* CheckBox3 = nullptr;
+    TCheckBox* NewStyleCheckBox = nullptr;
+    TCheckBox* CheckBox2 = nullptr;
+    TCheckBox* CheckBox1 = nullptr;
+    TCheckBox* CheckBox4 = nullptr;
+    TLabel* Label2 = nullptr;
+    TLabel* Label3 = nullptr;
+    TSpinEdit* FixedSpinEdit = nullptr;
+    TSpinEdit* FixSelSpinEdit = nullptr;
+
+    // -- the model, from FormCreate to FormDestroy; the tree is declared last so that it
+    // always goes before its manager --
+    std::unique_ptr<TDemoTreeManager> TreeManager;
+    std::unique_ptr<TDemoTree> Tree;
+
+    // -- creation --
+    void FormCreate(TObject* Sender);
+    void FormDestroy(TObject* Sender);
+    // Samples, sums, every third node hidden, then the grid follows the tree.
+    void BuildSampleTree();
+
+    // -- cell content --
+    // The text of a display cell; node is the row's node (none for the header row).
+    std::string CellText(TVellTreeNode* node, int32_t col, int32_t row) const;
+    void TreeDrawGrid1DrawCell(TObject* Sender, int32_t ACol, int32_t ARow, int32_t AColIndex, int32_t ARowIndex,
+                               TRect ARect, TFixSelGridDrawState AState, TColor ItemColor,
+                               TVellTreeNode* VellTreeNode);
+
+    // -- buttons: they act on the grid's current row --
+    void Button1Click(TObject* Sender);  // Mark Subtree
+    void Button2Click(TObject* Sender);  // Unmark Subtree
+    void Button3Click(TObject* Sender);  // Add Item
+    void Button4Click(TObject* Sender);  // Remove Subtree
+    void Button5Click(TObject* Sender);  // Move Item Up
+    void Button6Click(TObject* Sender);  // Move Item Down
+    void Button7Click(TObject* Sender);  // Hide Item
+    void Button8Click(TObject* Sender);  // Unhide Item
+
+    // -- tree layout --
+    void ScrollBar1Change(TObject* Sender);      // Tree Level Margin
+    void CheckBox1Click(TObject* Sender);        // Show Tree Lines
+    void CheckBox2Click(TObject* Sender);        // Show Hidden Items
+    void CheckBox3Click(TObject* Sender);        // Show Tree Signs
+    void CheckBox4Click(TObject* Sender);        // Show Grid Lines
+    void NewStyleCheckBoxClick(TObject* Sender);  // New style tree signs
+    void FixedSpinEditChange(TObject* Sender);   // Fixed Columns
+    void FixSelSpinEditChange(TObject* Sender);  // Fix. Sel. Columns
+
+private:
+    // The stored values of the check boxes and spin edits raise their events while the form
+    // loads, before the model and the control fields exist: those changes are not the user's.
+    bool ModelReady() const { return Tree != nullptr && TreeDrawGrid1 != nullptr; }
+
+    TFormBindings<TForm1> FBindings;
+};

@@ -1,0 +1,101 @@
+// The main window: its stored form, its creation and destruction handlers and the sample tree.
+#include <string>
+
+#include "app/Treefrm.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/ScrollBar.h"
+#include "platform/controls/Spin.h"
+#include "platform/controls/StdCtrls.h"
+
+namespace {
+// The handlers' errors reach the application's default error display, which is a message box
+// once the dialogs unit is linked in; this reference links it into every program with this
+// window.
+[[gnu::used]] void (*const kLinkMessageDialogs)(const std::string&) = &ShowMessage;
+}  // namespace
+
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FBindings(this)
+{
+    FBindings.Handler("FormCreate", &TForm1::FormCreate)
+        .Handler("FormDestroy", &TForm1::FormDestroy)
+        .Handler("TreeDrawGrid1DrawCell", &TForm1::TreeDrawGrid1DrawCell)
+        .Handler("Button1Click", &TForm1::Button1Click)
+        .Handler("Button2Click", &TForm1::Button2Click)
+        .Handler("Button3Click", &TForm1::Button3Click)
+        .Handler("Button4Click", &TForm1::Button4Click)
+        .Handler("Button5Click", &TForm1::Button5Click)
+        .Handler("Button6Click", &TForm1::Button6Click)
+        .Handler("Button7Click", &TForm1::Button7Click)
+        .Handler("Button8Click", &TForm1::Button8Click)
+        .Handler("ScrollBar1Change", &TForm1::ScrollBar1Change)
+        .Handler("CheckBox1Click", &TForm1::CheckBox1Click)
+        .Handler("CheckBox2Click", &TForm1::CheckBox2Click)
+        .Handler("CheckBox3Click", &TForm1::CheckBox3Click)
+        .Handler("CheckBox4Click", &TForm1::CheckBox4Click)
+        .Handler("NewStyleCheckBoxClick", &TForm1::NewStyleCheckBoxClick)
+        .Handler("FixedSpinEditChange", &TForm1::FixedSpinEditChange)
+        .Handler("FixSelSpinEditChange", &TForm1::FixSelSpinEditChange);
+    FBindings.Field("TreeDrawGrid1", TreeDrawGrid1)
+        .Field("GroupBox4", GroupBox4)
+        .Field("Button7", Button7)
+        .Field("Button8", Button8)
+        .Field("GroupBox2", GroupBox2)
+        .Field("Button1", Button1)
+        .Field("Button2", Button2)
+        .Field("GroupBox1", GroupBox1)
+        .Field("Button3", Button3)
+        .Field("Button4", Button4)
+        .Field("Button5", Button5)
+        .Field("Button6", Button6)
+        .Field("GroupBox3", GroupBox3)
+        .Field("Label1", Label1)
+        .Field("ScrollBar1", ScrollBar1)
+        .Field("CheckBox3", CheckBox3)
+        .Field("NewStyleCheckBox", NewStyleCheckBox)
+        .Field("CheckBox2", CheckBox2)
+        .Field("CheckBox1", CheckBox1)
+        .Field("CheckBox4", CheckBox4)
+        .Field("Label2", Label2)
+        .Field("Label3", Label3)
+        .Field("FixedSpinEdit", FixedSpinEdit)
+        .Field("FixSelSpinEdit", FixSelSpinEdit);
+    LoadFormFromResource(*this, "TForm1", &FBindings);
+}
+
+TForm1::~TForm1()
+{
+    // Normally FormDestroy has done this already; the grid must not keep a tree that is gone.
+    FormDestroy(this);
+}
+
+void TForm1::FormCreate(TObject*)
+{
+    TreeManager = std::make_unique<TDemoTreeManager>();
+    Tree = std::make_unique<TDemoTree>(*TreeManager);
+    Tree->SetUseArrangedOrder(true);
+    TreeDrawGrid1->AttachTree(Tree.get());
+    BuildSampleTree();
+    if (TreeDrawGrid1->Marking())
+        TreeDrawGrid1->SetColWidths(TreeDrawGrid1->MarkingColumn(), TreeDrawGrid1->RowHeights(0));
+    ScrollBar1Change(ScrollBar1);
+}
+
+void TForm1::FormDestroy(TObject*)
+{
+    // The grid lets go first: it may still paint, and it must not reach a destroyed tree.
+    if (TreeDrawGrid1 != nullptr && TreeDrawGrid1->AttachedTree() != nullptr) TreeDrawGrid1->AttachTree(nullptr);
+    // The tree unregisters from its manager, which must still exist; the manager then
+    // destroys the items.
+    Tree.reset();
+    TreeManager.reset();
+}
+
+void TForm1::BuildSampleTree()
+{
+    GenerateItems(*TreeManager, 5, 0, RootItemId);
+    Tree->RecalcAll();
+    // Nodes are in id order, the root first, so these are the samples 1, 4, 7, ..., 1090.
+    for (int32_t i = 0; i < Tree->NodeCount(); ++i)
+        if (i % 3 == 1) Tree->NodeAt(i)->SetHidden(true);
+    TreeDrawGrid1->RefreshTree();
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The demo's main window on the headless screen, created as the program creates it, with the
+// id counter back at its program-start value. Errors that escape a handler go to the
+// application's default error display (the message box); ErrorBoxes records the boxes and
+// answers them with OK.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Treefrm.h"
+#include "platform/backend/headless/Headless.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/ScrollBar.h"
+#include "platform/controls/Spin.h"
+#include "platform/controls/StdCtrls.h"
+
+class DemoForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ItemCounter = 0;
+        TApplication::SetErrorDisplay(nullptr);
+        App = std::make_unique<TApplication>(nullptr);
+        App->CreateForm(Form);
+        Grid = Form->TreeDrawGrid1;
+        Form->Show();
+        Driver.RunUntilIdle();
+    }
+    void TearDown() override
+    {
+        App.reset();
+        Form = nullptr;
+        Grid = nullptr;
+    }
+
+    // The centre of a control on the screen.
+    static TPoint Centre(const TControl* c)
+    {
+        const TRect b = c->BoundsRect();
+        return c->Parent()->ClientToScreen(TPoint{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
+    }
+    void Click(const TControl* c) { Driver.Click(Centre(c)); }
+    // A point of the grid's client area on the screen.
+    TPoint GridPoint(int32_t x, int32_t y) const { return Grid->ClientToScreen(TPoint{x, y}); }
+    // Makes the item's row the grid's current row, as the handlers see it.
+    void SelectRowOf(int32_t id)
+    {
+        Grid->SelectItem(id);
+        Driver.RunUntilIdle();
+    }
+    int32_t CurrentId() const { return Grid->ItemIdAtRow(Grid->Row()); }
+    TVellTreeNode* Node(int32_t id) const { return Form->Tree->FindNode(id); }
+    // The ids of a node's children in the tree's current (arranged) order.
+    std::vector<int32_t> ChildIds(int32_t id) const
+    {
+        std::vector<int32_t> ids;
+        TVellTreeNode* n = Node(id);
+        for (int32_t i = 0; i < n->ChildCount(); ++i) ids.push_back(n->ChildAt(i)->Item()->GetId());
+        return ids;
+    }
+
+    // With TDG_APP_SCREENSHOTS set to a folder, the main window as <folder>/<name>.png.
+    void Snapshot(const std::string& name)
+    {
+        const char* folder = std::getenv("TDG_APP_SCREENSHOTS");
+        if (folder != nullptr && *folder != '\0') Driver.SavePNG(Form->Handle(), std::string(folder) + "/" + name + ".png");
+    }
+
+    // Answers every message box with its OK button and keeps its text.
+    void RecordErrorBoxes()
+    {
+        Driver.OnModal([this](HWND wnd) {
+            auto* box = dynamic_cast<TCustomForm*>(TWinControl::FindControl(wnd));
+            ASSERT_NE(box, nullptr);
+            auto* message = dynamic_cast<TControl*>(box->FindComponent("Message"));
+            auto* ok = dynamic_cast<TButton*>(box->FindComponent("OK"));
+            ErrorBoxes.push_back(message != nullptr ? message->Caption() : "(no message)");
+            ASSERT_NE(ok, nullptr);
+            Driver.Click(Centre(ok));
+        });
+    }
+
+    THeadlessDriver Driver;
+    std::unique_ptr<TApplication> App;
+    TForm1* Form = nullptr;
+    TTreeDrawGrid* Grid = nullptr;
+    std::vector<std::string> ErrorBoxes;
+};
