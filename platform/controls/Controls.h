@@ -236,9 +236,12 @@ public:
 
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor v);
-    // The popup menu component (not owned; forgotten when it is destroyed).
+    // The popup menu component (not owned; forgotten when it is destroyed). A right-button
+    // release on the control shows it through the popup hook, which the menu unit installs.
     TComponent* PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TComponent* menu);
+    using TPopupHook = std::function<void(TControl* Control, TComponent* Menu, TPoint Screen)>;
+    static void SetPopupHook(TPopupHook hook);
 
     // The caption or text.
     std::string Text() const { return GetText(); }

@@ -541,10 +541,32 @@ void TControl::WMRButtonDown(TMessage& Message)
     DoMouseDown(Message, mbRight, 0);
 }
 
+namespace {
+TControl::TPopupHook& PopupHook()
+{
+    static TControl::TPopupHook hook;
+    return hook;
+}
+}  // namespace
+
+void TControl::SetPopupHook(TPopupHook hook)
+{
+    PopupHook() = std::move(hook);
+}
+
 void TControl::WMRButtonUp(TMessage& Message)
 {
     DefaultHandler(Message);
     DoMouseUp(Message, mbRight);
+    // The menu of the innermost control that has one.
+    if (Message.Result != 0 || !PopupHook()) return;
+    for (TControl* c = this; c != nullptr; c = c->FParent) {
+        if (c->FPopupMenu != nullptr) {
+            PopupHook()(c, c->FPopupMenu, ClientToScreen({LParamX(Message.LParam), LParamY(Message.LParam)}));
+            Message.Result = 1;
+            return;
+        }
+    }
 }
 
 void TControl::WMRButtonDblClk(TMessage& Message)

@@ -458,3 +458,34 @@ TEST_F(ControlsTest, PressingAnotherControlCancelsTheModeOfTheActiveOne)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, ARightClickShowsTheNearestPopupMenuThroughTheHook)
+{
+    TForm* form = NewForm();
+    auto* probe = new TProbeControl(form, form, "probe", Bounds(20, 30, 50, 40));
+    auto* box = new TBox(form, form, Bounds(100, 30, 30, 30));
+    auto* formMenu = new TComponent(form);
+    auto* probeMenu = new TComponent(form);
+    form->SetPopupMenu(formMenu);
+    probe->SetPopupMenu(probeMenu);
+    std::vector<std::tuple<TControl*, TComponent*, TPoint>> shown;
+    TControl::SetPopupHook([&](TControl* c, TComponent* m, TPoint p) { shown.emplace_back(c, m, p); });
+    ShowForm(form);
+    Driver.Click(At(probe, 5, 6), TMouseButton::Right);
+    Driver.Click(At(box, 1, 2), TMouseButton::Right);  // no menu of its own: the form's
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], std::make_tuple(static_cast<TControl*>(probe), probeMenu, At(probe, 5, 6)));
+    EXPECT_EQ(shown[1], std::make_tuple(static_cast<TControl*>(form), formMenu, At(box, 1, 2)));
+    // A destroyed menu is forgotten.
+    probeMenu->Free();
+    EXPECT_EQ(probe->PopupMenu(), nullptr);
+    Driver.Advance(1000);
+    Driver.Click(At(probe, 5, 6), TMouseButton::Right);
+    TControl::SetPopupHook(nullptr);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(std::get<1>(shown[2]), formMenu);  // now the form's, as for any control without one
+}
+
+}  // namespace
