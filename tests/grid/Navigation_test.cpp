@@ -59,8 +59,12 @@ void RunKeyCases(TFixSelDrawGrid* grid, THeadlessDriver& driver, const std::vect
         EXPECT_EQ(grid->Col(), c.cur.Col) << c.name;
         EXPECT_EQ(grid->Row(), c.cur.Row) << c.name;
         EXPECT_EQ(grid->SelAnchor(), c.anchor) << c.name;
-        if (c.topRow >= 0) EXPECT_EQ(grid->FirstScrollRow(), c.topRow) << c.name;
-        if (c.leftCol >= 0) EXPECT_EQ(grid->FirstScrollCol(), c.leftCol) << c.name;
+        if (c.topRow >= 0) {
+            EXPECT_EQ(grid->FirstScrollRow(), c.topRow) << c.name;
+        }
+        if (c.leftCol >= 0) {
+            EXPECT_EQ(grid->FirstScrollCol(), c.leftCol) << c.name;
+        }
     }
 }
 

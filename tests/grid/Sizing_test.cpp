@@ -62,7 +62,9 @@ protected:
         Hit h{msIdle, 0, 0};
         int32_t offset = 0;
         G->SizingHitTest(x, y, h.state, h.index, h.pos, offset);
-        if (h.state != msIdle) EXPECT_EQ(offset, h.pos - (h.state == msColSizing ? x : y));
+        if (h.state != msIdle) {
+            EXPECT_EQ(offset, h.pos - (h.state == msColSizing ? x : y));
+        }
         return h;
     }
 
