@@ -157,14 +157,13 @@ int RunSelfTest(TPlatform& platform, TForm1& form)
         return TRect{tl.X, tl.Y, tl.X + c.Width(), tl.Y + c.Height()};
     };
     // The header row in the face colour with its captions, the root's row with its glyph and
-    // name, and the first Colour swatch in white.
+    // name, the first sample's String on the window colour.
     check("grid header: face colour and the caption \"Tree\"",
           shown.PixelsOf(cell(1, 0), face) > cell(1, 0).Width() * 4 && shown.DarkPixels(cell(1, 0)) > 10);
     check("grid first row: glyph and \"Root Item\" on the window colour",
           shown.PixelsOf(cell(1, 1), window) > 0 && shown.DarkPixels(cell(1, 1)) > 20);
-    const TRect swatch = cell(6, 1);
-    check("grid first Colour cell: a white swatch",
-          swatch.Width() <= 2 || shown.PixelsOf(swatch, 0xFFFFFF) >= (swatch.Width() - 2) * (swatch.Height() - 2));
+    check("grid second row: \"Item No 1\" in the String column",
+          shown.PixelsOf(cell(2, 2), window) > cell(2, 2).Width() * 4 && shown.DarkPixels(cell(2, 2)) > 20);
 
     // Every button shows its face and its caption.
     for (TButton* b : {form.Button1, form.Button2, form.Button3, form.Button4, form.Button5, form.Button6, form.Button7,
