@@ -16,13 +16,48 @@ constexpr uintptr_t kEditTimer = 2;
 
 struct TExtDrag {
     TFixSelCustomGrid* Source = nullptr;  // none: no drag in progress
-    TControl* Target = nullptr;           // the control under the pointer
+    TControl* Target = nullptr;           // the control under the pointer; set by SetDragTarget
     TPoint DragPoint;                     // last pointer position, screen
     TPoint StartPoint;                    // where the drag began, screen
     HCURSOR SavedCursor = nullptr;        // shown again when the drag ends
     bool Moved = false;                   // the pointer has gone the threshold from the start
 };
 TExtDrag gExtDrag;
+
+// Grids forget the drag when destroyed, other controls know nothing of it: the target is
+// watched through a free notification so that it never dangles.
+class TExtDragWatch : public TComponent {
+public:
+    TExtDragWatch() : TComponent(nullptr) {}
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override
+    {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == opRemove && AComponent == gExtDrag.Target) gExtDrag.Target = nullptr;
+    }
+};
+
+// Never destroyed: controls that outlive static destruction must still find it.
+TExtDragWatch& DragWatch()
+{
+    static auto* watch = new TExtDragWatch;
+    return *watch;
+}
+
+void SetDragTarget(TControl* target)
+{
+    if (target == gExtDrag.Target) return;
+    if (gExtDrag.Target != nullptr) DragWatch().RemoveFreeNotification(gExtDrag.Target);
+    gExtDrag.Target = target;
+    if (target != nullptr) DragWatch().FreeNotification(target);
+}
+
+void ClearExtDrag()
+{
+    SetDragTarget(nullptr);
+    gExtDrag = TExtDrag{};
+}
 
 // The copy cursor as registered, to notice a window system started anew (its table is fresh).
 HCURSOR gCopyCursorHandle = nullptr;
@@ -69,8 +104,8 @@ TFixSelCustomGrid* TFixSelCustomGrid::ExtDragSource() { return gExtDrag.Source; 
 
 void TFixSelCustomGrid::ForgetExtDrag(const TFixSelCustomGrid* grid)
 {
-    if (gExtDrag.Target == grid) gExtDrag.Target = nullptr;
-    if (gExtDrag.Source == grid) gExtDrag = TExtDrag{};
+    if (gExtDrag.Target == grid) SetDragTarget(nullptr);
+    if (gExtDrag.Source == grid) ClearExtDrag();
 }
 
 void TFixSelCustomGrid::BeginExtDrag()
@@ -80,7 +115,7 @@ void TFixSelCustomGrid::BeginExtDrag()
     gExtDrag.StartPoint = gExtDrag.DragPoint = GetCursorPos();
     gExtDrag.SavedCursor = GetCursor();
     gExtDrag.Moved = false;
-    gExtDrag.Target = nullptr;
+    SetDragTarget(nullptr);
     SetMouseCapture(true);
 }
 
@@ -104,7 +139,7 @@ void TFixSelCustomGrid::ExtDragMove(TPoint ScreenPoint)
     TControl* under = ControlAtScreen(ScreenPoint);
     if (under != gExtDrag.Target) {
         ExtDragOverTarget(dsDragLeave);
-        gExtDrag.Target = under;
+        SetDragTarget(under);
         gExtDrag.DragPoint = ScreenPoint;
         ExtDragOverTarget(dsDragEnter);
     }
@@ -132,8 +167,10 @@ void TFixSelCustomGrid::ExtDragEnd(bool Drop)
     TControl* target = nullptr;
     int32_t X = 0, Y = 0;
     bool dropped = false;
-    if (gExtDrag.Moved && ExtDragOverTarget(dsDragLeave) && Drop) {
-        auto* grid = dynamic_cast<TFixSelCustomGrid*>(gExtDrag.Target);
+    // The leave handler may destroy the target; the watch then clears it.
+    TFixSelCustomGrid* grid = nullptr;
+    if (gExtDrag.Moved && ExtDragOverTarget(dsDragLeave) && Drop &&
+        (grid = dynamic_cast<TFixSelCustomGrid*>(gExtDrag.Target)) != nullptr) {
         const TPoint p = grid->ScreenToClient(gExtDrag.DragPoint);
         X = p.X;
         Y = p.Y;
@@ -145,7 +182,7 @@ void TFixSelCustomGrid::ExtDragEnd(bool Drop)
     }
     if (!dropped) {
         if (!gExtDrag.Moved) source->DragCanceled();
-        gExtDrag.Target = nullptr;
+        SetDragTarget(nullptr);
         gExtDrag.Source = nullptr;
     }
     if (source->OnExtEndDrag) {

@@ -196,3 +196,39 @@ TEST_F(GridDrag, EscapeCancelsEvenWhileEditing)
     Driver().MouseUp(At(Target, 10, 10));
     EXPECT_EQ(Log.size(), 1u);
 }
+
+TEST_F(GridDrag, AControlDestroyedUnderThePointerLeavesTheDragSound)
+{
+    Driver().MouseDown(At(Source, 100, 40));
+    Driver().MouseMove(At(Source, 120, 40));
+    const TPoint overOther = At(Other, 10, 10);
+    Driver().MouseMove(overOther);
+    EXPECT_TRUE(Shows(crNoDrop));
+    Other->Free();
+    Other = nullptr;
+    Overs.clear();
+    // Now over the form, then over the target grid, and the drop still lands there.
+    Driver().MouseMove({overOther.X + 2, overOther.Y});
+    EXPECT_TRUE(Shows(crNoDrop));
+    EXPECT_TRUE(Overs.empty());
+    Driver().MouseMove(At(Target, 10, 10));
+    ASSERT_EQ(Overs.size(), 2u);
+    EXPECT_EQ(Overs[0].State, dsDragEnter);
+    Driver().MouseUp(At(Target, 10, 10));
+    EXPECT_EQ(Log, (std::vector<std::string>{"drop 10,10 shift 0", "end Target 10,10"}));
+    EXPECT_EQ(TFixSelCustomGrid::ExtDragSource(), nullptr);
+}
+
+TEST_F(GridDrag, AControlDestroyedUnderThePointerBeforeTheReleaseDropsNothing)
+{
+    Driver().MouseDown(At(Source, 100, 40));
+    Driver().MouseMove(At(Source, 120, 40));
+    const TPoint overOther = At(Other, 10, 10);
+    Driver().MouseMove(overOther);
+    Other->Free();
+    Other = nullptr;
+    Driver().MouseUp(overOther);
+    EXPECT_EQ(Log, (std::vector<std::string>{"end none 0,0"}));
+    EXPECT_EQ(TFixSelCustomGrid::ExtDragSource(), nullptr);
+    EXPECT_FALSE(Driver().Backend().MouseCaptured());
+}
