@@ -1,0 +1,188 @@
+// The calendar with month and year navigation: creation, title, keys, layout and focus.
+#include "calendar/ExtCal.h"
+
+#include "platform/controls/Buttons.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/controls/Streaming.h"
+#include "platform/core/Convert.h"
+
+const std::array<const char*, 12> MonthNames = {"January", "February", "March",     "April",   "May",      "June",
+                                                "July",    "August",   "September", "October", "November", "December"};
+
+TExtCalendar::TExtCalendar(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    auto mouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+        ForwardMouseDown(Sender, Button, Shift, X, Y);
+    };
+    // 1.
+    SetControlStyle(ControlStyle() | csFramed | csOpaque);
+    // 2.
+    FDayGrid = new TMoreCalendar(this);
+    FDayGrid->SetBounds(0, 0, 0, 0);
+    FDayGrid->SetVisible(true);
+    FDayGrid->SetParent(this);
+    FDayGrid->SetTabStop(true);
+    FDayGrid->SetTabOrder(0);
+    FDayGrid->OnKeyDown = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) {
+        DayGridKeyDown(Sender, Key, Shift);
+    };
+    FDayGrid->OnChange = [this](TObject* Sender) { UpdateTitle(Sender); };
+    FDayGrid->OnDblClick = [this](TObject* Sender) {
+        if (OnDblClick) OnDblClick(Sender);
+    };
+    FDayGrid->OnMouseDown = mouseDown;
+    FDayGrid->OnCalendarDragDropEvent = [this](TObject* Sender, TObject* Source, TDateTime aDate, TShiftState Shift) {
+        if (OnCalendarDragDrop) OnCalendarDragDrop(Sender, Source, aDate, Shift);
+    };
+    FDayGrid->OnExtDragOver = [this](TObject* Sender, TObject* Source, int32_t X, int32_t Y, TDragState State,
+                                     bool& Accept, TShiftState Shift) {
+        if (OnExtDragOver) OnExtDragOver(Sender, Source, X, Y, State, Accept, Shift);
+    };
+    // 3.
+    for (TLabel** label : {&FMonthLabel, &FYearLabel}) {
+        *label = new TLabel(this);
+        (*label)->SetVisible(true);
+        (*label)->SetParent(this);
+        (*label)->SetAlignment(taCenter);
+        (*label)->SetAutoSize(false);
+        (*label)->OnMouseDown = mouseDown;
+    }
+    // 4.
+    FMonthSpin = new TExtSpinButton(this);
+    FMonthSpin->SetTabStop(false);
+    FMonthSpin->SetBounds(0, 0, 0, 0);
+    FMonthSpin->SetVisible(true);
+    FMonthSpin->SetParent(this);
+    FMonthSpin->OnUpClick = [this](TObject*) { FDayGrid->StepMonth(-1); };
+    FMonthSpin->OnDownClick = [this](TObject*) { FDayGrid->StepMonth(+1); };
+    FMonthSpin->OnMouseDown = mouseDown;
+    // 5.
+    FTodayButton = new TBitBtn(this);
+    FTodayButton->SetCaption("Today");
+    FTodayButton->SetBounds(0, 0, 0, 0);
+    FTodayButton->SetTabStop(false);
+    FTodayButton->SetStyle(bsNew);
+    FTodayButton->SetVisible(true);
+    FTodayButton->SetParent(this);
+    FTodayButton->OnClick = [this](TObject*) { GoToday(); };
+    FTodayButton->OnMouseDown = mouseDown;
+    // 6.
+    FYearSpin = new TExtSpinButton(this);
+    FYearSpin->SetTabStop(false);
+    FYearSpin->SetBounds(0, 0, 0, 0);
+    FYearSpin->SetVisible(true);
+    FYearSpin->SetParent(this);
+    FYearSpin->OnUpClick = [this](TObject*) { FDayGrid->StepYear(-1); };
+    FYearSpin->OnDownClick = [this](TObject*) { FDayGrid->StepYear(+1); };
+    FYearSpin->OnMouseDown = mouseDown;
+    // 7.
+    SetBounds(Left(), Top(), 200, 100);
+    // 8.
+    UpdateTitle(FDayGrid);
+}
+
+void TExtCalendar::SetStartOfWeek(int32_t v)
+{
+    if (v >= 0 && v <= 6) FDayGrid->SetStartOfWeek(TDayOfWeek(v));
+}
+
+TDateTime TExtCalendar::SelectedDate() const
+{
+    return EncodeDate(uint16_t(FDayGrid->Year()), uint16_t(FDayGrid->Month()), uint16_t(FDayGrid->Day()));
+}
+
+void TExtCalendar::GoToday()
+{
+    if (FDayGrid->CanFocus()) FDayGrid->SetFocus();
+    FDayGrid->ShowDate(Date());
+}
+
+bool TExtCalendar::Focused() const { return FDayGrid->Focused(); }
+
+void TExtCalendar::UpdateTitle(TObject*)
+{
+    FYearLabel->SetCaption(IntToStr(FDayGrid->Year()));
+    const int32_t m = FDayGrid->Month();
+    FMonthLabel->SetCaption(m >= 1 && m <= 12 ? MonthNames[size_t(m - 1)] : "");
+    if (OnChange) OnChange(this);
+}
+
+void TExtCalendar::ForwardMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
+{
+    if (OnMouseDown) OnMouseDown(Sender, Button, Shift, X, Y);
+}
+
+void TExtCalendar::MoveDays(int32_t days)
+{
+    const TDateTime target = FDayGrid->ShownDate() + days;
+    // Past the first or the last day there is nothing to show.
+    if (target < TMoreCalendar::MinDate() || target >= TMoreCalendar::MaxDate() + 1) return;
+    FDayGrid->ShowDate(target);
+}
+
+void TExtCalendar::DayGridKeyDown(TObject*, uint16_t& Key, TShiftState Shift)
+{
+    const bool ctrlOnly = Shift == ssCtrl;
+    switch (Key) {
+    case VK_SPACE: GoToday(); break;
+    case VK_PRIOR:
+        if (ctrlOnly) FDayGrid->StepYear(-1);
+        else FDayGrid->StepMonth(-1);
+        break;
+    case VK_NEXT:
+        if (ctrlOnly) FDayGrid->StepYear(+1);
+        else FDayGrid->StepMonth(+1);
+        break;
+    case VK_LEFT: MoveDays(-1); break;
+    case VK_UP: MoveDays(-7); break;
+    case VK_RIGHT: MoveDays(+1); break;
+    case VK_DOWN: MoveDays(+7); break;
+    default: return;
+    }
+    // The grid must not move its current cell for these keys as well.
+    Key = 0;
+}
+
+void TExtCalendar::WMSize(TMessage& Message)
+{
+    TCustomControl::WMSize(Message);
+    const int32_t W = ClientWidth(), H = ClientHeight();
+    FMonthSpin->SetBounds(0, 0, 10, 20);
+    FYearSpin->SetBounds(W - 15, 0, 10, 20);
+    FDayGrid->SetBounds(0, 20, W, H - 20);
+    TCanvas& canvas = Canvas();
+    canvas.Font().Assign(Font());
+    const int32_t t = canvas.TextWidth(FTodayButton->Caption());
+    FTodayButton->SetBounds((W - t - 5) / 2, 0, t + 5, 20);
+    FMonthLabel->SetBounds(FMonthSpin->Left() + FMonthSpin->Width(), 3, FTodayButton->Left() - 10, 17);
+    const int32_t yearLeft = FTodayButton->Left() + FTodayButton->Width();
+    FYearLabel->SetBounds(yearLeft, 3, FYearSpin->Left() - yearLeft, 17);
+}
+
+void TExtCalendar::WMSetFocus(TMessage& Message)
+{
+    TCustomControl::WMSetFocus(Message);
+    if (FDayGrid->CanFocus()) FDayGrid->SetFocus();
+}
+
+// ---- published properties -----------------------------------------------------------------------
+
+namespace {
+
+const TClassRegistration<TExtSpinButton, TSpinButton> regExtSpinButton("TExtSpinButton", nullptr);
+
+const TClassRegistration<TExtCalendar, TCustomControl> regExtCalendar("TExtCalendar", [](TPublished<TExtCalendar>& p) {
+    for (const char* name : {"Align", "Caption", "Color", "Ctl3D", "Cursor", "DragCursor", "DragMode", "Enabled",
+                             "Hint", "ParentColor", "ParentCtl3D", "ParentShowHint", "ShowHint", "Visible", "OnClick",
+                             "OnResize", "OnStartDrag"})
+        p.Remove(name);
+    using C = TExtCalendar;
+    p.Font("FixedFont", [](const C& c) -> const TFont& { return c.FixedFont(); }, &C::SetFixedFont);
+    p.Integer("StartOfWeek", &C::StartOfWeek, &C::SetStartOfWeek);
+    p.Color("TodayColor", &C::TodayColor, &C::SetTodayColor, clSilver).Info().IsStored = nullptr;
+    p.Event("OnChange", &C::OnChange);
+    p.Event("OnCalendarDragDrop", &C::OnCalendarDragDrop);
+    p.Event("OnExtDragOver", &C::OnExtDragOver);
+});
+
+}  // namespace
