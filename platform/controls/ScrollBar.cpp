@@ -57,11 +57,39 @@ int32_t TScrollBar::UsableMax() const
     return int32_t(std::max<int64_t>(FMin, int64_t(FMax) - FPageSize + 1));
 }
 
-void TScrollBar::SetParams(int32_t APosition, int32_t AMin, int32_t AMax)
+void TScrollBar::CheckRange(int32_t AMin, int32_t AMax)
 {
     if (AMin > AMax)
         throw EInvalidOperation("Scroll bar range " + std::to_string(AMin) + " .. " + std::to_string(AMax) +
                                 " is invalid: the minimum exceeds the maximum");
+}
+
+void TScrollBar::CheckPageSize(int32_t v) const
+{
+    if (v < 0 || v > Span(FMin, FMax))
+        throw EInvalidOperation("Scroll bar page size " + std::to_string(v) + " is outside 0 .. " +
+                                std::to_string(Span(FMin, FMax)));
+}
+
+void TScrollBar::Loaded()
+{
+    TCustomControl::Loaded();
+    CheckRange(FMin, FMax);
+    CheckPageSize(FPageSize);
+    FPosition = std::clamp(FPosition, FMin, UsableMax());
+    Invalidate();
+}
+
+void TScrollBar::SetParams(int32_t APosition, int32_t AMin, int32_t AMax)
+{
+    if (HasState(csLoading)) {
+        // A stored form gives Max before Min: the pair is checked once, in Loaded.
+        FMin = AMin;
+        FMax = AMax;
+        FPosition = APosition;
+        return;
+    }
+    CheckRange(AMin, AMax);
     bool changed = false;
     if (AMin != FMin || AMax != FMax) {
         FMin = AMin;
@@ -82,9 +110,11 @@ void TScrollBar::SetParams(int32_t APosition, int32_t AMin, int32_t AMax)
 
 void TScrollBar::SetPageSize(int32_t v)
 {
-    if (v < 0 || v > Span(FMin, FMax))
-        throw EInvalidOperation("Scroll bar page size " + std::to_string(v) + " is outside 0 .. " +
-                                std::to_string(Span(FMin, FMax)));
+    if (HasState(csLoading)) {
+        FPageSize = v;  // checked against the loaded range in Loaded
+        return;
+    }
+    CheckPageSize(v);
     if (v == FPageSize) return;
     FPageSize = v;
     FPosition = std::clamp(FPosition, FMin, UsableMax());

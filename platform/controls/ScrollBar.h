@@ -56,7 +56,8 @@ public:
     int32_t SmallChange() const { return FSmallChange; }
     int32_t LargeChange() const { return FLargeChange; }
     // Min > Max raises EInvalidOperation and keeps the old values. The position is moved into
-    // the usable range; a page size larger than the new range shrinks to it.
+    // the usable range; a page size larger than the new range shrinks to it. While loading
+    // (csLoading) range, page size and position are only taken; Loaded checks them together.
     void SetMin(int32_t v) { SetParams(FPosition, v, FMax); }
     void SetMax(int32_t v) { SetParams(FPosition, FMin, v); }
     void SetPosition(int32_t v) { SetParams(v, FMin, FMax); }
@@ -102,6 +103,7 @@ protected:
     // One user action: the new position by the code, OnScroll, then Position.
     void DoScroll(TScrollCode code, int32_t trackPos);
 
+    void Loaded() override;
     void Paint() override;
     void WndProc(TMessage& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
@@ -114,6 +116,8 @@ protected:
     void CMEnabledChanged(TMessage& Message) override;
 
 private:
+    static void CheckRange(int32_t AMin, int32_t AMax);
+    void CheckPageSize(int32_t v) const;
     void CNScroll(TMessage& Message);
     void Pressed(int part);
     void Released(int part);

@@ -224,7 +224,8 @@ public:
             // like any other problem, with the root unchanged.
             if (!desc.Name.empty() && !SameText(desc.Name, FRoot.Name()))
                 Guard(desc.Line, "", [&] { FRoot.SetName(desc.Name); });
-            for (TComponent* c : FCreated) c->EndLoading();
+            // Loaded may refuse a combination of properties that each passed alone.
+            for (TComponent* c : FCreated) Guard(desc.Line, c->Name(), [c] { c->EndLoading(); });
             FRoot.EndLoading();
             if (FCtx.Bindings != nullptr) Guard(desc.Line, "", [&] { FCtx.Bindings->AssignFields(FRoot); });
         } catch (...) {

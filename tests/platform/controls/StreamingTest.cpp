@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlsTestSupport.h"
+#include "platform/controls/ScrollBar.h"
 #include "platform/controls/Streaming.h"
 #include "platform/core/Stream.h"
 
@@ -430,3 +431,40 @@ TEST_F(StreamingTest, MalformedComponentStreamsAreRefusedAndLeaveNothingBehind)
     }
 }
 }  // namespace
+
+TEST_F(StreamingTest, ScrollBarRangeIsCheckedOnceLoadedWhateverTheOrderOfItsProperties)
+{
+    // Max comes before Min in published order: a range wholly below 0 passes only as a pair.
+    auto* form = NewProbeForm();
+    LoadFormDescription(*form,
+                        "new TStreamProbeForm P\n  new TScrollBar Bar\n    Min = -20\n    Max = -10\n"
+                        "    Position = -15\n    PageSize = 3\n  end\nend\n",
+                        "bar.form", nullptr);
+    auto* bar = dynamic_cast<TScrollBar*>(form->FindComponent("Bar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->HasState(csLoading));
+    EXPECT_EQ(bar->Min(), -20);
+    EXPECT_EQ(bar->Max(), -10);
+    EXPECT_EQ(bar->PageSize(), 3);
+    EXPECT_EQ(bar->Position(), -15);
+    // Loaded puts a stored position outside the usable range into it.
+    LoadFormDescription(*form, "new TStreamProbeForm P\n  new TScrollBar Far\n    Position = 500\n  end\nend\n",
+                        "far.form", nullptr);
+    EXPECT_EQ(dynamic_cast<TScrollBar*>(form->FindComponent("Far"))->Position(), 100);
+    // Outside loading every setter still checks at once.
+    EXPECT_THROW(bar->SetMax(-30), EInvalidOperation);
+    EXPECT_EQ(bar->Max(), -10);
+    form->Free();
+
+    // A pair that is wrong together is refused as a form error, and nothing stays behind.
+    const char* bad[] = {"    Min = 5\n    Max = 1\n", "    Min = 0\n    Max = 9\n    PageSize = 11\n"};
+    for (const char* props : bad) {
+        TStreamProbeForm* other = nullptr;
+        const std::string message =
+            LoadError(std::string("new TStreamProbeForm P\n  new TScrollBar Bar\n") + props + "  end\nend\n", other);
+        EXPECT_NE(message.find("test.form line 1: Bar: Scroll bar"), std::string::npos) << message;
+        EXPECT_EQ(other->ComponentCount(), 0) << props;
+        EXPECT_FALSE(other->HasState(csLoading)) << props;
+        other->Free();
+    }
+}
