@@ -331,6 +331,9 @@ void TMoreCalendar::WMSize(TMessage& Message)
     TCustomControl::WMSize(Message);
     SetDefaultColWidth((ClientWidth() - 6 * GridLineWidth()) / 7);
     SetDefaultRowHeight((ClientHeight() - 6 * GridLineWidth()) / 7);
+    // Before the control had a size, the engine could not place the current cell on the
+    // shown day (it keeps the current cell within the columns it can show).
+    RebuildMonth(FShownDate);
 }
 
 void TMoreCalendar::MidnightCheck(TObject*)
