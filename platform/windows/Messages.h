@@ -52,7 +52,7 @@ constexpr uint32_t WM_CANCELMODE = 0x001F;      // stop any mouse mode (a modal 
 constexpr uint32_t WM_SETCURSOR = 0x0020;       // WParam: window under the mouse, LParam: hit code
                                                 // (low word) and mouse message (high word);
                                                 // Result 1 = cursor set, stop
-constexpr uint32_t WM_MOUSEACTIVATE = 0x0021;
+constexpr uint32_t WM_MOUSEACTIVATE = 0x0021;      // Result MA_*: whether a press activates
 constexpr uint32_t WM_WINDOWPOSCHANGED = 0x0047;  // after SetWindowPos changed anything
 constexpr uint32_t WM_NCDESTROY = 0x0082;       // the last message; children before parent
 constexpr uint32_t WM_NCHITTEST = 0x0084;       // LParam: screen point; Result: HT* code
@@ -122,6 +122,11 @@ constexpr WPARAM SIZE_MAXIMIZED = 2;
 constexpr WPARAM WA_INACTIVE = 0;
 constexpr WPARAM WA_ACTIVE = 1;
 constexpr WPARAM WA_CLICKACTIVE = 2;
+
+// WM_MOUSEACTIVATE answers. A popup that keeps the keyboard with its owner (a drop-down list, a
+// menu) answers MA_NOACTIVATE.
+constexpr LRESULT MA_ACTIVATE = 1;
+constexpr LRESULT MA_NOACTIVATE = 3;
 
 // WM_GETDLGCODE answers: which keys the window wants instead of the dialog navigation.
 constexpr LRESULT DLGC_WANTARROWS = 0x0001;

@@ -212,8 +212,9 @@ void InputMouseButton(TMouseButton button, bool down, TPoint screen)
     if (down) {
         HWND top = GetTopLevelWindow(wnd);
         if (top != s.Active) {
-            SendMessage(wnd, WM_MOUSEACTIVATE, AsParam(top), MakeLParam(int32_t(hit), int32_t(ButtonMessage(button, true, false))));
-            if (Find(top)) SetActiveWindow(top);
+            LRESULT answer = SendMessage(wnd, WM_MOUSEACTIVATE, AsParam(top),
+                                         MakeLParam(int32_t(hit), int32_t(ButtonMessage(button, true, false))));
+            if (answer != MA_NOACTIVATE && Find(top)) SetActiveWindow(top);
             if (!Find(wnd)) return;
         }
         TLastClick& last = s.LastClick;
