@@ -1,4 +1,5 @@
 // Scroll codes, the bars' scale, the wheel, moved pixels and the fixed-selectable bars.
+#include <cstdlib>
 #include <map>
 
 #include "tests/grid/GridFixture.h"
@@ -169,7 +170,7 @@ TEST_F(GridFixture, ScreenshotOfAllBandsScrolledToTheMiddle)
     Run();
     EXPECT_EQ(Grid->FirstScrollCol(), 10);
     EXPECT_EQ(Grid->FirstScrollRow(), 500);
-    Driver().SavePNG(Grid->Handle(), "grid_screenshot.png");
+    if (const char* dir = std::getenv("TDG_SCREENSHOT_DIR")) Driver().SavePNG(Grid->Handle(), std::string(dir) + "/grid_screenshot.png");
     // The left-arrow indicator sits in the header of the first shown scrolling column.
     const int32_t x = Grid->CellBounds(10, 0).Left;
     bool arrow = false;

@@ -1,5 +1,6 @@
 // Sizing and moving columns and rows by mouse: handles, lines on screen, the new sizes and
 // orders, the index adjustments, the events in order, cursors and cancel mode.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,7 @@ TEST_F(GridSizing, DraggingABoundaryShowsTheLineAndSetsTheWidth)
     EXPECT_LT(changed, 220 - 50);
     EXPECT_EQ(At(159, 100), cellBackground);
     EXPECT_EQ(At(129, 100), TColor(before[size_t(100) * 398 + 129]));  // the old line is erased
-    Driver().SavePNG(G->Handle(), "grid_col_sizing.png");
+    if (const char* dir = std::getenv("TDG_SCREENSHOT_DIR")) Driver().SavePNG(G->Handle(), std::string(dir) + "/grid_col_sizing.png");
     Driver().MouseUp(Screen(161, 10));
     EXPECT_EQ(G->ColWidths(1), 160 - 65);
     EXPECT_EQ(Log, (std::vector<std::string>{"ColWidthsChanged"}));
@@ -195,7 +196,7 @@ TEST_F(GridSizing, MovingAColumnKeepsItsLogicalIndexAndTheCurrentCell)
     ASSERT_EQ(G->CellBounds(4, 0).Right, 324);
     EXPECT_EQ(At(322, 100), TColor(~inside & 0xFFFFFF));
     EXPECT_EQ(At(327, 100), beside);
-    Driver().SavePNG(G->Handle(), "grid_col_moving.png");
+    if (const char* dir = std::getenv("TDG_SCREENSHOT_DIR")) Driver().SavePNG(G->Handle(), std::string(dir) + "/grid_col_moving.png");
     Driver().MouseUp(Screen(290, 12));
     EXPECT_EQ(Log, (std::vector<std::string>{"ColumnMoved 2->4", "ColWidthsChanged"}));
     EXPECT_EQ(G->ColIndex(4), 2);
