@@ -1,5 +1,6 @@
 // The month calendar grid: cells and dates, the date properties and steps, clicks, read-only
 // calendars, the day-name header and the looks of grey days and of today.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,17 +120,19 @@ TEST_F(MoreCalTest, DayMonthYearWritesIgnoreOutOfRangeValues)
     Changes = 0;
     struct Ignored {
         const char* What;
-        void (TMoreCalendar::*Set)(int32_t);
-        int32_t Value;
+        std::function<void(TMoreCalendar&)> Write;
     };
-    for (const Ignored& w : std::vector<Ignored>{{"Day 31 of April", &TMoreCalendar::SetDay, 31},
-                                                 {"Day 0", &TMoreCalendar::SetDay, 0},
-                                                 {"Day unchanged", &TMoreCalendar::SetDay, 30},
-                                                 {"Month 13", &TMoreCalendar::SetMonth, 13},
-                                                 {"Month -1", &TMoreCalendar::SetMonth, -1},
-                                                 {"Year 0", &TMoreCalendar::SetYear, 0}}) {
+    const std::vector<Ignored> writes = {
+        {"Day 31 of April", [](TMoreCalendar& c) { c.SetDay(31); }},
+        {"Day 0", [](TMoreCalendar& c) { c.SetDay(0); }},
+        {"Day unchanged", [](TMoreCalendar& c) { c.SetDay(30); }},
+        {"Month 13", [](TMoreCalendar& c) { c.SetMonth(13); }},
+        {"Month -1", [](TMoreCalendar& c) { c.SetMonth(-1); }},
+        {"Year 0", [](TMoreCalendar& c) { c.SetYear(0); }},
+    };
+    for (const Ignored& w : writes) {
         SCOPED_TRACE(w.What);
-        (Cal->*w.Set)(w.Value);
+        w.Write(*Cal);
         EXPECT_EQ(Cal->ShownDate(), D(2001, 4, 30));
     }
     EXPECT_EQ(Changes, 0);
