@@ -12,7 +12,7 @@ struct TSpan {
 };
 
 // The x-intervals of a banded rectangle list that cover the band [y0, y1), in x order.
-void SpansIn(const std::vector<TRect>& rects, int32_t y0, int32_t y1, std::vector<TSpan>& out) {
+void SpansIn(std::span<const TRect> rects, int32_t y0, int32_t y1, std::vector<TSpan>& out) {
     out.clear();
     for (const TRect& r : rects) {
         if (r.Top >= y1) break;  // sorted by Top: nothing later reaches this band
@@ -83,7 +83,7 @@ void TRegion::Clear() {
 void TRegion::Union(const TRect& r) {
     if (IsRectEmpty(r)) return;
     if (FRects.empty()) { FRects.push_back(r); UpdateBounds(); return; }
-    Combine({r}, TOp::Union);
+    Combine(std::span<const TRect>(&r, 1), TOp::Union);
 }
 void TRegion::Union(const TRegion& other) {
     if (other.IsEmpty()) return;
@@ -132,7 +132,7 @@ void TRegion::Intersect(const TRegion& other) {
 void TRegion::Subtract(const TRect& r) {
     TRect tmp;
     if (IsEmpty() || !IntersectRect(tmp, FBounds, r)) return;
-    Combine({r}, TOp::Subtract);
+    Combine(std::span<const TRect>(&r, 1), TOp::Subtract);
 }
 void TRegion::Subtract(const TRegion& other) {
     TRect tmp;
@@ -145,16 +145,29 @@ void TRegion::Offset(int32_t dx, int32_t dy) {
     if (!FRects.empty()) OffsetRect(FBounds, dx, dy);
 }
 
-void TRegion::Combine(const std::vector<TRect>& other, TOp op) {
-    std::vector<int32_t> ys;
-    ys.reserve((FRects.size() + other.size()) * 2);
+namespace {
+// Scratch for Combine, kept between calls: regions are combined several times for every paint
+// (visible regions, update regions, clips), and reusing these keeps that free of allocations.
+struct TCombineScratch {
+    std::vector<int32_t> Ys;
+    std::vector<TRect> Result;
+    std::vector<TSpan> A, B, R, Prev;
+};
+}  // namespace
+
+void TRegion::Combine(std::span<const TRect> other, TOp op) {
+    thread_local TCombineScratch scratch;
+    std::vector<int32_t>& ys = scratch.Ys;
+    ys.clear();
     for (const TRect& r : FRects) { ys.push_back(r.Top); ys.push_back(r.Bottom); }
     for (const TRect& r : other) { ys.push_back(r.Top); ys.push_back(r.Bottom); }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
-    std::vector<TRect> result;
-    std::vector<TSpan> sa, sb, sr, prev;
+    std::vector<TRect>& result = scratch.Result;
+    result.clear();
+    std::vector<TSpan>&sa = scratch.A, &sb = scratch.B, &sr = scratch.R, &prev = scratch.Prev;
+    prev.clear();
     size_t prevStart = 0;  // index in result of the previous band's first rectangle
     int32_t prevBottom = INT32_MIN;
     for (size_t k = 0; k + 1 < ys.size(); ++k) {
@@ -175,11 +188,13 @@ void TRegion::Combine(const std::vector<TRect>& other, TOp op) {
         } else {
             prevStart = result.size();
             for (const TSpan& s : sr) result.push_back({s.L, y0, s.R, y1});
-            prev = sr;
+            prev.assign(sr.begin(), sr.end());
         }
         prevBottom = y1;
     }
-    FRects = std::move(result);
+    // Copied rather than swapped: the region usually has room already, and the scratch keeps
+    // its capacity.
+    FRects.assign(result.begin(), result.end());
     UpdateBounds();
 }
 

@@ -4,6 +4,7 @@
 // rectangles of equal Top and Bottom, neighbours in a band never touching), so equal pixel sets
 // have equal rectangle lists and the list stays short for the shapes windows produce.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/graphics/Types.h"
@@ -35,7 +36,7 @@ public:
 
 private:
     enum class TOp { Union, Intersect, Subtract };
-    void Combine(const std::vector<TRect>& other, TOp op);
+    void Combine(std::span<const TRect> other, TOp op);
     void UpdateBounds();
 
     std::vector<TRect> FRects;
