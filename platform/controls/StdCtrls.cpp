@@ -26,9 +26,62 @@ void PrepareFont(TCanvas& c, const TFont& font)
 
 }  // namespace
 
+// ---- TPressControl ------------------------------------------------------------------------------
+
+TPressControl::TPressControl(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    FTracker.HitTest = [this](TPoint p) { return PtInRect(ClientRect(), p) ? 1 : 0; };
+    FTracker.OnStateChange = [this] { Invalidate(); };
+}
+
+void TPressControl::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
+{
+    if (Button == mbLeft) {
+        if (TabStop() && CanFocus() && !Focused()) SetFocus();
+        FTracker.MouseDown(TPoint{X, Y});
+    }
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TPressControl::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
+{
+    FTracker.MouseMove(TPoint{X, Y});
+    TCustomControl::MouseMove(Shift, X, Y);
+}
+
+void TPressControl::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
+{
+    if (Button == mbLeft) FTracker.MouseUp(TPoint{X, Y});
+    TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TPressControl::KeyDown(uint16_t& Key, TShiftState Shift)
+{
+    TCustomControl::KeyDown(Key, Shift);
+    if (Key == VK_SPACE && Shift == 0) FTracker.KeyDown();
+}
+
+void TPressControl::KeyUp(uint16_t& Key, TShiftState Shift)
+{
+    TCustomControl::KeyUp(Key, Shift);
+    if (Key == VK_SPACE) FTracker.KeyUp();
+}
+
+void TPressControl::WMCancelMode(TMessage& Message)
+{
+    TCustomControl::WMCancelMode(Message);
+    FTracker.Cancel();
+}
+
+void TPressControl::CMEnabledChanged(TMessage& Message)
+{
+    FTracker.Cancel();
+    TCustomControl::CMEnabledChanged(Message);
+}
+
 // ---- TButton ------------------------------------------------------------------------------------
 
-TButton::TButton(TComponent* AOwner) : TCustomControl(AOwner)
+TButton::TButton(TComponent* AOwner) : TPressControl(AOwner)
 {
     // Clicks come from the tracker (release on the button, or Space); a fast second press is
     // another click, not a double click.
@@ -37,8 +90,6 @@ TButton::TButton(TComponent* AOwner) : TCustomControl(AOwner)
     SetTabStop(true);
     SetParentColor(false);
     SetColor(clBtnFace);
-    FTracker.HitTest = [this](TPoint p) { return PtInRect(ClientRect(), p) ? 1 : 0; };
-    FTracker.OnStateChange = [this] { Invalidate(); };
     FTracker.OnClick = [this](int) { Click(); };
 }
 
@@ -96,54 +147,9 @@ void TButton::CMFocusChanged(TMessage& Message)
     Message.Result = 0;
 }
 
-void TButton::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
-{
-    if (Button == mbLeft) {
-        if (TabStop() && CanFocus() && !Focused()) SetFocus();
-        FTracker.MouseDown(TPoint{X, Y});
-    }
-    TCustomControl::MouseDown(Button, Shift, X, Y);
-}
-
-void TButton::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
-{
-    FTracker.MouseMove(TPoint{X, Y});
-    TCustomControl::MouseMove(Shift, X, Y);
-}
-
-void TButton::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
-{
-    if (Button == mbLeft) FTracker.MouseUp(TPoint{X, Y});
-    TCustomControl::MouseUp(Button, Shift, X, Y);
-}
-
-void TButton::KeyDown(uint16_t& Key, TShiftState Shift)
-{
-    TCustomControl::KeyDown(Key, Shift);
-    if (Key == VK_SPACE && Shift == 0) FTracker.KeyDown();
-}
-
-void TButton::KeyUp(uint16_t& Key, TShiftState Shift)
-{
-    TCustomControl::KeyUp(Key, Shift);
-    if (Key == VK_SPACE) FTracker.KeyUp();
-}
-
 void TButton::WMGetDlgCode(TMessage& Message)
 {
     Message.Result = DLGC_BUTTON | (IsActiveDefault() ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
-}
-
-void TButton::WMCancelMode(TMessage& Message)
-{
-    TCustomControl::WMCancelMode(Message);
-    FTracker.Cancel();
-}
-
-void TButton::CMEnabledChanged(TMessage& Message)
-{
-    FTracker.Cancel();
-    TCustomControl::CMEnabledChanged(Message);
 }
 
 void TButton::Paint()
@@ -186,13 +192,11 @@ void TButton::PaintContent(TCanvas& c, const TRect& Inner, TPoint Offset)
 
 // ---- TCheckBox ----------------------------------------------------------------------------------
 
-TCheckBox::TCheckBox(TComponent* AOwner) : TCustomControl(AOwner)
+TCheckBox::TCheckBox(TComponent* AOwner) : TPressControl(AOwner)
 {
     FControlStyle = (FControlStyle | csOpaque) & ~(csClickEvents | csDoubleClicks);
     SetBounds(0, 0, 97, 17);
     SetTabStop(true);
-    FTracker.HitTest = [this](TPoint p) { return PtInRect(ClientRect(), p) ? 1 : 0; };
-    FTracker.OnStateChange = [this] { Invalidate(); };
     FTracker.OnClick = [this](int) { Toggle(); };
 }
 
@@ -257,54 +261,9 @@ void TCheckBox::WndProc(TMessage& Message)
     TCustomControl::WndProc(Message);
 }
 
-void TCheckBox::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
-{
-    if (Button == mbLeft) {
-        if (TabStop() && CanFocus() && !Focused()) SetFocus();
-        FTracker.MouseDown(TPoint{X, Y});
-    }
-    TCustomControl::MouseDown(Button, Shift, X, Y);
-}
-
-void TCheckBox::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
-{
-    FTracker.MouseMove(TPoint{X, Y});
-    TCustomControl::MouseMove(Shift, X, Y);
-}
-
-void TCheckBox::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
-{
-    if (Button == mbLeft) FTracker.MouseUp(TPoint{X, Y});
-    TCustomControl::MouseUp(Button, Shift, X, Y);
-}
-
-void TCheckBox::KeyDown(uint16_t& Key, TShiftState Shift)
-{
-    TCustomControl::KeyDown(Key, Shift);
-    if (Key == VK_SPACE && Shift == 0) FTracker.KeyDown();
-}
-
-void TCheckBox::KeyUp(uint16_t& Key, TShiftState Shift)
-{
-    TCustomControl::KeyUp(Key, Shift);
-    if (Key == VK_SPACE) FTracker.KeyUp();
-}
-
 void TCheckBox::WMGetDlgCode(TMessage& Message)
 {
     Message.Result = DLGC_BUTTON;
-}
-
-void TCheckBox::WMCancelMode(TMessage& Message)
-{
-    TCustomControl::WMCancelMode(Message);
-    FTracker.Cancel();
-}
-
-void TCheckBox::CMEnabledChanged(TMessage& Message)
-{
-    FTracker.Cancel();
-    TCustomControl::CMEnabledChanged(Message);
 }
 
 void TCheckBox::Paint()

@@ -13,8 +13,27 @@
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
+// ---- TPressControl ------------------------------------------------------------------------------
+// A control that presses as one part, like a button: the left button (which also takes the
+// focus) and Space go to its tracker; a cancelled mode or a change of Enabled ends the press.
+class TPressControl : public TCustomControl {
+public:
+    explicit TPressControl(TComponent* AOwner);
+
+protected:
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyUp(uint16_t& Key, TShiftState Shift) override;
+    void WMCancelMode(TMessage& Message) override;
+    void CMEnabledChanged(TMessage& Message) override;
+
+    TPressTracker FTracker;
+};
+
 // ---- TButton ------------------------------------------------------------------------------------
-class TButton : public TCustomControl, public TDialogButton {
+class TButton : public TPressControl, public TDialogButton {
 public:
     explicit TButton(TComponent* AOwner);
     ~TButton() override;
@@ -49,16 +68,7 @@ protected:
     // The face inside the frame; TBitBtn draws its glyph there. Offset is (1, 1) when pushed.
     virtual void PaintContent(TCanvas& Canvas, const TRect& Inner, TPoint Offset);
     void WndProc(TMessage& Message) override;
-    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
-    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
-    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
-    void KeyDown(uint16_t& Key, TShiftState Shift) override;
-    void KeyUp(uint16_t& Key, TShiftState Shift) override;
     void WMGetDlgCode(TMessage& Message) override;
-    void WMCancelMode(TMessage& Message) override;
-    void CMEnabledChanged(TMessage& Message) override;
-
-    TPressTracker FTracker;
 
 private:
     // Every button of the form repaints when the focus moves: the default ring follows it.
@@ -72,7 +82,7 @@ private:
 // ---- TCheckBox ----------------------------------------------------------------------------------
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
-class TCheckBox : public TCustomControl {
+class TCheckBox : public TPressControl {
 public:
     explicit TCheckBox(TComponent* AOwner);
     ~TCheckBox() override;
@@ -100,20 +110,12 @@ protected:
     virtual void Toggle();
     void Paint() override;
     void WndProc(TMessage& Message) override;
-    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
-    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
-    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
-    void KeyDown(uint16_t& Key, TShiftState Shift) override;
-    void KeyUp(uint16_t& Key, TShiftState Shift) override;
     void WMGetDlgCode(TMessage& Message) override;
-    void WMCancelMode(TMessage& Message) override;
-    void CMEnabledChanged(TMessage& Message) override;
 
 private:
     TCheckBoxState FState = cbUnchecked;
     bool FAllowGrayed = false;
     TAlignment FAlignment = taRightJustify;
-    TPressTracker FTracker;
 };
 
 // ---- TGroupBox ----------------------------------------------------------------------------------
