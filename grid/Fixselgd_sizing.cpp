@@ -70,28 +70,28 @@ void TFixSelCustomGrid::SizingHitTest(int32_t X, int32_t Y, TGridMouseState& Sta
                      int32_t range) {
         int32_t p = A.FixedEdge;
         hit = -1;
-        for (int32_t c = from1; c < to1; ++c) {
-            p += size(c);
-            if (p > extent) return c;
-            if (p - back <= point && point <= p - back + range) {
-                hit = c;
-                hitPos = p;
-                return -1;
+        // True when the walk is over, with its answer in stop.
+        auto walk = [&](int32_t from, int32_t to, int32_t& stop) {
+            for (int32_t c = from; c < to; ++c) {
+                p += size(c);
+                if (p > extent) {
+                    stop = c;
+                    return true;
+                }
+                if (p - back <= point && point <= p - back + range) {
+                    hit = c;
+                    hitPos = p;
+                    stop = -1;
+                    return true;
+                }
+                p += A.LineWidth;
             }
-            p += A.LineWidth;
-        }
-        if (p > extent) return -1;
-        for (int32_t c = from2; c < to2; ++c) {
-            p += size(c);
-            if (p > extent) return c;
-            if (p - back <= point && point <= p - back + range) {
-                hit = c;
-                hitPos = p;
-                return -1;
-            }
-            p += A.LineWidth;
-        }
-        return -1;
+            return false;
+        };
+        int32_t stop = -1;
+        if (walk(from1, to1, stop) || p > extent) return stop;
+        walk(from2, to2, stop);
+        return stop;
     };
     auto zone = [](int32_t lineWidth, int32_t& back, int32_t& range) {
         range = lineWidth;
