@@ -13,6 +13,9 @@
 //   TreeGrd_model.cpp    creation, columns and rows, the row height, the item operations,
 //                        the published properties of TTreeDrawGrid
 //   TreeGrd_paint.cpp    DrawCell: the tree cell, the marking cell and the glyph choice
+//   TreeGrd_input.cpp    mouse and keys: expand areas, the marking column and its drag
+//                        (auto-scroll on timer 3), numeric-pad open / close / expand,
+//                        Ctrl+Space, Backspace; the item operations that open, close and mark
 //
 // How painting flows: the engine's Paint -> DrawCell per visible cell -> DrawTreeCell or
 // DrawMarkingCell (glyphs through the shared mask cache) -> OnDrawCell with the rectangle
@@ -131,6 +134,15 @@ public:
     // Makes the node's row the current one (keeping the selection's columns) and scrolls it
     // into view. A node that is not in the visible list has no row: nothing happens.
     void SelectItem(int32_t id);
+    // Each ends editing first (an invalid value stops it) and repaints from the node's row down.
+    // Opens the node and its ancestors.
+    void OpenItem(int32_t id);
+    // Closes the node and its open descendants.
+    void CloseItem(int32_t id);
+    // Opens the node and every descendant; repaints only when rows appeared.
+    void ExpandItemSubtree(int32_t id);
+    // Inverts the node's own mark; repaints the marking column.
+    void ToggleItemMark(int32_t id);
 
     void DrawCell(int32_t ACol, int32_t ARow, TRect ARect, TFixSelGridDrawState AState) override;
 
@@ -147,6 +159,34 @@ protected:
     // Row height from the font: 5 - 2 * Height - Size, at least 16.
     void UpdateRowHeight();
 
+    // -- input (TreeGrd_input.cpp) --
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void DblClick() override;
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyPress(char& Key) override;
+    // Timer 3: auto-scroll of the marking drag; then the engine's timers.
+    void WMTimer(TMessage& Message) override;
+
+    // Opens or closes the node at a visible index, repaints and updates at once.
+    void ToggleNodeAt(int32_t AVisibleIndex);
+    // Tests of the pointer's present position (not of a mouse event's coordinates).
+    bool ExpandAreaHit();
+    bool MarkingColumnHit();
+    // Invalidate without erasing: the rows from the visible index's row to the bottom of the
+    // grid area; the marking column (then update); the marking glyphs of the rows of the
+    // visible indexes a..b (then update). RepaintItemRow erases the node's whole row.
+    void RepaintFromIndex(int32_t AVisibleIndex);
+    void RepaintItemRow(int32_t id);
+    void RepaintMarkingColumn();
+    void RepaintMarkingStrip(int32_t a, int32_t b);
+    // The last fully visible row; the largest first scrolling row; scrolling to a first row,
+    // clamped between the two.
+    int32_t LastShownRow() const;
+    int32_t MaxFirstRow() const;
+    void ScrollFirstRowTo(int32_t ARow);
+
     // The marking drag: visible indexes of its anchor and of the row it reached (-1 while
     // none), whether a left press in the marking column is in progress, and the anchor's
     // marked state when the drag began.
@@ -159,6 +199,15 @@ protected:
 
 private:
     void LoadGlyphs();
+    // Ends editing with the value confirmed; false while the editor holds an invalid value.
+    bool EndEditingForTree();
+    // The display column that shows the logical marking column, or -1.
+    int32_t MarkingDisplayCol() const;
+    // The row a marking drag has reached with the pointer at client y: the first scrolling row
+    // over the header, the last fully visible row below the rows.
+    int32_t MarkDragRowAt(int32_t Y) const;
+    void InvalidateClientArea(const TRect& r, bool erase);
+    void StopMarkingDrag();
 
     // Bits per pixel the new-style folder was last loaded for; -1 before the first draw.
     int32_t FFolderGlyphDepth = -1;
