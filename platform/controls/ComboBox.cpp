@@ -439,8 +439,14 @@ TComboBox::TComboBox(TComponent* AOwner) : TCustomControl(AOwner)
 
 TComboBox::~TComboBox()
 {
-    // The popup goes before the items and the list it reads from.
+    // The popup goes before the items and the list it reads from, and the field while this is
+    // still a whole combo box (its loss of focus calls back here).
     if (FList) FList->DestroyPopup();
+    if (FEdit != nullptr) {
+        detail::TComboEdit* edit = FEdit;
+        FEdit = nullptr;
+        edit->Free();
+    }
 }
 
 void TComboBox::Rebuild()

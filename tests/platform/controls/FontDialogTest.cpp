@@ -87,7 +87,9 @@ TEST_F(FontDialogTest, OkReturnsTheFontChosenByMouseAndKeyboard)
     EXPECT_EQ(Dialog.Font().Style(), fsBold | fsItalic | fsUnderline);
     EXPECT_EQ(Dialog.Font().Size(), 14);
     EXPECT_EQ(Dialog.Font().Color(), clRed);
-    if (TFontDialog::Families().size() > 1) EXPECT_EQ(Dialog.Font().Name(), "Liberation Serif");
+    if (TFontDialog::Families().size() > 1) {
+        EXPECT_EQ(Dialog.Font().Name(), "Liberation Serif");
+    }
     EXPECT_EQ(Dialog.Dialog(), nullptr);
 }
 
