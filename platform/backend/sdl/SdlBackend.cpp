@@ -213,7 +213,12 @@ void TSdlBackend::SetNativeWindowCaption(HWND wnd, const std::string& captionUtf
 }
 
 void TSdlBackend::ActivateNativeWindow(HWND wnd) {
-    if (TNativeWindow* native = F->Find(wnd)) SDL_RaiseWindow(native->Window);
+    TNativeWindow* native = F->Find(wnd);
+    if (!native) return;
+    SDL_RaiseWindow(native->Window);
+    // Raising only asks a window manager for the focus. Without one, the keyboard stays with
+    // nobody once the window that had it is gone (a closed message box), so take it directly.
+    if (SDL_GetWindowFlags(native->Window) & SDL_WINDOW_SHOWN) SDL_SetWindowInputFocus(native->Window);
 }
 
 // ---- presenting -----------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 
 #include "platform/backend/sdl/SdlBackend.h"
 
+#include <SDL.h>
+
 namespace {
 
 bool HaveDisplay() {
@@ -111,6 +113,29 @@ TEST_F(SdlBackendOnDisplay, WakeEndsAWaitAtOnce) {
 
 TEST_F(SdlBackendOnDisplay, RefusesASecondInstance) {
     EXPECT_THROW(TSdlBackend second, EWindowError);
+}
+
+// The title of the window that has the keyboard, once the display has said so.
+std::string KeyboardWindow(TSdlBackend& backend) {
+    for (int i = 0; i < 20; ++i) backend.WaitEvents(10);
+    SDL_Window* w = SDL_GetKeyboardFocus();
+    return w ? SDL_GetWindowTitle(w) : "(none)";
+}
+
+TEST_F(SdlBackendOnDisplay, ActivatingAWindowGivesItTheKeyboard) {
+    // A window that goes away takes the keyboard with it (without a window manager nobody
+    // hands it on): the window activated next must get it, or keys go nowhere.
+    HWND main = FakeHandle(0x30), box = FakeHandle(0x31);
+    Backend->CreateNativeWindow(main, TRect{20, 20, 220, 170}, "Main", WS_POPUP, 0);
+    Backend->ShowNativeWindow(main, true);
+    Backend->CreateNativeWindow(box, TRect{60, 60, 160, 120}, "Box", WS_POPUP, 0);
+    Backend->ShowNativeWindow(box, true);
+    Backend->ActivateNativeWindow(box);
+    EXPECT_EQ(KeyboardWindow(*Backend), "Box");
+    Backend->ShowNativeWindow(box, false);
+    Backend->DestroyNativeWindow(box);
+    Backend->ActivateNativeWindow(main);
+    EXPECT_EQ(KeyboardWindow(*Backend), "Main");
 }
 
 }  // namespace
