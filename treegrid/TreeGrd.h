@@ -121,6 +121,10 @@ public:
     double DeviceScale();
     // One level's indent: TreeLevelMargin scaled, truncated.
     int32_t LevelStep();
+    // The last fully visible row, and the largest first scrolling row (the marking drag
+    // scrolls between them).
+    int32_t LastShownRow() const;
+    int32_t MaxFirstRow() const;
 
     // -- item operations (nothing while no tree is attached or for an unknown id) --
     // Marks the node and its shown descendants; for the root only its descendants.
@@ -181,10 +185,7 @@ protected:
     void RepaintItemRow(int32_t id);
     void RepaintMarkingColumn();
     void RepaintMarkingStrip(int32_t a, int32_t b);
-    // The last fully visible row; the largest first scrolling row; scrolling to a first row,
-    // clamped between the two.
-    int32_t LastShownRow() const;
-    int32_t MaxFirstRow() const;
+    // Scrolls so that the row is the first scrolling one, clamped to the rows there are.
     void ScrollFirstRowTo(int32_t ARow);
 
     // The marking drag: visible indexes of its anchor and of the row it reached (-1 while
