@@ -1,0 +1,118 @@
+#pragma once
+// TRichText: the document of a rich text field without any drawing or window: the text with
+// its selection and caret (a TEditText, so positions are byte offsets into Windows-1252 text),
+// character formats in runs over the text, the paragraphs, and undo/redo.
+//
+// A paragraph ends with "\n" (one character, so the caret never stands inside a line break);
+// Lines and the plain stream format turn it into CR LF at the edge.
+//
+// Every change of the text reports the replaced range through OnReplaced (start, removed
+// length, inserted length), so a layout can redo just the paragraphs it touched.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/controls/EditText.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+
+// What one character looks like.
+struct TCharFormat {
+    std::string Name = "MS Sans Serif";
+    int32_t Size = 8;  // points
+    TFontStyles Style = 0;
+    TColor Color = clWindowText;
+    bool operator==(const TCharFormat&) const = default;
+};
+
+// Length characters in one format; runs cover the text end to end, neighbours differ.
+struct TFormatRun {
+    int32_t Length = 0;
+    TCharFormat Format;
+    bool operator==(const TFormatRun&) const = default;
+};
+using TFormatRuns = std::vector<TFormatRun>;
+
+class TRichText {
+public:
+    TRichText();
+
+    // The text and selection engine (read only: edits go through this class so that formats,
+    // paragraphs and undo follow).
+    const TEditText& Edit() const { return FEdit; }
+    const std::string& Text() const { return FEdit.Text(); }
+    int32_t Length() const { return FEdit.Length(); }
+
+    // Replaces everything (runs empty: all in DefFormat); clears undo; caret to the start.
+    void SetContent(const std::string& text, const TFormatRuns& runs = {});
+    const TFormatRuns& Runs() const { return FRuns; }
+    // The runs over start .. start + length (clamped).
+    TFormatRuns RunsIn(int32_t start, int32_t length) const;
+    // The format of the character at pos (of the last one at the end; DefFormat when empty).
+    const TCharFormat& FormatAt(int32_t pos) const;
+
+    // The format new text gets when nothing says otherwise; changing it restyles nothing.
+    const TCharFormat& DefFormat() const { return FDefFormat; }
+    void SetDefFormat(const TCharFormat& f) { FDefFormat = f; }
+    // The format typing at the caret uses: a pending one set on an empty selection, or the
+    // format of the character before the caret (the first one's at the start).
+    TCharFormat InsertFormat() const;
+
+    int32_t MaxLength() const { return FEdit.MaxLength(); }
+    void SetMaxLength(int32_t v) { FEdit.SetMaxLength(v); }
+
+    // Paragraphs: index of the one holding pos, its start and its length without the "\n".
+    int32_t ParagraphCount() const { return static_cast<int32_t>(FParaStarts.size()); }
+    int32_t ParagraphOf(int32_t pos) const;
+    int32_t ParagraphStart(int32_t index) const { return FParaStarts[size_t(index)]; }
+    int32_t ParagraphLength(int32_t index) const;
+
+    // Selection (no undo step).
+    void SetSelection(int32_t anchor, int32_t caret);
+    void MoveCaret(int32_t pos, bool extend);
+
+    // Edits, each one undo step (typing in a row merges). Return whether the text changed.
+    // formats: the runs of s (from a rich paste), else s takes InsertFormat.
+    bool ReplaceSelection(const std::string& s, const TFormatRuns* formats = nullptr);
+    // Typing one character: merges with the typing right before it into one undo step.
+    bool Type(char c);
+    bool DeleteBackward();
+    bool DeleteForward();
+    // Changes the format of the selection (or the pending typing format when it is empty).
+    void ApplyFormat(const std::function<void(TCharFormat&)>& change);
+
+    bool CanUndo() const { return !FUndo.empty(); }
+    bool CanRedo() const { return !FRedo.empty(); }
+    bool Undo();
+    bool Redo();
+    void ClearUndo();
+
+    std::function<void(int32_t start, int32_t removed, int32_t inserted)> OnReplaced;
+    // Formats changed over start .. start + length (no text change).
+    std::function<void(int32_t start, int32_t length)> OnFormatted;
+
+private:
+    struct TStep {
+        int32_t Start = 0;
+        std::string Removed, Inserted;
+        TFormatRuns RemovedRuns, InsertedRuns;
+        int32_t AnchorBefore = 0, CaretBefore = 0;
+        bool Typing = false;
+    };
+    void Replace(int32_t start, int32_t length, const std::string& s, const TFormatRuns& runs);
+    void EraseRuns(int32_t start, int32_t length);
+    void InsertRuns(int32_t pos, const TFormatRuns& runs);
+    void MergeRunsAround(size_t index);
+    void UpdateParagraphs(int32_t start, int32_t removed, const std::string& inserted);
+    bool DoStep(TStep step);
+    void Apply(const TStep& step, bool forward);
+
+    TEditText FEdit;
+    TFormatRuns FRuns;
+    std::vector<int32_t> FParaStarts{0};
+    TCharFormat FDefFormat;
+    bool FHasPending = false;
+    TCharFormat FPending;
+    std::vector<TStep> FUndo, FRedo;
+};
