@@ -6,7 +6,7 @@
 //   keys   Left/Right (Ctrl: by word), Up/Down by row, Home/End of the row (Ctrl: of the text),
 //          PgUp/PgDn by a page, each extending the selection with Shift; Enter breaks the line
 //          only with WantReturns; Backspace, Delete; Ctrl+A, Ctrl+X/C/V, Shift+Delete,
-//          Ctrl+Insert, Shift+Insert; Ctrl+Z undo, Ctrl+Y redo; Ctrl+B/I/U toggle the style.
+//          Ctrl+Insert, Shift+Insert; Ctrl+Z undo, Ctrl+Y redo.
 //   mouse  press places the caret (Shift extends), drag selects, double click selects a word.
 //
 // Rows wrap at the text width when WordWrap; a vertical scroll bar (a TScrollBar child) shows
@@ -15,7 +15,9 @@
 //   {\rtf1\ansi{\fonttbl{\f0 Name;}...}{\colortbl;\red0\green0\blue0;...}
 //    \f0\fs16\cf1\b \i \ul \strike (and their 0 forms) \par, escapes \\ \{ \} \'hh}
 // Malformed RTF raises ERichEditError and leaves the content as it was.
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,12 +27,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Stream.h"
 #include "richtext/RichText.h"
-
-// Malformed rich text input; the message says what and where (byte offset).
-class ERichEditError : public Exception {
-public:
-    using Exception::Exception;
-};
+#include "richtext/Rtf.h"
 
 enum TConsistentAttribute : uint16_t {
     caBold = 1, caColor = 2, caFace = 4, caItalic = 8, caSize = 16, caStrikeOut = 32, caUnderline = 64
@@ -260,6 +257,13 @@ private:
         int32_t Height = 0;
         int32_t Ascent = 0;
     };
+    // A format's measures: character widths and the vertical metrics.
+    struct TMetrics {
+        TCharFormat Format;
+        int32_t Ascent = 0;
+        int32_t Height = 0;
+        std::array<int32_t, 256> Widths{};
+    };
     struct TParaLayout {
         std::vector<TRow> Rows;
         int32_t Height = 0;
@@ -274,8 +278,11 @@ private:
     int32_t ContentHeight();
     // Row of pos: paragraph, row inside it, row top in content pixels.
     void Locate(int32_t pos, int32_t& para, int32_t& row, int32_t& top);
-    int32_t XInRow(const TRow& row, int32_t pos) const;
-    int32_t PosInRow(const TRow& row, int32_t x) const;
+    int32_t XInRow(int32_t para, const TRow& row, int32_t pos) const;
+    int32_t PosInRow(int32_t para, const TRow& row, int32_t x, bool lastRow) const;
+    // The position nearest a point in content pixels (x from the text's left).
+    int32_t PosAtContent(int32_t x, int32_t y);
+    const TMetrics& MetricsOf(const TCharFormat& f) const;
     void MoveVert(int32_t rows, bool extend);
     void ScrollCaretIntoView();
     void UpdateScrollBar();
@@ -283,7 +290,7 @@ private:
     void RestartBlink();
     void StopBlink();
     bool UserReplace(const std::string& s, const TFormatRuns* formats);
-    void PaintRow(TCanvas& c, const TRow& row, int32_t y, const TRect& area);
+    void PaintRow(TCanvas& c, int32_t para, const TRow& row, int32_t y, const TRect& area);
     void ApplyFont(TCanvas& c, const TCharFormat& f) const;
 
     TRichEditLines FLines;
@@ -291,6 +298,9 @@ private:
     TTextAttributes FSelAttributes;
     std::vector<TParaLayout> FLayout;   // one per paragraph, re-laid out when touched
     int32_t FLayoutWidth = -1;          // the wrap width the layout was made for
+    std::vector<int32_t> FTops;         // content y of each paragraph, valid up to FTopsValid
+    int32_t FTopsValid = 0;
+    mutable std::deque<TMetrics> FMetrics;
     bool FReadOnly = false;
     bool FWordWrap = true;
     bool FWantReturns = true;

@@ -71,6 +71,11 @@ public:
     // Selection (no undo step).
     void SetSelection(int32_t anchor, int32_t caret);
     void MoveCaret(int32_t pos, bool extend);
+    void Left(bool extend);
+    void Right(bool extend);
+    void WordLeft(bool extend);
+    void WordRight(bool extend);
+    void SelectAll() { SetSelection(0, Length()); }
 
     // Edits, each one undo step (typing in a row merges). Return whether the text changed.
     // formats: the runs of s (from a rich paste), else s takes InsertFormat.
@@ -79,6 +84,9 @@ public:
     bool Type(char c);
     bool DeleteBackward();
     bool DeleteForward();
+    // The program's own change of a range (Lines): not limited by MaxLength; clears undo.
+    // The new text takes the format of the character at start.
+    void ProgramReplace(int32_t start, int32_t length, const std::string& s);
     // Changes the format of the selection (or the pending typing format when it is empty).
     void ApplyFormat(const std::function<void(TCharFormat&)>& change);
 
@@ -99,11 +107,12 @@ private:
         TFormatRuns RemovedRuns, InsertedRuns;
         int32_t AnchorBefore = 0, CaretBefore = 0;
         bool Typing = false;
+        bool FormatOnly = false;
     };
     void Replace(int32_t start, int32_t length, const std::string& s, const TFormatRuns& runs);
     void EraseRuns(int32_t start, int32_t length);
     void InsertRuns(int32_t pos, const TFormatRuns& runs);
-    void MergeRunsAround(size_t index);
+    void Normalize(size_t from, size_t to);
     void UpdateParagraphs(int32_t start, int32_t removed, const std::string& inserted);
     bool DoStep(TStep step);
     void Apply(const TStep& step, bool forward);
