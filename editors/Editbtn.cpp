@@ -2,6 +2,8 @@
 // properties.
 #include "editors/Editbtn.h"
 
+#include <algorithm>
+
 #include "platform/controls/Streaming.h"
 #include "platform/core/Stream.h"
 
@@ -26,6 +28,7 @@ TButtonEdit::TButtonEdit(TComponent* AOwner) : TCustomControl(AOwner)
         if (OnExit) OnExit(Sender);
     };
     FTextControl->OnKeyUp = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) {
+        FSwallowChar = false;
         if (OnKeyUp) OnKeyUp(Sender, Key, Shift);
     };
     FTextControl->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
@@ -173,6 +176,13 @@ std::string TButtonEdit::GetText() const
     stream.Write(&zero, 1);
     const auto& bytes = stream.Bytes();
     std::string text(reinterpret_cast<const char*>(bytes.data()));
+    // The plain stream may end its last line with a break as well; the edit's text is the
+    // content itself (as typed: "12", not "12" and a line break).
+    if (FTextControl->OutputFormat() == ofText) {
+        const std::string& doc = FTextControl->Document().Text();
+        const size_t plain = doc.size() + size_t(std::count(doc.begin(), doc.end(), '\n'));
+        if (text.size() == plain + 2 && text.ends_with("\r\n")) text.resize(plain);
+    }
     return text;
 }
 
@@ -182,7 +192,11 @@ void TButtonEdit::SetTextBuf(const std::string& v)
     TMemoryStream stream;
     if (!v.empty()) stream.Write(v.data(), static_cast<int64_t>(v.size()));
     stream.Seek(0, soBeginning);
-    FTextControl->Lines().LoadFromStream(stream);
+    // No bytes are no content in either format (an RTF reader refuses an empty source).
+    if (v.empty())
+        FTextControl->SetContentFrom(std::string(), ifText);
+    else
+        FTextControl->Lines().LoadFromStream(stream);
     Perform(CM_TEXTCHANGED);
 }
 

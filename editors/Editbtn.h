@@ -161,4 +161,8 @@ private:
     bool FAutoSelect = true;
     int32_t FTopIndent = 0;
     int32_t FLeftIndent = 0;
+    // TextKeyDown took a Ctrl key: the control character it types is a command for the text
+    // area (Ctrl+Z undoes there), so it must not arrive as well. Cleared by the next key down,
+    // the key's release or the character itself.
+    bool FSwallowChar = false;
 };

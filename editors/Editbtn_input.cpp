@@ -50,6 +50,7 @@ void TButtonEdit::TextKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift)
 {
     // OnKeyDown sees the key as it arrived; what the handler does to it does not reach the text.
     const uint16_t arrived = Key;
+    FSwallowChar = false;
     const TShiftState mods = Shift & kModifiers;
     const bool ctrl = (Shift & ssCtrl) != 0;
     const bool altAlone = Shift == ssAlt;
@@ -94,6 +95,7 @@ void TButtonEdit::TextKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift)
     if (Key == VK_F10 && altAlone)
         PopupContextMenu(ClientToScreen(TPoint{ClientWidth() / 3, ClientHeight() / 3}));
 
+    FSwallowChar = ctrl && arrived != 0 && Key == 0;
     uint16_t copy = arrived;
     if (OnKeyDown) OnKeyDown(Sender, copy, Shift);
 }
@@ -102,6 +104,12 @@ void TButtonEdit::KeyPress(char&) {}
 
 void TButtonEdit::TextKeyPress(TObject* Sender, char& Key)
 {
+    const bool taken = FSwallowChar;
+    FSwallowChar = false;
+    if (taken && static_cast<unsigned char>(Key) < 32) {
+        Key = 0;
+        return;
+    }
     KeyPress(Key);
     if (Key == '\r' && !WantReturns()) Key = 0;
     if (Key == '\n') Key = 0;
