@@ -488,7 +488,9 @@ TEST_F(RichEditTest, ScreenshotOfMixedAttributes)
     style(50, 3, [](TTextAttributes& a) { a.SetColor(clRed); });
     style(58, 5, [](TTextAttributes& a) { a.SetSize(16); });
     style(66, 20, [](TTextAttributes& a) { a.SetName("Courier New"); });
-    style(152, 8, [](TTextAttributes&) {});
+    style(151, 8, [](TTextAttributes&) {});
+    EXPECT_EQ(Rich->Document().FormatAt(13).Style, fsBold);
+    EXPECT_EQ(Rich->Document().FormatAt(40).Style, fsStrikeOut);
     Driver.RunUntilIdle();
     Driver.SavePNG(Form->Handle(), std::string(dir) + "/richedit_mixed.png");
 }
