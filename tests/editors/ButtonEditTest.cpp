@@ -187,12 +187,16 @@ TEST_F(ButtonEditTest, ButtonsSitRightAlignedFullHeightAndTheTextAreaEndsBeforeT
                       : Edit->DropGlyphButton() ? static_cast<TControl*>(Edit->DropGlyphButton())
                                                 : static_cast<TControl*>(Edit->SpinControl());
         const int32_t right = b != nullptr ? 85 : 100;
-        if (b != nullptr) EXPECT_EQ(b->BoundsRect(), (TRect{85, 0, 100, 21}));
+        if (b != nullptr) {
+            EXPECT_EQ(b->BoundsRect(), (TRect{85, 0, 100, 21}));
+        }
         EXPECT_EQ(Edit->TextControl()->BoundsRect(), (TRect{0, 0, right, 21}));
         // A size change places both again.
         Edit->SetBounds(10, 10, 140, 30);
         Run();
-        if (b != nullptr) EXPECT_EQ(b->BoundsRect(), (TRect{125, 0, 140, 30}));
+        if (b != nullptr) {
+            EXPECT_EQ(b->BoundsRect(), (TRect{125, 0, 140, 30}));
+        }
         EXPECT_EQ(Edit->TextControl()->BoundsRect(), (TRect{0, 0, right + 40, 30}));
         Edit->Free();
     }
