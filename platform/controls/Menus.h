@@ -32,7 +32,7 @@ constexpr TShortCut scCtrl = 0x4000;
 constexpr TShortCut scAlt = 0x8000;
 constexpr TShortCut scNone = 0;
 TShortCut ShortCut(uint16_t Key, TShiftState Shift);
-// "Ctrl+Shift+F", "Del", "F10"; empty for scNone.
+// "Shift+Ctrl+F", "Del", "F10" (modifiers in the order Shift, Ctrl, Alt); empty for scNone.
 std::string ShortCutToText(TShortCut ShortCut);
 
 class TMenuItem : public TComponent {
