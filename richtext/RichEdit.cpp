@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uintptr_t BlinkTimer = 1;
 constexpr int32_t ScrollBarWidth = 16;
 constexpr int32_t NoWrap = INT_MAX / 4;
 
@@ -386,7 +385,7 @@ void TCustomRichEdit::Updated(bool changed)
     EnsureLayout();
     ScrollCaretIntoView();
     UpdateScrollBar();
-    if (Focused()) RestartBlink();
+    if (Focused()) FBlink.Restart();
     Invalidate();
     if (changed) {
         Perform(CM_TEXTCHANGED);
@@ -834,29 +833,9 @@ void TCustomRichEdit::WMMouseWheel(TMessage& Message)
 
 // ---- caret blinking and focus -----------------------------------------------------------------
 
-void TCustomRichEdit::RestartBlink()
-{
-    FCaretShown = true;
-    if (HandleAllocated()) {
-        SetTimer(FHandle, BlinkTimer, CaretBlinkTime);
-        FBlinking = true;
-    }
-}
-
-void TCustomRichEdit::StopBlink()
-{
-    if (FBlinking && HandleAllocated()) KillTimer(FHandle, BlinkTimer);
-    FBlinking = false;
-    FCaretShown = false;
-}
-
 void TCustomRichEdit::WndProc(TMessage& Message)
 {
-    if (Message.Msg == WM_TIMER && Message.WParam == BlinkTimer) {
-        if (!Focused())
-            StopBlink();
-        else
-            FCaretShown = !FCaretShown;
+    if (FBlink.HandleTimer(Message)) {
         Invalidate();
         return;
     }
@@ -866,14 +845,14 @@ void TCustomRichEdit::WndProc(TMessage& Message)
 void TCustomRichEdit::WMSetFocus(TMessage& Message)
 {
     TCustomControl::WMSetFocus(Message);
-    RestartBlink();
+    FBlink.Restart();
     Invalidate();
 }
 
 void TCustomRichEdit::WMKillFocus(TMessage& Message)
 {
     TCustomControl::WMKillFocus(Message);
-    StopBlink();
+    FBlink.Stop();
     FMouseSelecting = false;
     Invalidate();
 }
@@ -1129,7 +1108,7 @@ void TCustomRichEdit::Paint()
             if (y + row.Height > area.Top) PaintRow(c, para, row, y, area);
             int32_t rs = ps + row.Start, re = rs + row.Length;
             bool last = ri + 1 == pl.Rows.size();
-            if (!caretDrawn && Focused() && FCaretShown && caret >= rs && (caret < re || (last && caret == re))) {
+            if (!caretDrawn && Focused() && FBlink.Shown() && caret >= rs && (caret < re || (last && caret == re))) {
                 int32_t cx = area.Left + XInRow(para, row, caret);
                 // Inverting keeps the caret visible over the selection too.
                 c.Pen().SetMode(pmNot);

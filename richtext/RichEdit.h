@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/CaretBlinker.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/core/Exception.h"
@@ -115,7 +116,7 @@ public:
     ~TCustomRichEdit() override;
     std::string ClassName() const override { return "TCustomRichEdit"; }
 
-    static constexpr uint32_t CaretBlinkTime = 500;
+    static constexpr uint32_t CaretBlinkTime = TCaretBlinker::DefaultBlinkTime;
 
     // The user may move, select and copy but not change the text.
     bool ReadOnly() const { return FReadOnly; }
@@ -202,7 +203,7 @@ public:
     // The vertical bar (nullptr until ScrollBars first asks for one).
     TScrollBar* VertScrollBar() const { return FVScroll; }
     // The caret's present blink phase (true right after any caret move or edit).
-    bool CaretShown() const { return FCaretShown; }
+    bool CaretShown() const { return FBlink.Shown(); }
     // The area the text is laid out in, client coordinates.
     TRect TextRect() const;
     // The first visible pixel row of the laid-out text (the vertical scroll).
@@ -287,8 +288,6 @@ private:
     void ScrollCaretIntoView();
     void UpdateScrollBar();
     void ScrollBarScrolled(TObject* Sender, TScrollCode code, int32_t& pos);
-    void RestartBlink();
-    void StopBlink();
     bool UserReplace(const std::string& s, const TFormatRuns* formats);
     void PaintRow(TCanvas& c, int32_t para, const TRow& row, int32_t y, const TRect& area);
     void ApplyFont(TCanvas& c, const TCharFormat& f) const;
@@ -317,8 +316,7 @@ private:
     TScrollBar* FVScroll = nullptr;     // owned as a child component
     int32_t FScrollY = 0;
     int32_t FGoalX = -1;                // the column Up/Down keep to (-1: the caret's)
-    bool FCaretShown = false;
-    bool FBlinking = false;
+    TCaretBlinker FBlink{*this, CaretBlinkTime};
     bool FMouseSelecting = false;
     mutable TCanvas FMeasure;
 };

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uintptr_t BlinkTimer = 1;
 constexpr int32_t TextMargin = 1;  // blank pixels between the frame and the text
 
 // Keeps what a single line can hold: the text up to the first line break.
@@ -132,7 +131,7 @@ void TCustomEdit::Change()
 void TCustomEdit::Updated(bool changed)
 {
     ScrollCaretIntoView();
-    if (Focused()) RestartBlink();
+    if (Focused()) FBlink.Restart();
     Invalidate();
     if (changed) {
         Perform(CM_TEXTCHANGED);
@@ -204,30 +203,9 @@ void TCustomEdit::ScrollCaretIntoView()
 
 // ---- caret blinking ---------------------------------------------------------------------------
 
-void TCustomEdit::RestartBlink()
-{
-    FCaretShown = true;
-    if (HandleAllocated()) {
-        SetTimer(FHandle, BlinkTimer, CaretBlinkTime);
-        FBlinking = true;
-    }
-}
-
-void TCustomEdit::StopBlink()
-{
-    if (FBlinking && HandleAllocated()) KillTimer(FHandle, BlinkTimer);
-    FBlinking = false;
-    FCaretShown = false;
-}
-
 void TCustomEdit::WndProc(TMessage& Message)
 {
-    if (Message.Msg == WM_TIMER && Message.WParam == BlinkTimer) {
-        if (!Focused()) {
-            StopBlink();
-        } else {
-            FCaretShown = !FCaretShown;
-        }
+    if (FBlink.HandleTimer(Message)) {
         Invalidate();
         return;
     }
@@ -237,14 +215,14 @@ void TCustomEdit::WndProc(TMessage& Message)
 void TCustomEdit::WMSetFocus(TMessage& Message)
 {
     TCustomControl::WMSetFocus(Message);
-    RestartBlink();
+    FBlink.Restart();
     Invalidate();
 }
 
 void TCustomEdit::WMKillFocus(TMessage& Message)
 {
     TCustomControl::WMKillFocus(Message);
-    StopBlink();
+    FBlink.Stop();
     FMouseSelecting = false;
     Invalidate();
 }
@@ -432,7 +410,7 @@ void TCustomEdit::PaintText(TCanvas& c, const TRect& area)
             c.TextOut(x0, y, t);
             c.RestoreClip();
         }
-        if (Focused() && FCaretShown) {
+        if (Focused() && FBlink.Shown()) {
             int32_t cx = XFromPos(FEdit.Caret());
             // Inverting keeps the caret visible over the selection too.
             c.Pen().SetMode(pmNot);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/controls/CaretBlinker.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/EditText.h"
 
@@ -27,7 +28,7 @@ public:
     ~TCustomEdit() override;
     std::string ClassName() const override { return "TCustomEdit"; }
 
-    static constexpr uint32_t CaretBlinkTime = 500;
+    static constexpr uint32_t CaretBlinkTime = TCaretBlinker::DefaultBlinkTime;
 
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool v);
@@ -61,7 +62,7 @@ public:
     const TEditText& Editor() const { return FEdit; }
 
     // The caret's present blink phase (true right after any caret move or edit).
-    bool CaretShown() const { return FCaretShown; }
+    bool CaretShown() const { return FBlink.Shown(); }
     // The rectangle the text is drawn in, client coordinates (inside frame and margin).
     TRect TextRect() const;
     // Pixel offset of the text start against the text rectangle's left (the sideways scroll).
@@ -114,8 +115,6 @@ protected:
 private:
     int32_t FrameWidth() const;
     void ScrollCaretIntoView();
-    void RestartBlink();
-    void StopBlink();
     void PaintText(TCanvas& c, const TRect& area);
 
     bool FReadOnly = false;
@@ -123,8 +122,7 @@ private:
     bool FHideSelection = true;
     TBorderStyle FBorderStyle = bsSingle;
     int32_t FScrollX = 0;          // pixels of text hidden left of the text rectangle
-    bool FCaretShown = false;      // blink phase
-    bool FBlinking = false;        // the blink timer runs
+    TCaretBlinker FBlink{*this, CaretBlinkTime};
     bool FMouseSelecting = false;  // a left press is extending the selection
     mutable TCanvas FMeasure;      // measures text in the control's font outside painting
 };
