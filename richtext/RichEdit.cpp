@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/controls/ControlPaint.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Streaming.h"
@@ -557,7 +558,7 @@ bool TCustomRichEdit::InsertObjectDialog()
 TRect TCustomRichEdit::TextRect() const
 {
     TRect r = ClientRect();
-    int32_t frame = FBorderStyle == bsNone ? 0 : (Ctl3D() ? 2 : 1);
+    int32_t frame = FBorderStyle == bsNone ? 0 : FieldFrameWidth(Ctl3D());
     InflateRect(r, -frame, -frame);
     if (FVScroll != nullptr && FVScroll->Visible()) r.Right -= ScrollBarWidth;
     InflateRect(r, -FBorderWidth, -FBorderWidth);
@@ -800,7 +801,7 @@ void TCustomRichEdit::UpdateScrollBar()
 {
     if (FVScroll == nullptr || !FVScroll->Visible()) return;
     TRect c = ClientRect();
-    int32_t frame = FBorderStyle == bsNone ? 0 : (Ctl3D() ? 2 : 1);
+    int32_t frame = FBorderStyle == bsNone ? 0 : FieldFrameWidth(Ctl3D());
     FVScroll->SetBounds(c.Right - frame - ScrollBarWidth, frame, ScrollBarWidth, std::max(0, c.Height() - 2 * frame));
     int32_t page = std::max(1, TextRect().Height());
     int32_t content = std::max(ContentHeight(), page);
@@ -1074,16 +1075,7 @@ void TCustomRichEdit::Paint()
     EnsureLayout();
     TCanvas& c = Canvas();
     TRect r = ClientRect();
-    if (FBorderStyle == bsSingle) {
-        if (Ctl3D()) {
-            c.Frame3D(r, clBtnShadow, clBtnHighlight, 1);
-            c.Frame3D(r, cl3DDkShadow, cl3DLight, 1);
-        } else {
-            c.Brush().SetColor(clWindowFrame);
-            c.FrameRect(r);
-            InflateRect(r, -1, -1);
-        }
-    }
+    if (FBorderStyle == bsSingle) r = DrawFieldFrame(c, r, Ctl3D());
     c.Brush().SetStyle(bsSolid);
     c.Brush().SetColor(Enabled() ? Color() : clBtnFace);
     c.FillRect(r);

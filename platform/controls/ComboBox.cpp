@@ -96,7 +96,7 @@ public:
         if (FWnd != nullptr) return GetClientRect(FWnd);
         return FCombo.SimpleListRect();
     }
-    int32_t FrameWidth() const { return FWnd != nullptr ? 1 : 2; }
+    int32_t FrameWidth() const { return FieldFrameWidth(FWnd == nullptr); }
     TRect Inner() const
     {
         TRect r = Bounds();
@@ -259,15 +259,7 @@ public:
     void Paint(TCanvas& c)
     {
         if (FHeights.size() != size_t(FCombo.FItems.Count())) Measure();
-        TRect r = Bounds();
-        if (FWnd != nullptr) {
-            c.Brush().SetColor(clWindowFrame);
-            c.FrameRect(r);
-            InflateRect(r, -1, -1);
-        } else {
-            c.Frame3D(r, clBtnShadow, clBtnHighlight, 1);
-            c.Frame3D(r, cl3DDkShadow, cl3DLight, 1);
-        }
+        DrawFieldFrame(c, Bounds(), FWnd == nullptr);
         TRect rows = RowsRect();
         c.Brush().SetColor(FCombo.Color());
         c.FillRect(rows);
@@ -994,8 +986,7 @@ void TComboBox::Paint()
     TCanvas& c = Canvas();
     c.Font().Assign(Font());
     TRect frame{0, 0, Width(), FStyle == csSimple ? FieldHeight() : Height()};
-    c.Frame3D(frame, clBtnShadow, clBtnHighlight, 1);
-    c.Frame3D(frame, cl3DDkShadow, cl3DLight, 1);
+    DrawFieldFrame(c, frame, true);
     PaintField(c);
     if (FStyle == csSimple) {
         FList->Paint(c);

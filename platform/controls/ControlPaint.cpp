@@ -86,6 +86,20 @@ TRect DrawButtonFace(TCanvas& Canvas, const TRect& r, TButtonFace face)
     return inner;
 }
 
+TRect DrawFieldFrame(TCanvas& Canvas, const TRect& r, bool ctl3D)
+{
+    TRect inner = r;
+    if (ctl3D) {
+        Canvas.Frame3D(inner, clBtnShadow, clBtnHighlight, 1);
+        Canvas.Frame3D(inner, cl3DDkShadow, cl3DLight, 1);
+    } else {
+        Canvas.Brush().SetColor(clWindowFrame);
+        Canvas.FrameRect(inner);
+        InflateRect(inner, -1, -1);
+    }
+    return inner;
+}
+
 void DrawArrowGlyph(TCanvas& Canvas, const TRect& r, TArrowDirection dir, TPoint shift, bool enabled)
 {
     if (enabled) {

@@ -2,6 +2,7 @@
 // Drawing pieces of the classic 3-D look shared by the standard controls: button faces, arrow
 // glyphs, the dithered scroll track and embossed (disabled) text. Colours are the system
 // colours, so the look follows the colour scheme.
+#include <cstdint>
 #include <string>
 
 #include "platform/graphics/Canvas.h"
@@ -17,6 +18,12 @@ enum TButtonFace {
 // Draws the frame of the face and fills the rest of r with the button face colour (the window
 // colour for bfSunken). Returns the area inside the frame.
 TRect DrawButtonFace(TCanvas& Canvas, const TRect& r, TButtonFace face);
+
+// The frame of a text field or list: with ctl3D the sunken look (shadow and white outer ring,
+// black and light inner), else one line in the window frame colour. Draws no fill; returns the
+// area inside the frame, FieldFrameWidth pixels in on each side.
+TRect DrawFieldFrame(TCanvas& Canvas, const TRect& r, bool ctl3D);
+constexpr int32_t FieldFrameWidth(bool ctl3D) { return ctl3D ? 2 : 1; }
 
 enum TArrowDirection { adLeft, adRight, adUp, adDown };
 // A solid triangle centred in r and moved by shift: black, or embossed when disabled.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/ControlPaint.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Streaming.h"
 
@@ -143,8 +144,7 @@ void TCustomEdit::Updated(bool changed)
 
 int32_t TCustomEdit::FrameWidth() const
 {
-    if (FBorderStyle == bsNone) return 0;
-    return Ctl3D() ? 2 : 1;
+    return FBorderStyle == bsNone ? 0 : FieldFrameWidth(Ctl3D());
 }
 
 TRect TCustomEdit::EditRect() const
@@ -363,16 +363,7 @@ void TCustomEdit::Paint()
 {
     TCanvas& c = Canvas();
     TRect r = ClientRect();
-    if (FBorderStyle == bsSingle) {
-        if (Ctl3D()) {
-            c.Frame3D(r, clBtnShadow, clBtnHighlight, 1);
-            c.Frame3D(r, cl3DDkShadow, cl3DLight, 1);
-        } else {
-            c.Brush().SetColor(clWindowFrame);
-            c.FrameRect(r);
-            InflateRect(r, -1, -1);
-        }
-    }
+    if (FBorderStyle == bsSingle) r = DrawFieldFrame(c, r, Ctl3D());
     // Outside the edit rectangle (the spin edit's button strip) the child paints itself.
     c.Brush().SetStyle(bsSolid);
     c.Brush().SetColor(Enabled() ? Color() : clBtnFace);
