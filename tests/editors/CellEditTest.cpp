@@ -121,7 +121,9 @@ TEST_F(CellEditTest, EverySwitchLeavesExactlyOnePartAndRaisesOnChangeTypeEvenFor
         EXPECT_EQ(changes, ++n);
         EXPECT_EQ(Edit->EditButtonType(), k);
         ExpectOnePart();
-        if (k != etComboBox) EXPECT_EQ(Edit->ButtonEdit()->EditButtonType(), k);
+        if (k != etComboBox) {
+            EXPECT_EQ(Edit->ButtonEdit()->EditButtonType(), k);
+        }
     }
     Edit->SetBounds(5, 5, 200, 40);
     Run();
