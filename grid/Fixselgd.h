@@ -13,7 +13,8 @@
 //                           auto-scroll (timer 1), delayed edit start (timer 2), focus
 //   Fixselgd_sizing.cpp     sizing and moving columns and rows by mouse, the split cursors
 //   Fixselgd_dragdrop.cpp   the external drag between grids and its copy cursor
-//   Fixselgd_editing.cpp    the editing protocol's defaults
+//   Fixselgd_editing.cpp    the editing protocol: loading, placing and stopping the editor
+//   CellInplaceEdit.cpp     the in-place editor (CellInplaceEdit.h) and the keys it shares
 //
 // How a message flows: WM_SIZE / a setter -> ArrangeScrollBars + RecalcScrollRanges (bars and
 // scroll position) -> InvalidateGrid / RepaintArea (only the rectangle that changed) -> WM_PAINT
@@ -76,6 +77,8 @@ enum TExtDragCursorIndex : uint8_t {
 
 // ---- the grid ---------------------------------------------------------------------------------
 class TFixSelCustomGrid : public TCustomControl {
+    friend class TCellInplaceEdit;  // shares the grid's key handling
+
 public:
     explicit TFixSelCustomGrid(TComponent* AOwner);
     ~TFixSelCustomGrid() override;
@@ -203,7 +206,7 @@ public:
     void GoToCell(int32_t ACol, int32_t ARow, bool MoveAnchor);   // keyboard issue
     void MoveToRow(int32_t ARow);
 
-    // -- editing protocol (the editor comes with the cell editors) --
+    // -- editing protocol --
     void BeginEditing();
     void BeginEditingWithChar(char Ch);
     void SetEditingOn(bool Value);

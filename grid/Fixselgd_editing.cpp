@@ -1,15 +1,71 @@
-// The editing protocol's defaults: the events the application answers. Creating, loading and
-// placing the in-place editor come with the cell editors; until then the grid never has one,
-// and closing an editor that does not exist accepts.
+// The editing protocol: creating, loading, placing and stopping the in-place editor, and the
+// events the application answers.
+#include <algorithm>
+
+#include "grid/CellInplaceEdit.h"
 #include "grid/Fixselgd.h"
 #include "platform/controls/Forms.h"
 
-TCellInplaceEdit* TFixSelCustomGrid::CreateInplaceEditor() { return nullptr; }
+TCellInplaceEdit* TFixSelCustomGrid::CreateInplaceEditor() { return new TCellInplaceEdit(this); }
 
 void TFixSelCustomGrid::UpdateInplaceEditor()
 {
     if (!CanShowEditor()) return;
-    if (FInplaceEditor == nullptr) FInplaceEditor = CreateInplaceEditor();
+    if (FInplaceEditor == nullptr) {
+        FInplaceEditor = CreateInplaceEditor();
+        FInplaceEditor->AttachGrid(this);
+        FInplaceEditor->SetParent(this);
+    } else {
+        if (FCurrent == FEditorCell) return;
+        if (!CloseInplaceEditor(true)) return;
+    }
+    LoadInplaceEditor();
+    FInplaceEditor->ShowAt(InplaceEditorBounds());
+    SetEditorPosition(FCurrent.Col, FCurrent.Row, FInplaceEditor);
+}
+
+void TFixSelCustomGrid::LoadInplaceEditor()
+{
+    const int32_t c = FCurrent.Col, r = FCurrent.Row;
+    FEditorCell = FCurrent;
+    FInplaceEditor->SetEditButtonType(GetEditButtonType(c, r));
+    FInplaceEditor->SetEditorEnabled(GetCellEditorEnabled(c, r));
+    const TNotifyEvent onChange = FInplaceEditor->OnChange;
+    FInplaceEditor->SetOnChange(nullptr);
+    FInplaceEditor->SetText("");
+    std::string value;
+    GetEditText(c, r, value);
+    FInplaceEditor->SetText(value);
+    FInplaceEditor->SetOnChange(onChange);
+    FInplaceEditor->SetMaxLength(GetEditMaxLength());
+    FCanModify = FInplaceEditor->MaxLength() != -1;
+    SetEditorProperties(c, r, FInplaceEditor);
+    const auto relay = [this](void (TFixSelCustomGrid::*op)(int32_t, int32_t)) {
+        return [this, op](TObject*) {
+            if (FEditorCell.Col != -1 && FEditorCell.Row != -1) (this->*op)(FEditorCell.Col, FEditorCell.Row);
+        };
+    };
+    FInplaceEditor->SetOnButtonClick(relay(&TFixSelCustomGrid::EditButtonClick));
+    FInplaceEditor->SetOnDropButtonClick(relay(&TFixSelCustomGrid::EditDropButtonClick));
+    FInplaceEditor->SetOnUpClick(relay(&TFixSelCustomGrid::EditUpClick));
+    FInplaceEditor->SetOnDownClick(relay(&TFixSelCustomGrid::EditDownClick));
+    FInplaceEditor->SelectAllText();
+}
+
+TRect TFixSelCustomGrid::InplaceEditorBounds()
+{
+    TRect R = CellBounds(FCurrent.Col, FCurrent.Row);
+    const int32_t H = 3 * (R.Bottom - R.Top);
+    const TEditButtonType kind = FInplaceEditor != nullptr ? FInplaceEditor->EditButtonType() : etNone;
+    if (kind != etMemo && kind != etRTF) return R;
+    const int32_t cellBottom = R.Bottom;
+    R.Bottom = R.Top + H;
+    if (R.Bottom > GridClientHeight()) {
+        R.Bottom = cellBottom;
+        R.Top = std::max(cellBottom - H, 0);
+    }
+    if (R.Right - R.Left < 3 * H) R.Right = R.Left + 3 * H > GridClientWidth() ? GridClientWidth() : R.Left + 3 * H;
+    return R;
 }
 
 bool TFixSelCustomGrid::CanShowEditor()
@@ -35,10 +91,10 @@ void TFixSelCustomGrid::SetEditingOn(bool Value)
         EndEditing(true);
 }
 
-void TFixSelCustomGrid::BeginEditingWithChar(char)
+void TFixSelCustomGrid::BeginEditingWithChar(char Ch)
 {
-    // The character goes into the editor once there is one to take it.
     BeginEditing();
+    if (FEditingOn && FInplaceEditor != nullptr) FInplaceEditor->PostChar(Ch);
 }
 
 bool TFixSelCustomGrid::EndEditing(bool Confirmed)
@@ -51,9 +107,29 @@ bool TFixSelCustomGrid::EndEditing(bool Confirmed)
     return valid;
 }
 
-bool TFixSelCustomGrid::CloseInplaceEditor(bool)
+bool TFixSelCustomGrid::CloseInplaceEditor(bool Confirmed)
 {
-    return FInplaceEditor == nullptr;
+    bool valid = true;
+    if (FInplaceEditor == nullptr) return true;
+    const auto settle = [&] {
+        if (valid) {
+            FEditorCell = {-1, -1};
+            FInplaceEditor->Conceal();
+        } else {
+            FInplaceEditor->SetFocus();
+            MoveCurrentCell(FEditorCell.Col, FEditorCell.Row, true, true);
+        }
+    };
+    if (FEditorCell.Col != -1 && FEditorCell.Row != -1) {
+        try {
+            valid = EditorStop(FEditorCell.Col, FEditorCell.Row, FInplaceEditor->Text(), Confirmed);
+        } catch (...) {
+            settle();
+            throw;
+        }
+    }
+    settle();
+    return valid;
 }
 
 bool TFixSelCustomGrid::EditorAcceptsKey(char) { return true; }

@@ -1,5 +1,6 @@
 // The grid's model: construction, property setters with their rules, count changes, the
 // pseudo column and the stored width and height lists.
+#include "grid/CellInplaceEdit.h"
 #include "grid/Fixselgd.h"
 
 #include <algorithm>
@@ -43,6 +44,13 @@ TFixSelCustomGrid::~TFixSelCustomGrid()
     // that nothing reaches them while the base class tears the window down.
     FFixSelScrollBarList.clear();
     ForgetExtDrag(this);
+    // The editor goes first, while the grid it reports to is still whole.
+    if (FInplaceEditor != nullptr) {
+        TCellInplaceEdit* editor = FInplaceEditor;
+        FInplaceEditor = nullptr;
+        editor->AttachGrid(nullptr);
+        delete editor;
+    }
 }
 
 // ---- simple setters -----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 // Presses on sizing handles and fixed cells go to Fixselgd_sizing.cpp.
 #include <algorithm>
 
+#include "grid/CellInplaceEdit.h"
 #include "grid/Fixselgd.h"
 #include "platform/controls/Forms.h"
 
@@ -64,6 +65,7 @@ void TFixSelCustomGrid::MoveCurrentCell(int32_t ACol, int32_t ARow, bool MoveAnc
     RepaintSelectionChange(oldSel);
     RepaintCell(oldCur.Col, oldCur.Row);
     RepaintCell(FCurrent.Col, FCurrent.Row);
+    UpdateInplaceEditor();
 }
 
 void TFixSelCustomGrid::MoveSelAnchor(const TGridCell& cell)
@@ -230,11 +232,19 @@ void TFixSelCustomGrid::KeyPress(char& Key)
     TCustomControl::KeyPress(Key);
     if (Key == 0 || !HasOption(goEditing)) return;
     const auto ch = static_cast<unsigned char>(Key);
-    if ((ch == 8 || ch >= 33) && !FEditingOn) {
+    const bool editChar = ch == 8 || ch >= 33;
+    if (editChar && !FEditingOn) {
         BeginEditingWithChar(Key);
         Key = 0;
+    } else if (editChar && Focused()) {
+        // A character that reached the grid's own window while editing is on.
+        BeginEditingWithChar(Key);
+        if (FInplaceEditor != nullptr) Key = 0;
     } else if (ch == 13 && FEditingOn && !HasOption(goAlwaysShowEditor)) {
-        // An editor whose button edit wants Enter itself keeps it; there is no editor yet.
+        // An editor whose button edit wants Enter itself keeps it.
+        if (FInplaceEditor != nullptr && FInplaceEditor->ButtonEdit() != nullptr &&
+            FInplaceEditor->ButtonEdit()->WantReturns())
+            return;
         EndEditing(true);
         Key = 0;
     }
@@ -444,7 +454,9 @@ void TFixSelCustomGrid::EditTimer()
 void TFixSelCustomGrid::WMSetFocus(TMessage& Message)
 {
     TCustomControl::WMSetFocus(Message);
-    // The focus coming back from the grid's own editor changes nothing; there is no editor yet.
+    // The focus coming back from the grid's own editor changes nothing.
+    const auto from = reinterpret_cast<HWND>(Message.WParam);
+    if (FInplaceEditor != nullptr && FInplaceEditor->IsOwnWindow(from)) return;
     RepaintArea(Selection());
     UpdateInplaceEditor();
 }
@@ -453,7 +465,8 @@ void TFixSelCustomGrid::WMKillFocus(TMessage& Message)
 {
     TCustomControl::WMKillFocus(Message);
     RepaintArea(Selection());
-    CloseInplaceEditor(true);
+    const auto to = reinterpret_cast<HWND>(Message.WParam);
+    if (FInplaceEditor == nullptr || !FInplaceEditor->IsOwnWindow(to)) CloseInplaceEditor(true);
 }
 
 void TFixSelCustomGrid::CMExit(TMessage& Message)

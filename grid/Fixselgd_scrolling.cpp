@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "grid/CellInplaceEdit.h"
 #include "grid/Fixselgd.h"
 
 namespace {
@@ -120,7 +121,8 @@ void TFixSelCustomGrid::ScrollPixels(int32_t dx, int32_t dy, const GridLayout& L
 
 void TFixSelCustomGrid::TopLeftChanged()
 {
-    // The editor follows the current cell once the in-place editor exists.
+    if (FEditingOn && FInplaceEditor != nullptr)
+        FInplaceEditor->Relocate(CellBounds(FCurrent.Col, FCurrent.Row));
     if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 

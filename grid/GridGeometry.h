@@ -1,6 +1,7 @@
 #pragma once
 // The grid engine's value types and its geometry as pure functions of the model: one axis at a
 // time (columns or rows), so that layout and hit testing can be checked without a window.
+#include "richtext/ScrollStyle.h"
 #include <cstdint>
 #include <vector>
 
@@ -53,7 +54,7 @@ enum TFixSelGridDrawStateFlag : uint8_t {
 };
 using TFixSelGridDrawState = uint8_t;
 
-enum TGridScrollBars : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+using TGridScrollBars = TScrollStyle;
 enum TGridMouseState : uint8_t { msIdle, msSelecting, msRowSizing, msColSizing, msRowMoving, msColMoving };
 
 class EInvalidGridOperation : public Exception {

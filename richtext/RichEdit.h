@@ -15,6 +15,7 @@
 //   {\rtf1\ansi{\fonttbl{\f0 Name;}...}{\colortbl;\red0\green0\blue0;...}
 //    \f0\fs16\cf1\b \i \ul \strike (and their 0 forms) \par, escapes \\ \{ \} \'hh}
 // Malformed RTF raises ERichEditError and leaves the content as it was.
+#include "richtext/ScrollStyle.h"
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -36,7 +37,6 @@ enum TConsistentAttribute : uint16_t {
 using TConsistentAttributes = uint16_t;  // a set of TConsistentAttribute bits
 enum TAttributeType { atSelected, atDefaultText };
 
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TInputFormat { ifText, ifRTF };
 enum TOutputFormat { ofText, ofRTF };
 enum TAutoURLDetect { adNone, adDefault };
