@@ -37,8 +37,10 @@ void TFixSelCustomGrid::LoadInplaceEditor()
     GetEditText(c, r, value);
     FInplaceEditor->SetText(value);
     FInplaceEditor->SetOnChange(onChange);
-    FInplaceEditor->SetMaxLength(GetEditMaxLength());
-    FCanModify = FInplaceEditor->MaxLength() != -1;
+    // The parts keep no negative length, so the flag is taken from the value handed over.
+    const int32_t maxLength = GetEditMaxLength();
+    FInplaceEditor->SetMaxLength(maxLength);
+    FCanModify = maxLength != -1;
     SetEditorProperties(c, r, FInplaceEditor);
     const auto relay = [this](void (TFixSelCustomGrid::*op)(int32_t, int32_t)) {
         return [this, op](TObject*) {

@@ -149,6 +149,9 @@ public:
     void ToggleItemMark(int32_t id);
 
     void DrawCell(int32_t ACol, int32_t ARow, TRect ARect, TFixSelGridDrawState AState) override;
+    // In the tree column (with DefaultDrawing) the editor starts right of the node's indent
+    // and, with ShowTreeSigns, its glyph; its right edge stays. Then the engine's placement.
+    void SetEditorPosition(int32_t ACol, int32_t ARow, TCellInplaceEdit*& Editor) override;
 
     // Takes the place of the engine's draw-cell event, which the tree grid never raises.
     TTreeGridDrawCellEvent OnDrawCell;

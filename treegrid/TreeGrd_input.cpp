@@ -9,6 +9,7 @@
 // what is drawn. Nothing here walks the tree: rows come from the visible list.
 #include <algorithm>
 
+#include "grid/CellInplaceEdit.h"
 #include "treegrid/TreeGrd.h"
 
 namespace {
@@ -430,4 +431,18 @@ void TTreeCustomGrid::KeyPress(char& Key)
         }
     }
     TFixSelCustomGrid::KeyPress(Key);
+}
+
+// ---- the editor in the tree column ---------------------------------------------------------------
+
+void TTreeCustomGrid::SetEditorPosition(int32_t ACol, int32_t ARow, TCellInplaceEdit*& Editor)
+{
+    TVellTreeNode* node = NodeAtRow(ARow);
+    if (DefaultDrawing() && ColIndex(ACol) == FTreeColumn && node != nullptr && Editor != nullptr) {
+        int32_t shift = node->NodeLevel() * LevelStep();
+        if (FShowTreeSigns) shift += static_cast<int32_t>(GlyphForNode(*node).Width() * DeviceScale());
+        const TRect b = Editor->BoundsRect();
+        Editor->SetBounds(b.Left + shift, b.Top, b.Right - b.Left - shift, b.Bottom - b.Top);
+    }
+    TFixSelCustomGrid::SetEditorPosition(ACol, ARow, Editor);
 }

@@ -318,3 +318,71 @@ TEST_F(GridEditing, WithADoubleClickHandlerOnlyTheDelayedClickOpens)
     EXPECT_EQ(dbl, 1);
     EXPECT_FALSE(Shown());
 }
+
+TEST_F(GridEditing, PageKeysInTheEditorGoToTheGrid)
+{
+    Driver().KeyPress(VK_F2);
+    Events.clear();
+    Driver().KeyPress(VK_NEXT);
+    EXPECT_EQ(Events, (std::vector<std::string>{"stop+xyz11 1,1"}));
+    EXPECT_GT(Grid->Row(), 1);
+    EXPECT_FALSE(Shown());
+    EXPECT_FALSE(Grid->EditingOn());
+}
+
+TEST_F(GridEditing, LeavingTheGridWithARefusedValueBringsTheFocusBack)
+{
+    Driver().KeyPress(VK_F2);
+    Driver().TypeText("no");
+    Valid = false;
+    Events.clear();
+    Other->SetFocus();
+    Run();
+    EXPECT_EQ(Events, (std::vector<std::string>{"stop+no 1,1"}));
+    EXPECT_TRUE(Ed()->Focused());
+    EXPECT_TRUE(Shown());
+    EXPECT_TRUE(Grid->EditingOn());
+    Valid = true;
+    Other->SetFocus();
+    Run();
+    EXPECT_TRUE(Other->Focused());
+    EXPECT_FALSE(Shown());
+    EXPECT_FALSE(Grid->EditingOn());
+}
+
+namespace {
+// A grid whose editor refuses the digit 7 and, with MaxLength -1, cannot be typed into.
+class TRestrictedGrid : public TFixSelDrawGrid {
+public:
+    using TFixSelDrawGrid::TFixSelDrawGrid;
+    int32_t MaxLength = 0;
+    bool EditorAcceptsKey(char Key) override { return Key != '7'; }
+    int32_t GetEditMaxLength() override { return MaxLength; }
+};
+}  // namespace
+
+TEST_F(GridEditing, CharactersTypedIntoTheComboBoxAreFiltered)
+{
+    auto* g = new TRestrictedGrid(Form);
+    g->SetParent(Form);
+    g->SetBounds(0, 310, 300, 150);
+    g->SetColCount(4);
+    g->SetRowCount(4);
+    g->SetOptions(g->Options() | GridOpt(goEditing));
+    g->OnGetEditButtonType = [](TObject*, int32_t, int32_t, TEditButtonType& t) { t = etComboBox; };
+    g->OnGetEditText = [](TObject*, int32_t, int32_t, std::string& v) { v = "old"; };
+    for (const int32_t maxLength : {0, -1}) {
+        g->MaxLength = maxLength;
+        g->SetFocus();
+        Run();
+        Driver().KeyPress(VK_F2);
+        ASSERT_NE(g->InplaceEditor(), nullptr);
+        EXPECT_EQ(g->EditorCanModify(), maxLength != -1);
+        const int beeps = Driver().Backend().BeepCount();
+        Driver().TypeText("a7b");
+        EXPECT_EQ(g->InplaceEditor()->Text(), maxLength == 0 ? "ab" : "old") << maxLength;
+        EXPECT_EQ(Driver().Backend().BeepCount(), beeps + 1) << maxLength;
+        Driver().KeyPress(VK_ESCAPE);
+        EXPECT_FALSE(g->EditingOn());
+    }
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/CellInplaceEdit.h"
 #include "tests/treegrid/TreeGridFixture.h"
 
 namespace {
@@ -532,4 +533,39 @@ TEST_F(TreeGridInput, EventsInOrder)
         EXPECT_EQ(log, c.expected) << c.name;
     }
     EXPECT_FALSE(Node(2).Opened());
+}
+
+TEST_F(TreeGridInput, TheEditorInTheTreeColumnStartsRightOfIndentAndGlyph)
+{
+    Grid->SetOptions(Grid->Options() | GridOpt(goEditing));
+    TRect seen{};
+    Grid->OnSetEditorPosition = [&](TObject*, int32_t, int32_t, TCellInplaceEdit*& e) { seen = e->BoundsRect(); };
+    struct EditorCase {
+        int32_t col, id;
+        bool signs, defaultDrawing, shifted;
+    };
+    for (const EditorCase& c : std::vector<EditorCase>{{1, 3, true, true, true},
+                                                       {1, 1, false, true, true},
+                                                       {1, 10, true, false, false},
+                                                       {2, 3, true, true, false}}) {
+        Grid->SetShowTreeSigns(c.signs);
+        Grid->SetDefaultDrawing(c.defaultDrawing);
+        Grid->MoveCurrentCell(c.col, RowOf(c.id), true, true);
+        Grid->SetFocus();
+        Run();
+        Driver().KeyPress(VK_F2);
+        ASSERT_NE(Grid->InplaceEditor(), nullptr);
+        TVellTreeNode& n = Node(c.id);
+        const int32_t shift = !c.shifted ? 0
+                                         : n.NodeLevel() * Grid->LevelStep() +
+                                               (c.signs ? Grid->GlyphForNode(n).Width() : 0);
+        const TRect cell = Grid->CellBounds(c.col, RowOf(c.id)), b = Grid->InplaceEditor()->BoundsRect();
+        EXPECT_EQ(b.Left, cell.Left + shift) << c.id;
+        EXPECT_EQ(b.Right, cell.Right) << c.id;
+        EXPECT_EQ(b.Top, cell.Top) << c.id;
+        EXPECT_EQ(seen.Left, b.Left) << c.id;  // the event comes after the shift
+        if (c.shifted) EXPECT_GT(shift, 0) << c.id;
+        Driver().KeyPress(VK_ESCAPE);
+        EXPECT_FALSE(Grid->EditingOn()) << c.id;
+    }
 }
