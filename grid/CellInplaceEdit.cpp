@@ -68,6 +68,17 @@ void TCellInplaceEdit::Conceal()
     if (HandleAllocated() && Visible()) ShowWindow(FHandle, SW_HIDE);
 }
 
+void TCellInplaceEdit::HookTextChange()
+{
+    TNotifyEvent hook = [this](TObject* Sender) {
+        if (FGrid != nullptr && FGrid->FEditorCell.Col != -1 && FGrid->FEditorCell.Row != -1)
+            FGrid->SetEditText(FGrid->FEditorCell.Col, FGrid->FEditorCell.Row, Text());
+        if (OnChange) OnChange(Sender);
+    };
+    if (ButtonEdit() != nullptr) ButtonEdit()->OnChange = hook;
+    if (ComboBox() != nullptr) ComboBox()->OnChange = hook;
+}
+
 void TCellInplaceEdit::CMShowingChanged(TMessage&) {}
 
 void TCellInplaceEdit::WMGetDlgCode(TMessage& Message)

@@ -18,6 +18,9 @@ public:
     void ShowAt(const TRect& Rect) { Place(Rect, true); }
     void Relocate(const TRect& Rect) { Place(Rect, false); }
     void Conceal();
+    // Makes the active part's text changes reach the grid (then the editor's own OnChange);
+    // the grid calls it after each load, and SetOnChange undoes it until the next.
+    void HookTextChange();
     // Takes the focus only while its window is visible, through the grid's form.
     void SetFocus() override;
     void Invalidate() override;

@@ -52,6 +52,7 @@ void TFixSelCustomGrid::LoadInplaceEditor()
     FInplaceEditor->SetOnUpClick(relay(&TFixSelCustomGrid::EditUpClick));
     FInplaceEditor->SetOnDownClick(relay(&TFixSelCustomGrid::EditDownClick));
     FInplaceEditor->SelectAllText();
+    FInplaceEditor->HookTextChange();
 }
 
 TRect TFixSelCustomGrid::InplaceEditorBounds()

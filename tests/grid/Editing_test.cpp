@@ -386,3 +386,24 @@ TEST_F(GridEditing, CharactersTypedIntoTheComboBoxAreFiltered)
         EXPECT_FALSE(g->EditingOn());
     }
 }
+
+TEST_F(GridEditing, TypedTextReachesOnSetEditTextButLoadingDoesNot)
+{
+    int appChanges = 0;
+    Grid->OnSetEditText = [&](TObject*, int32_t c, int32_t r, const std::string& v) { Log("set " + v, c, r); };
+    Grid->OnSetEditorProperties = [&](TObject*, int32_t, int32_t, TCellInplaceEdit*& e) {
+        e->SetOnChange([&](TObject*) { ++appChanges; });
+    };
+    for (TEditButtonType kind : {etNone, etComboBox}) {
+        Kind = kind;
+        Events.clear();
+        appChanges = 0;
+        Driver().KeyPress(VK_F2);
+        EXPECT_EQ(appChanges, 0) << int(kind);
+        Events.clear();
+        Driver().TypeText("ab");
+        EXPECT_EQ(Events, (std::vector<std::string>{"set a 1,1", "set ab 1,1"})) << int(kind);
+        EXPECT_EQ(appChanges, 2) << int(kind);
+        Driver().KeyPress(VK_ESCAPE);
+    }
+}
