@@ -407,3 +407,27 @@ TEST_F(GridEditing, TypedTextReachesOnSetEditTextButLoadingDoesNot)
         Driver().KeyPress(VK_ESCAPE);
     }
 }
+
+TEST_F(GridEditing, AnExceptionFromOnEditorStopStillClosesTheEditor)
+{
+    Driver().KeyPress(VK_F2);
+    ASSERT_TRUE(Shown());
+    bool thrown = false;
+    Grid->OnEditorStop = [&](TObject*, int32_t, int32_t, const std::string&, bool, bool& valid) {
+        valid = false;
+        thrown = true;
+        throw Exception("conversion failed");
+    };
+    EXPECT_THROW(Grid->CloseInplaceEditor(true), Exception);
+    EXPECT_TRUE(thrown);
+    EXPECT_FALSE(Shown());
+    // The guard is down again: the next edit's stop raises the event.
+    int stops = 0;
+    Grid->OnEditorStop = [&](TObject*, int32_t, int32_t, const std::string&, bool, bool&) { ++stops; };
+    EXPECT_TRUE(Grid->CloseInplaceEditor(true));  // nothing held any more
+    EXPECT_EQ(stops, 0);
+    Grid->EndEditing(true);
+    Driver().KeyPress(VK_F2);
+    Driver().KeyPress(VK_RETURN);
+    EXPECT_EQ(stops, 1);
+}
