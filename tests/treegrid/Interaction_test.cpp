@@ -564,7 +564,9 @@ TEST_F(TreeGridInput, TheEditorInTheTreeColumnStartsRightOfIndentAndGlyph)
         EXPECT_EQ(b.Right, cell.Right) << c.id;
         EXPECT_EQ(b.Top, cell.Top) << c.id;
         EXPECT_EQ(seen.Left, b.Left) << c.id;  // the event comes after the shift
-        if (c.shifted) EXPECT_GT(shift, 0) << c.id;
+        if (c.shifted) {
+            EXPECT_GT(shift, 0) << c.id;
+        }
         Driver().KeyPress(VK_ESCAPE);
         EXPECT_FALSE(Grid->EditingOn()) << c.id;
     }
