@@ -431,3 +431,27 @@ TEST_F(GridEditing, AnExceptionFromOnEditorStopStillClosesTheEditor)
     Driver().KeyPress(VK_RETURN);
     EXPECT_EQ(stops, 1);
 }
+
+TEST_F(GridEditing, HomeEndLeftRightLeaveTheEditorOnlyWithAlwaysShowEditor)
+{
+    struct KeyCase {
+        uint16_t key;
+        int32_t always, plain;  // the column afterwards, starting at 4
+    };
+    for (const bool always : {true, false}) {
+        Grid->SetOptions(always ? TGridOptions(Grid->Options() | GridOpt(goAlwaysShowEditor))
+                                : TGridOptions(Grid->Options() & ~GridOpt(goAlwaysShowEditor)));
+        for (const KeyCase& k : std::vector<KeyCase>{{VK_HOME, 1, 4}, {VK_END, 9, 4}, {VK_LEFT, 3, 4}, {VK_RIGHT, 5, 4}}) {
+            Grid->MoveCurrentCell(4, 2, true, true);
+            Run();
+            if (!Grid->EditingOn()) Driver().KeyPress(VK_F2);
+            ASSERT_TRUE(Shown()) << k.key;
+            ASSERT_TRUE(Ed()->Focused()) << k.key;
+            Driver().KeyPress(k.key);
+            EXPECT_EQ(Grid->Col(), always ? k.always : k.plain) << k.key << " always " << always;
+            EXPECT_TRUE(Shown()) << k.key;
+            ExpectOverCell("after the key");
+        }
+        Grid->EndEditing(true);
+    }
+}
