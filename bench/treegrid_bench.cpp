@@ -1,6 +1,6 @@
-// Painting a 1920 x 1080 tree grid over the 797,160-item sample tree (twelve levels of three):
-// a full frame, a frame after a page down, and closing and opening the root with the repaint
-// that follows. Reported per frame, per cell drawn, and as heap allocations per frame (every
+// Painting the demo's main-window grid as the program starts it, and a 1920 x 1080 tree grid
+// over the 797,160-item sample tree (twelve levels of three): a full frame, a frame after a page
+// down, and closing and opening the root with the repaint that follows. Reported per frame, per cell drawn, and as heap allocations per frame (every
 // operator new of the process is counted), which must not grow with the cells drawn.
 #include <benchmark/benchmark.h>
 
@@ -150,3 +150,28 @@ static void BM_TreeGridCloseOpenRoot(benchmark::State& state)
     Report(state, b, allocations);
 }
 BENCHMARK(BM_TreeGridCloseOpenRoot)->Unit(benchmark::kMillisecond);
+
+// The main window as the program creates it (1093 items, every third hidden), its grid
+// repainted whole; the demo draws its five attribute columns in OnDrawCell.
+static void BM_MainWindowGrid(benchmark::State& state)
+{
+    THeadlessDriver driver;
+    ItemCounter = 0;
+    auto app = std::make_unique<TApplication>(nullptr);
+    TForm1* form = nullptr;
+    app->CreateForm(form);
+    form->Show();
+    driver.RunUntilIdle();
+    TTreeDrawGrid* grid = form->TreeDrawGrid1;
+    grid->Invalidate();
+    driver.RunUntilIdle();  // masks cached, text glyphs rendered
+    const uint64_t a0 = gAllocations.load();
+    for (auto _ : state) {
+        grid->Invalidate();
+        driver.RunUntilIdle();
+    }
+    state.counters["allocs/frame"] = double(gAllocations.load() - a0) / double(state.iterations());
+    state.counters["rows"] = double(grid->RowCount());
+    app.reset();
+}
+BENCHMARK(BM_MainWindowGrid)->Unit(benchmark::kMicrosecond);
