@@ -8,6 +8,7 @@
 //                         sample tree
 //   Treefrm_cells.cpp     the texts of the cells and the grid's draw-cell handler
 //   Treefrm_handlers.cpp  the buttons and layout controls beside the grid
+//   Treefrm_editing.cpp   in-place editing of the grid's cells
 //
 // The window is loaded from the form resource "TForm1"; the stored values of the controls
 // reach the handlers by name. Its OnCreate (FormCreate) builds the model and the samples, its
@@ -88,6 +89,23 @@ public:
     void TreeDrawGrid1DrawCell(TObject* Sender, int32_t ACol, int32_t ARow, int32_t AColIndex, int32_t ARowIndex,
                                TRect ARect, TFixSelGridDrawState AState, TColor ItemColor,
                                TVellTreeNode* VellTreeNode);
+
+    // -- in-place editing of the grid's cells (display coordinates) --
+    // The marking column is never edited, a folder's Numeric neither (with an error box).
+    void TreeDrawGrid1GetCellEditable(TObject* Sender, int32_t ACol, int32_t ARow, bool& Editable);
+    void TreeDrawGrid1GetEditText(TObject* Sender, int32_t ACol, int32_t ARow, std::string& Value);
+    void TreeDrawGrid1GetEditButtonType(TObject* Sender, int32_t ACol, int32_t ARow, TEditButtonType& ButtonType);
+    void TreeDrawGrid1GetEditorEnabled(TObject* Sender, int32_t ACol, int32_t ARow, bool& Enabled);
+    void TreeDrawGrid1SetEditorProperties(TObject* Sender, int32_t ACol, int32_t ARow,
+                                          TCellInplaceEdit*& InplaceEditor);
+    // Stores a confirmed value in the row's item, then sums and grid follow; a value that does
+    // not convert is shown in an error box and refused.
+    void TreeDrawGrid1EditorStop(TObject* Sender, int32_t ACol, int32_t ARow, const std::string& Value,
+                                 bool Confirmed, bool& Valid);
+    // The spin buttons and the ellipsis (Set Date, Set Colour) change only the editor.
+    void TreeDrawGrid1EditUpClick(TObject* Sender, int32_t Col, int32_t Row);
+    void TreeDrawGrid1EditDownClick(TObject* Sender, int32_t Col, int32_t Row);
+    void TreeDrawGrid1EditButtonClick(TObject* Sender, int32_t Col, int32_t Row);
 
     // -- buttons: they act on the grid's current row --
     void Button1Click(TObject* Sender);  // Mark Subtree

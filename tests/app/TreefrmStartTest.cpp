@@ -121,9 +121,16 @@ TEST_F(DemoForm, GridCarriesItsStoredSettings)
         EXPECT_EQ(Grid->Glyph(g).Width(), 16) << int(g);
         EXPECT_EQ(Grid->Glyph(g).Height(), 16) << int(g);
     }
-    // The editing events wait for the cell editors.
-    EXPECT_FALSE(Grid->OnGetCellEditable);
-    EXPECT_FALSE(Grid->OnEditorStop);
+    // Every editing event has its handler.
+    EXPECT_TRUE(Grid->OnGetCellEditable);
+    EXPECT_TRUE(Grid->OnGetEditText);
+    EXPECT_TRUE(Grid->OnGetEditButtonType);
+    EXPECT_TRUE(Grid->OnGetEditorEnabled);
+    EXPECT_TRUE(Grid->OnSetEditorProperties);
+    EXPECT_TRUE(Grid->OnEditorStop);
+    EXPECT_TRUE(Grid->OnEditUpClick);
+    EXPECT_TRUE(Grid->OnEditDownClick);
+    EXPECT_TRUE(Grid->OnEditButtonClick);
     EXPECT_TRUE(Grid->OnDrawCell);
 }
 

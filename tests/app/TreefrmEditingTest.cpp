@@ -1,0 +1,275 @@
+// Editing the demo's cells in place by real input: the typed editors of the columns, values
+// stored in the items and summed up the tree, refused values with their error boxes, and the
+// Set Date and Set Colour dialogs behind the ellipsis buttons.
+#include <string>
+#include <vector>
+
+#include "calendar/ExtCal.h"
+#include "calendar/Ssetdate.h"
+#include "colour/SetColor.h"
+#include "editors/CellEdit.h"
+#include "grid/CellInplaceEdit.h"
+#include "platform/controls/Buttons.h"
+#include "platform/core/DateTime.h"
+#include "tests/app/DemoFormFixture.h"
+
+namespace {
+// Display columns as the form stores them (no column moved).
+constexpr int32_t kTreeCol = 1, kStringCol = 2, kNumericCol = 3, kLogicalCol = 4, kDateCol = 5, kColourCol = 6;
+
+class DemoEditing : public DemoForm {
+protected:
+    void SetUp() override
+    {
+        DemoForm::SetUp();
+        for (int32_t r = 1; r < Grid->RowCount() && LeafRow < 0; ++r)
+            if (!Grid->NodeAtRow(r)->HasChildren()) LeafRow = r;
+        ASSERT_GT(LeafRow, 1);
+        Grid->SetFocus();
+        Driver.RunUntilIdle();
+    }
+    TCellInplaceEdit* Ed() const { return Grid->InplaceEditor(); }
+    bool Shown() const { return Ed() != nullptr && IsWindowVisible(Ed()->Handle()); }
+    TDemoTreeItem& ItemAt(int32_t row) const { return *dynamic_cast<TDemoTreeItem*>(Grid->NodeAtRow(row)->Item()); }
+    void Open(int32_t col, int32_t row)
+    {
+        Grid->MoveCurrentCell(col, row, true, true);
+        Driver.RunUntilIdle();
+        Driver.KeyPress(VK_F2);
+    }
+    void ClickIn(TControl* c, int32_t x, int32_t y) { Driver.Click(c->ClientToScreen(TPoint{x, y})); }
+    void ClickEllipsis()
+    {
+        TControl* b = Ed()->ButtonEdit()->ButtonGlyphButton();
+        ASSERT_NE(b, nullptr);
+        ClickIn(b, b->Width() / 2, b->Height() / 2);
+    }
+    int32_t LeafRow = -1;
+};
+}  // namespace
+
+TEST_F(DemoEditing, NameAndStringAreTypedAndConfirmedWithEnter)
+{
+    Open(kTreeCol, LeafRow);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Ed()->EditButtonType(), etNone);
+    EXPECT_EQ(Ed()->Text(), ItemAt(LeafRow).Name);
+    EXPECT_EQ(Ed()->Color(), clWindow);
+    Driver.TypeText("Renamed");
+    Driver.KeyPress(VK_RETURN);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(ItemAt(LeafRow).Name, "Renamed");
+    EXPECT_EQ(Form->CellText(Grid->NodeAtRow(LeafRow), kTreeCol, LeafRow), "Renamed");
+
+    Open(kStringCol, LeafRow);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Ed()->EditButtonType(), etNone);
+    Driver.TypeText("some text");
+    Driver.KeyPress(VK_RETURN);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(ItemAt(LeafRow).StringAttr, "some text");
+}
+
+TEST_F(DemoEditing, TheMarkingColumnNeverOpensAnEditor)
+{
+    Open(0, LeafRow);
+    EXPECT_FALSE(Shown());
+}
+
+TEST_F(DemoEditing, ALeafsNumericIsSpunAndTypedAndTheSumsFollowUpTheTree)
+{
+    std::vector<TDemoTreeItem*> ancestors;
+    for (TVellTreeNode* n = Grid->NodeAtRow(LeafRow)->Parent(); n != nullptr; n = n->Parent())
+        ancestors.push_back(dynamic_cast<TDemoTreeItem*>(n->Item()));
+    ASSERT_FALSE(ancestors.empty());
+    std::vector<int32_t> before;
+    for (TDemoTreeItem* a : ancestors) before.push_back(a->NumericAttr);
+    const int32_t old = ItemAt(LeafRow).NumericAttr;
+
+    Open(kNumericCol, LeafRow);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Ed()->EditButtonType(), etSpin);
+    EXPECT_EQ(Ed()->Text(), std::to_string(old));
+    Driver.TypeText("7");
+    EXPECT_EQ(Ed()->Text(), "7");
+    TControl* spin = Ed()->ButtonEdit()->SpinControl();
+    ASSERT_NE(spin, nullptr);
+    ClickIn(spin, spin->Width() / 2, spin->Height() / 4);  // up
+    ClickIn(spin, spin->Width() / 2, spin->Height() / 4);
+    EXPECT_EQ(Ed()->Text(), "9");
+    ClickIn(spin, spin->Width() / 2, spin->Height() * 3 / 4);  // down
+    EXPECT_EQ(Ed()->Text(), "8");
+    // The item changes only when the editor stops.
+    EXPECT_EQ(ItemAt(LeafRow).NumericAttr, old);
+    Driver.KeyPress(VK_RETURN);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(ItemAt(LeafRow).NumericAttr, 8);
+    for (size_t i = 0; i < ancestors.size(); ++i) EXPECT_EQ(ancestors[i]->NumericAttr, before[i] + 8 - old) << i;
+    EXPECT_EQ(Form->CellText(Grid->NodeAtRow(1), kNumericCol, 1), std::to_string(before.back() + 8 - old));
+}
+
+TEST_F(DemoEditing, SpinButtonsOnATextThatIsNoNumberGiveZero)
+{
+    Open(kNumericCol, LeafRow);
+    ASSERT_TRUE(Shown());
+    Driver.TypeText("x");
+    TControl* spin = Ed()->ButtonEdit()->SpinControl();
+    ClickIn(spin, spin->Width() / 2, spin->Height() * 3 / 4);
+    EXPECT_EQ(Ed()->Text(), "0");
+    Ed()->SelectAllText();
+    Driver.TypeText("41");
+    ClickIn(spin, spin->Width() / 2, spin->Height() / 4);
+    EXPECT_EQ(Ed()->Text(), "42");
+    Driver.KeyPress(VK_ESCAPE);
+}
+
+TEST_F(DemoEditing, AFoldersNumericIsRefusedWithTheLeafOnlyMessage)
+{
+    RecordErrorBoxes();
+    const int32_t sum = ItemAt(1).NumericAttr;
+    Open(kNumericCol, 1);
+    EXPECT_FALSE(Shown());
+    ASSERT_FALSE(ErrorBoxes.empty());
+    for (const std::string& m : ErrorBoxes) EXPECT_EQ(m, "This parameter may be edited for a leaf item only");
+    EXPECT_EQ(ItemAt(1).NumericAttr, sum);
+}
+
+TEST_F(DemoEditing, ANonNumberIsRefusedWithTheConversionErrorAndTheEditorStays)
+{
+    RecordErrorBoxes();
+    const int32_t old = ItemAt(LeafRow).NumericAttr;
+    Open(kNumericCol, LeafRow);
+    ASSERT_TRUE(Shown());
+    Driver.TypeText("12a");
+    Driver.KeyPress(VK_RETURN);
+    ASSERT_FALSE(ErrorBoxes.empty());
+    EXPECT_NE(ErrorBoxes.front().find("12a"), std::string::npos) << ErrorBoxes.front();
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(Ed()->Text(), "12a");
+    EXPECT_EQ(ItemAt(LeafRow).NumericAttr, old);
+    Driver.KeyPress(VK_ESCAPE);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(ItemAt(LeafRow).NumericAttr, old);
+}
+
+TEST_F(DemoEditing, LogicalOffersYesAndNoInAList)
+{
+    ItemAt(LeafRow).LogicalAttr = true;
+    Open(kLogicalCol, LeafRow);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Ed()->EditButtonType(), etComboBox);
+    TCellComboBox* combo = Ed()->ComboBox();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->Style(), csDropDownList);
+    ASSERT_EQ(combo->Items().Count(), 2);
+    EXPECT_EQ(combo->Items()[0], "Yes");
+    EXPECT_EQ(combo->Items()[1], "No");
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    Driver.TypeText("N");
+    EXPECT_EQ(Ed()->Text(), "No");
+    Driver.KeyPress(VK_RETURN);
+    EXPECT_FALSE(Shown());
+    EXPECT_FALSE(ItemAt(LeafRow).LogicalAttr);
+
+    Open(kLogicalCol, LeafRow);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Ed()->ComboBox()->ItemIndex(), 1);
+    Driver.TypeText("Y");
+    Driver.KeyPress(VK_RETURN);
+    EXPECT_TRUE(ItemAt(LeafRow).LogicalAttr);
+}
+
+TEST_F(DemoEditing, TheDateButtonOpensSetDateAndAnInvalidDateIsRefused)
+{
+    const TDateTime chosen = EncodeDate(2021, 3, 14);
+    ItemAt(LeafRow).DateAttr = EncodeDate(2020, 1, 2);
+    TDateTime shown = 0;
+    int32_t dialogs = 0;
+    Driver.OnModal([&](HWND wnd) {
+        auto* dlg = dynamic_cast<TSimpleSetDateDlg*>(TWinControl::FindControl(wnd));
+        ASSERT_NE(dlg, nullptr);
+        ++dialogs;
+        shown = dlg->SetDateExtCalendar->SelectedDate();
+        dlg->SetDateExtCalendar->SelectDate(chosen);
+        Driver.Click(Centre(dialogs == 1 ? dlg->OKBtn : dlg->CancelBtn));
+    });
+    Open(kDateCol, LeafRow);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Ed()->EditButtonType(), etButton);
+    EXPECT_EQ(Ed()->Text(), DateToStr(EncodeDate(2020, 1, 2)));
+    ClickEllipsis();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(shown, EncodeDate(2020, 1, 2));
+    EXPECT_EQ(Ed()->Text(), DateToStr(chosen));
+    EXPECT_EQ(ItemAt(LeafRow).DateAttr, EncodeDate(2020, 1, 2));
+    Driver.KeyPress(VK_RETURN);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(ItemAt(LeafRow).DateAttr, chosen);
+
+    // An invalid date: the dialog starts on today and, cancelled, changes nothing; the typed
+    // text is refused at the stop.
+    Open(kDateCol, LeafRow);
+    ASSERT_TRUE(Shown());
+    Driver.TypeText("99.99.x");
+    ClickEllipsis();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(shown, Date());
+    EXPECT_EQ(Ed()->Text(), "99.99.x");
+    RecordErrorBoxes();
+    Driver.KeyPress(VK_RETURN);
+    ASSERT_FALSE(ErrorBoxes.empty());
+    EXPECT_NE(ErrorBoxes.front().find("99.99.x"), std::string::npos) << ErrorBoxes.front();
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(Ed()->Text(), "99.99.x");
+    EXPECT_EQ(ItemAt(LeafRow).DateAttr, chosen);
+    Driver.KeyPress(VK_ESCAPE);
+    EXPECT_FALSE(Shown());
+}
+
+TEST_F(DemoEditing, TheColourButtonOpensSetColourAndTheEditorTakesNoTyping)
+{
+    ItemAt(LeafRow).ColourAttr = clYellow;
+    TColor offered = 0;
+    TColor chosen = 0;
+    Driver.OnModal([&](HWND wnd) {
+        auto* dlg = dynamic_cast<TSimpleSetColorDlg*>(TWinControl::FindControl(wnd));
+        ASSERT_NE(dlg, nullptr);
+        offered = dlg->TextFBColorGrid1->ForegroundRGB();
+        dlg->TextFBColorGrid1->SetForegroundRGB(clBlue);
+        chosen = dlg->TextFBColorGrid1->ForegroundRGB();
+        Driver.Click(Centre(dlg->OKBtn));
+    });
+    Open(kColourCol, LeafRow);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Ed()->EditButtonType(), etButton);
+    EXPECT_EQ(Ed()->Color(), clYellow);
+    EXPECT_EQ(Ed()->Text(), "");
+    Driver.TypeText("abc");
+    EXPECT_EQ(Ed()->Text(), "");
+    ClickEllipsis();
+    EXPECT_EQ(offered, clYellow);
+    EXPECT_EQ(chosen, clBlue);
+    EXPECT_EQ(Ed()->Color(), clBlue);
+    EXPECT_EQ(ItemAt(LeafRow).ColourAttr, clYellow);
+    Driver.KeyPress(VK_RETURN);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(ItemAt(LeafRow).ColourAttr, clBlue);
+}
+
+TEST_F(DemoEditing, EscapeCancelsAndKeepsTheValue)
+{
+    const std::string name = ItemAt(LeafRow).Name;
+    const int32_t number = ItemAt(LeafRow).NumericAttr;
+    Open(kTreeCol, LeafRow);
+    ASSERT_TRUE(Shown());
+    Driver.TypeText("Other");
+    Driver.KeyPress(VK_ESCAPE);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(ItemAt(LeafRow).Name, name);
+    Open(kNumericCol, LeafRow);
+    ASSERT_TRUE(Shown());
+    Driver.TypeText("5");
+    Driver.KeyPress(VK_ESCAPE);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(ItemAt(LeafRow).NumericAttr, number);
+}
