@@ -45,8 +45,8 @@ protected:
                 if (Pixel(c, x, y) == color) ++n;
         return n;
     }
-    // A key with modifiers held in their own key events, so that the keyboard state still shows
-    // them when the loop dispatches the key (the driver's KeyPress releases them before that).
+    // A key with modifiers held in key events of their own and no typed text, unlike the
+    // driver's KeyPress, which also types the character of a shifted letter.
     void Press(uint16_t vk, TKeyModifier m = kmNone)
     {
         const std::pair<TKeyModifier, uint16_t> mods[] = {{kmShift, VK_SHIFT}, {kmCtrl, VK_CONTROL}, {kmAlt, VK_MENU}};
