@@ -49,15 +49,12 @@ protected:
     // driver's KeyPress, which also types the character of a shifted letter.
     void Press(uint16_t vk, TKeyModifier m = kmNone)
     {
-        const std::pair<TKeyModifier, uint16_t> mods[] = {{kmShift, VK_SHIFT}, {kmCtrl, VK_CONTROL}, {kmAlt, VK_MENU}};
-        for (auto [bit, key] : mods)
-            if (m & bit) Driver.KeyDown(key);
-        if (m == kmNone)
+        if (m == kmNone) {
             Driver.KeyPress(vk);
-        else
-            Driver.KeyDown(vk), Driver.KeyUp(vk);
-        for (auto [bit, key] : mods)
-            if (m & bit) Driver.KeyUp(key);
+        } else {
+            Driver.KeyDown(vk, m);  // modifiers first, released after the key
+            Driver.KeyUp(vk, m);
+        }
     }
     void Save(const std::string& name) { Driver.SavePNG(Form->Handle(), name); }
 };
