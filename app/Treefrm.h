@@ -19,7 +19,7 @@
 
 #include "app/DemoTree.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Streaming.h"
+#include "platform/components/Streaming.h"
 #include "treegrid/TreeGrd.h"
 
 class TButton;

@@ -8,7 +8,7 @@
 #include "calendar/Ssetdate.h"
 #include "colour/SetColor.h"
 #include "grid/CellInplaceEdit.h"
-#include "platform/controls/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/core/Convert.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"

@@ -2,10 +2,10 @@
 #include <string>
 
 #include "app/Treefrm.h"
-#include "platform/controls/Dialogs.h"
-#include "platform/controls/ScrollBar.h"
-#include "platform/controls/Spin.h"
-#include "platform/controls/StdCtrls.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/ScrollBar.h"
+#include "platform/widgets/Spin.h"
+#include "platform/widgets/StdCtrls.h"
 
 namespace {
 // The handlers' errors reach the application's default error display, which is a message box

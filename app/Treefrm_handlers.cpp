@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/Treefrm.h"
-#include "platform/controls/ScrollBar.h"
-#include "platform/controls/Spin.h"
-#include "platform/controls/StdCtrls.h"
+#include "platform/widgets/ScrollBar.h"
+#include "platform/widgets/Spin.h"
+#include "platform/widgets/StdCtrls.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Exception.h"
 

@@ -1,9 +1,9 @@
 // The calendar with month and year navigation: creation, title, keys, layout and focus.
 #include "calendar/ExtCal.h"
 
-#include "platform/controls/Buttons.h"
-#include "platform/controls/StdCtrls.h"
-#include "platform/controls/Streaming.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/StdCtrls.h"
+#include "platform/components/Streaming.h"
 #include "platform/core/Convert.h"
 
 const std::array<const char*, 12> MonthNames = {"January", "February", "March",     "April",   "May",      "June",

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "calendar/MoreCal.h"
-#include "platform/controls/Spin.h"
+#include "platform/widgets/Spin.h"
 
 class TBitBtn;
 class TLabel;

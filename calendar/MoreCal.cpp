@@ -4,7 +4,7 @@
 
 
 #include "platform/controls/ExtCtrls.h"
-#include "platform/controls/Streaming.h"
+#include "platform/components/Streaming.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Exception.h"
 

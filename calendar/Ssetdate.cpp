@@ -2,7 +2,7 @@
 #include "calendar/Ssetdate.h"
 
 #include "calendar/ExtCal.h"
-#include "platform/controls/Buttons.h"
+#include "platform/widgets/Buttons.h"
 
 TSimpleSetDateDlg::TSimpleSetDateDlg(TComponent* AOwner) : TForm(AOwner), FBindings(this)
 {

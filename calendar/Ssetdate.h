@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/controls/Forms.h"
-#include "platform/controls/Streaming.h"
+#include "platform/components/Streaming.h"
 #include "platform/core/DateTime.h"
 
 class TBitBtn;

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/controls/Buttons.h"
-#include "platform/controls/StdCtrls.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/StdCtrls.h"
 
 TSimpleSetColorDlg::TSimpleSetColorDlg(TComponent* AOwner) : TForm(AOwner), FBindings(this)
 {

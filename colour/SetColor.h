@@ -3,7 +3,7 @@
 // and confirmed with OK.
 #include "colour/Tclrgrd.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Streaming.h"
+#include "platform/components/Streaming.h"
 
 class TBitBtn;
 class TLabel;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/controls/Streaming.h"
+#include "platform/components/Streaming.h"
 
 TTextFBColorGrid::TTextFBColorGrid(TComponent* AOwner) : TCustomControl(AOwner)
 {

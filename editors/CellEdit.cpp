@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/controls/Streaming.h"
+#include "platform/components/Streaming.h"
 
 TCellEdit::TCellEdit(TComponent* AOwner) : TCustomControl(AOwner)
 {

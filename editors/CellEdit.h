@@ -18,7 +18,7 @@
 #include <string>
 
 #include "editors/Editbtn.h"
-#include "platform/controls/ComboBox.h"
+#include "platform/widgets/ComboBox.h"
 #include "platform/controls/Controls.h"
 #include "platform/core/StringList.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/controls/Streaming.h"
+#include "platform/components/Streaming.h"
 #include "platform/core/Stream.h"
 
 TButtonEdit::TButtonEdit(TComponent* AOwner) : TCustomControl(AOwner)

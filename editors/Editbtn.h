@@ -21,10 +21,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/controls/Buttons.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/controls/Controls.h"
-#include "platform/controls/Menus.h"
-#include "platform/controls/Spin.h"
+#include "platform/widgets/Menus.h"
+#include "platform/widgets/Spin.h"
 #include "richtext/ExtRichEdit.h"
 
 // The editor kind. The grid declares it opaquely with this underlying type.

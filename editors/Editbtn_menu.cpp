@@ -3,7 +3,7 @@
 // read-only state of that moment; every command checks again before it acts.
 #include "editors/Editbtn.h"
 
-#include "platform/controls/FontDialog.h"
+#include "platform/dialogs/FontDialog.h"
 #include "platform/windows/Windows.h"
 
 TMenuItem* TButtonEdit::AddMenuItem(const std::string& Caption, TShortCut ShortCut, bool Enabled, TNotifyEvent OnClick)

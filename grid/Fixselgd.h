@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/controls/Controls.h"
-#include "platform/controls/ScrollBar.h"
+#include "platform/widgets/ScrollBar.h"
 #include "platform/core/Exception.h"
 #include "platform/core/TypedStream.h"
 #include "platform/graphics/Bitmap.h"

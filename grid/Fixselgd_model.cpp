@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/controls/Streaming.h"
+#include "platform/components/Streaming.h"
 
 namespace {
 const char* const kIndexOutOfRange = "Grid index out of range";

@@ -1,7 +1,7 @@
 // The rich text field with its change relay.
 #include "richtext/ExtRichEdit.h"
 
-#include "platform/controls/Streaming.h"
+#include "platform/components/Streaming.h"
 
 TExtRichEdit::TExtRichEdit(TComponent* AOwner) : TRichEdit(AOwner)
 {

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/CaretBlinker.h"
+#include "platform/widgets/CaretBlinker.h"
 #include "platform/controls/Controls.h"
-#include "platform/controls/ScrollBar.h"
+#include "platform/widgets/ScrollBar.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Stream.h"
 #include "richtext/RichText.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/EditText.h"
+#include "platform/widgets/EditText.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 

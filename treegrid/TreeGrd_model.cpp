@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/controls/Streaming.h"
+#include "platform/components/Streaming.h"
 
 namespace {
 // In creation order; the hidden overlay is asked for in mixed case, resource names match

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/Classes.h"
+#include "platform/components/Classes.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Font.h"
 #include "platform/windows/Backend.h"
@@ -177,6 +177,9 @@ public:
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* AParent);
     bool HasParent() const { return FParent != nullptr; }
+    TComponent* ParentComponent() const override;
+    bool SetParentComponent(TComponent* parent) override;
+    void GetChildren(std::vector<const TComponent*>& children, const TComponent& root) const override;
 
     // Bounds in the parent's client coordinates (screen for a form).
     int32_t Left() const { return FLeft; }
@@ -414,6 +417,8 @@ public:
     static TWinControl* FindControl(HWND wnd);
 
     int32_t ControlCount() const { return static_cast<int32_t>(FControls.size()); }
+    // In a stream, a container's children are its controls that the root owns.
+    void GetChildren(std::vector<const TComponent*>& children, const TComponent& root) const override;
     // Children in z-order (windowless first as inserted, then windowed), bottom first.
     TControl* Controls(int32_t index) const;
     void InsertControl(TControl* AControl);

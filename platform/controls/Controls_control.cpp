@@ -9,6 +9,11 @@ TControl* gCaptureControl = nullptr;
 TControl* gMouseControl = nullptr;
 }  // namespace detail
 
+namespace {
+// Here rather than beside the declarations: every program with a control links this file.
+const bool kControlClassesRegistered = (detail::RegisterControlClasses(), true);
+}  // namespace
+
 using detail::gCaptureControl;
 using detail::gMouseControl;
 
@@ -271,6 +276,27 @@ void TControl::FontChanged(TObject*)
 {
     if (!FFontSettingFromParent) FParentFont = false;
     Perform(CM_FONTCHANGED);
+}
+
+TComponent* TControl::ParentComponent() const
+{
+    return FParent;
+}
+
+bool TControl::SetParentComponent(TComponent* parent)
+{
+    auto* container = dynamic_cast<TWinControl*>(parent);
+    if (container == nullptr) return false;
+    SetParent(container);
+    return true;
+}
+
+// Only containers (csAcceptsControls) have children in a stream: a grid's own scroll bars are
+// part of the grid.
+void TControl::GetChildren(std::vector<const TComponent*>& children, const TComponent& root) const
+{
+    if ((ControlStyle() & csAcceptsControls) == 0) return;
+    TComponent::GetChildren(children, root);
 }
 
 void TControl::SetParentFont(bool v)

@@ -16,6 +16,8 @@ void ForgetControl(TControl* control);
 bool DragFilter(TControl* control, TMessage& message);
 // Escape during an internal drag cancels it; true when it did.
 bool CancelDragByKey(uint16_t key);
+// The published properties of the control and form base classes (Controls_streaming.cpp).
+void RegisterControlClasses();
 
 inline TPixelSurface ToPixelSurface(const TDrawSurface& s)
 {

@@ -262,6 +262,14 @@ void TWinControl::CMEnabledChanged(TMessage&)
 
 // ---- children ---------------------------------------------------------------------------------
 
+void TWinControl::GetChildren(std::vector<const TComponent*>& children, const TComponent& root) const
+{
+    if ((ControlStyle() & csAcceptsControls) == 0) return;
+    TControl::GetChildren(children, root);
+    for (const TControl* control : FControls)
+        if (control->Owner() == &root) children.push_back(control);
+}
+
 TControl* TWinControl::Controls(int32_t index) const
 {
     if (index < 0 || index >= ControlCount())

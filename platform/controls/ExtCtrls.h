@@ -3,7 +3,7 @@
 // WM_TIMER of a hidden window of its own through the one message loop.
 #include <cstdint>
 
-#include "platform/controls/Classes.h"
+#include "platform/components/Classes.h"
 #include "platform/windows/Windows.h"
 
 class TTimer : public TComponent {

@@ -13,9 +13,9 @@
 #include "app/Treefrm.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/ScrollBar.h"
-#include "platform/controls/Spin.h"
-#include "platform/controls/StdCtrls.h"
+#include "platform/widgets/ScrollBar.h"
+#include "platform/widgets/Spin.h"
+#include "platform/widgets/StdCtrls.h"
 
 class DemoForm : public ::testing::Test {
 protected:

@@ -9,7 +9,7 @@
 #include "colour/SetColor.h"
 #include "editors/CellEdit.h"
 #include "grid/CellInplaceEdit.h"
-#include "platform/controls/Buttons.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/core/DateTime.h"
 #include "tests/app/DemoFormFixture.h"
 

@@ -11,7 +11,7 @@
 #include "calendar/MoreCal.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/StdCtrls.h"
+#include "platform/widgets/StdCtrls.h"
 #include "platform/core/DateTime.h"
 
 inline TDateTime D(int y, int m, int d) { return EncodeDate(uint16_t(y), uint16_t(m), uint16_t(d)); }

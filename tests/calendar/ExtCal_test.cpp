@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "CalendarFixture.h"
-#include "platform/controls/Buttons.h"
-#include "platform/controls/StdCtrls.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/StdCtrls.h"
 #include "platform/windows/Messages.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "CalendarFixture.h"
 #include "calendar/Ssetdate.h"
-#include "platform/controls/Buttons.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/windows/Messages.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "colour/SetColor.h"
 #include "platform/backend/headless/Headless.h"
-#include "platform/controls/Buttons.h"
-#include "platform/controls/StdCtrls.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/StdCtrls.h"
 
 namespace {
 

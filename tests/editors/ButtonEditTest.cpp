@@ -6,7 +6,7 @@
 
 #include "EditorsFixture.h"
 #include "editors/Editbtn.h"
-#include "platform/controls/FontDialog.h"
+#include "platform/dialogs/FontDialog.h"
 #include "platform/windows/Windows.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "EditorsFixture.h"
 #include "editors/CellEdit.h"
-#include "platform/controls/Streaming.h"
+#include "platform/components/Streaming.h"
 #include "platform/windows/Windows.h"
 
 namespace {

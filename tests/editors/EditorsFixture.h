@@ -10,8 +10,8 @@
 
 #include "platform/backend/headless/Headless.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Menus.h"
-#include "platform/controls/StdCtrls.h"
+#include "platform/widgets/Menus.h"
+#include "platform/widgets/StdCtrls.h"
 
 class EditorsTest : public ::testing::Test {
 protected:

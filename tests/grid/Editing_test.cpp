@@ -7,7 +7,7 @@
 
 #include "editors/CellEdit.h"
 #include "grid/CellInplaceEdit.h"
-#include "platform/controls/StdCtrls.h"
+#include "platform/widgets/StdCtrls.h"
 #include "tests/grid/GridFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The published surface: a grid written and read back through the typed streams, and a
 // stored description setting it.
 #include "tests/grid/GridFixture.h"
-#include "platform/controls/Streaming.h"
+#include "platform/components/Streaming.h"
 #include "platform/core/Stream.h"
 
 TEST_F(GridFixture, WrittenAndReadBackKeepsPropertiesAndLists)

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "platform/controls/StdCtrls.h"
+#include "platform/widgets/StdCtrls.h"
 #include "richtext/ExtRichEdit.h"
-#include "tests/platform/controls/EditsFixture.h"
+#include "tests/platform/widgets/EditsFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Rows, columns, the row height and the item operations of the tree grid.
 #include <string>
 
-#include "platform/controls/Streaming.h"
+#include "platform/components/Streaming.h"
 #include "tests/treegrid/TreeGridFixture.h"
 
 namespace {

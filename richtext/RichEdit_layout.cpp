@@ -1,0 +1,382 @@
+// The rich text field: layout of paragraphs into rows, scrolling and painting.
+#include "richtext/RichEdit.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/components/Streaming.h"
+#include "platform/controls/ControlPaint.h"
+#include "platform/controls/Forms.h"
+#include "platform/core/StringList.h"
+#include "platform/widgets/StdCtrls.h"
+#include "richtext/RichEdit_detail.h"
+
+using detail::FormatOf;
+
+namespace {
+constexpr int32_t ScrollBarWidth = 16;
+constexpr int32_t NoWrap = INT_MAX / 4;
+}  // namespace
+
+// ---- layout -----------------------------------------------------------------------------------
+
+TRect TCustomRichEdit::TextRect() const
+{
+    TRect r = ClientRect();
+    int32_t frame = FBorderStyle == bsNone ? 0 : FieldFrameWidth(Ctl3D());
+    InflateRect(r, -frame, -frame);
+    if (FVScroll != nullptr && FVScroll->Visible()) r.Right -= ScrollBarWidth;
+    InflateRect(r, -FBorderWidth, -FBorderWidth);
+    if (r.Right < r.Left) r.Right = r.Left;
+    if (r.Bottom < r.Top) r.Bottom = r.Top;
+    return r;
+}
+
+int32_t TCustomRichEdit::WrapWidth() const { return FWordWrap ? std::max(1, TextRect().Width()) : NoWrap; }
+
+void TCustomRichEdit::ApplyFont(TCanvas& c, const TCharFormat& f) const
+{
+    TFont& font = c.Font();
+    font.SetName(f.Name);
+    font.SetSize(f.Size);
+    font.SetStyle(f.Style);
+    font.SetColor(f.Color);
+}
+
+void TCustomRichEdit::DocReplaced(int32_t start, int32_t removed, int32_t inserted)
+{
+    (void)removed;
+    // Paragraphs before the edit keep their layout; the touched ones are laid out again now
+    // (their rows hold offsets relative to the paragraph, so the ones after stay valid).
+    int32_t first = FDoc.ParagraphOf(start);
+    int32_t last = FDoc.ParagraphOf(start + inserted);
+    int32_t delta = FDoc.ParagraphCount() - int32_t(FLayout.size());
+    int32_t oldCount = last - first + 1 - delta;
+    FLayout.erase(FLayout.begin() + first, FLayout.begin() + first + oldCount);
+    FLayout.insert(FLayout.begin() + first, size_t(last - first + 1), TParaLayout{});
+    if (FLayoutWidth < 0) return;  // everything is laid out again anyway
+    for (int32_t i = first; i <= last; ++i) LayoutParagraph(i);
+    FTopsValid = std::min(FTopsValid, first);
+}
+
+void TCustomRichEdit::DocFormatted(int32_t start, int32_t length)
+{
+    int32_t first = FDoc.ParagraphOf(start), last = FDoc.ParagraphOf(start + length);
+    if (FLayoutWidth < 0) return;
+    for (int32_t i = first; i <= last; ++i) LayoutParagraph(i);
+    FTopsValid = std::min(FTopsValid, first);
+}
+
+const TCustomRichEdit::TMetrics& TCustomRichEdit::MetricsOf(const TCharFormat& f) const
+{
+    for (const TMetrics& m : FMetrics)
+        if (m.Format == f) return m;
+    ApplyFont(FMeasure, f);
+    TMetrics m;
+    m.Format = f;
+    TTextMetric tm = FMeasure.TextMetrics();
+    m.Ascent = tm.tmAscent;
+    m.Height = tm.tmHeight;
+    for (int c = 0; c < 256; ++c) m.Widths[size_t(c)] = FMeasure.TextWidth(std::string(1, char(c)));
+    // A deque keeps the references a layout holds while it adds formats.
+    FMetrics.push_back(std::move(m));
+    return FMetrics.back();
+}
+
+void TCustomRichEdit::LayoutParagraph(int32_t index)
+{
+    TParaLayout& pl = FLayout[size_t(index)];
+    pl.Rows.clear();
+    int32_t ps = FDoc.ParagraphStart(index), len = FDoc.ParagraphLength(index);
+    const std::string& text = FDoc.Text();
+    int32_t width = FLayoutWidth;
+    TFormatRuns runs = FDoc.RunsIn(ps, len);
+    // Per character: width and the metrics of its format.
+    std::vector<int32_t> w{std::vector<int32_t>(size_t(len))};
+    std::vector<const TMetrics*> m{std::vector<const TMetrics*>(size_t(len))};
+    int32_t k = 0;
+    for (const TFormatRun& r : runs) {
+        const TMetrics& mt = MetricsOf(r.Format);
+        for (int32_t j = 0; j < r.Length; ++j, ++k) {
+            w[size_t(k)] = mt.Widths[static_cast<unsigned char>(text[size_t(ps + k)])];
+            m[size_t(k)] = &mt;
+        }
+    }
+    // An empty paragraph is as high as the format of its line break (or of new text).
+    const TMetrics& empty = MetricsOf(len == 0 && FDoc.Length() > 0 ? FDoc.FormatAt(ps) : FDoc.InsertFormat());
+    auto addRow = [&](int32_t s, int32_t e) {
+        TRow row{s, e - s, 0, 0};
+        int32_t descent = 0;
+        for (int32_t i = s; i < e; ++i) {
+            row.Ascent = std::max(row.Ascent, m[size_t(i)]->Ascent);
+            descent = std::max(descent, m[size_t(i)]->Height - m[size_t(i)]->Ascent);
+        }
+        if (s == e) row.Ascent = empty.Ascent, descent = empty.Height - empty.Ascent;
+        row.Height = row.Ascent + descent;
+        pl.Rows.push_back(row);
+    };
+    int32_t s = 0, x = 0, brk = -1;
+    for (int32_t i = 0; i < len; ++i) {
+        char c = text[size_t(ps + i)];
+        if (c == ' ') {
+            // Blanks hang past the edge; a row may break after them.
+            x += w[size_t(i)];
+            brk = i + 1;
+            continue;
+        }
+        if (x + w[size_t(i)] > width && i > s) {
+            int32_t e = brk > s ? brk : i;
+            addRow(s, e);
+            s = e;
+            x = 0;
+            for (int32_t j = s; j < i; ++j) x += w[size_t(j)];
+            brk = -1;
+        }
+        x += w[size_t(i)];
+    }
+    addRow(s, len);
+    pl.Height = 0;
+    for (const TRow& r : pl.Rows) pl.Height += r.Height;
+}
+
+void TCustomRichEdit::EnsureLayout()
+{
+    int32_t width = WrapWidth();
+    if (width == FLayoutWidth) return;
+    FLayoutWidth = width;
+    FLayout.assign(size_t(FDoc.ParagraphCount()), TParaLayout{});
+    for (int32_t i = 0; i < FDoc.ParagraphCount(); ++i) LayoutParagraph(i);
+    FTopsValid = 0;
+}
+
+int32_t TCustomRichEdit::ParagraphTop(int32_t index)
+{
+    EnsureLayout();
+    // Tops are summed again only from the first paragraph an edit touched.
+    FTops.resize(FLayout.size() + 1);
+    FTops[0] = 0;
+    for (; FTopsValid < index; ++FTopsValid)
+        FTops[size_t(FTopsValid + 1)] = FTops[size_t(FTopsValid)] + FLayout[size_t(FTopsValid)].Height;
+    return FTops[size_t(index)];
+}
+
+int32_t TCustomRichEdit::ContentHeight()
+{
+    int32_t n = int32_t(FLayout.size());
+    return ParagraphTop(n - 1) + FLayout[size_t(n - 1)].Height;
+}
+
+int32_t TCustomRichEdit::RowCount()
+{
+    EnsureLayout();
+    int32_t n = 0;
+    for (const TParaLayout& p : FLayout) n += int32_t(p.Rows.size());
+    return n;
+}
+
+void TCustomRichEdit::Locate(int32_t pos, int32_t& para, int32_t& row, int32_t& top)
+{
+    EnsureLayout();
+    pos = std::clamp(pos, 0, FDoc.Length());
+    para = FDoc.ParagraphOf(pos);
+    int32_t rel = pos - FDoc.ParagraphStart(para);
+    const TParaLayout& pl = FLayout[size_t(para)];
+    top = ParagraphTop(para);
+    row = 0;
+    while (size_t(row + 1) < pl.Rows.size() && pl.Rows[size_t(row + 1)].Start <= rel) top += pl.Rows[size_t(row++)].Height;
+}
+
+int32_t TCustomRichEdit::XInRow(int32_t para, const TRow& row, int32_t pos) const
+{
+    int32_t ps = FDoc.ParagraphStart(para);
+    int32_t x = 0;
+    const std::string& text = FDoc.Text();
+    int32_t at = ps + row.Start;
+    for (const TFormatRun& r : FDoc.RunsIn(at, std::min(pos - at, row.Length))) {
+        const TMetrics& m = MetricsOf(r.Format);
+        for (int32_t j = 0; j < r.Length; ++j) x += m.Widths[static_cast<unsigned char>(text[size_t(at++)])];
+    }
+    return x;
+}
+
+int32_t TCustomRichEdit::PosInRow(int32_t para, const TRow& row, int32_t x, bool lastRow) const
+{
+    int32_t ps = FDoc.ParagraphStart(para);
+    const std::string& text = FDoc.Text();
+    int32_t at = ps + row.Start, cx = 0;
+    for (const TFormatRun& r : FDoc.RunsIn(at, row.Length)) {
+        const TMetrics& m = MetricsOf(r.Format);
+        for (int32_t j = 0; j < r.Length; ++j, ++at) {
+            int32_t cw = m.Widths[static_cast<unsigned char>(text[size_t(at)])];
+            if (x < cx + (cw + 1) / 2) return at;
+            cx += cw;
+        }
+    }
+    // Past the end of a wrapped row the caret stays before its last (breaking) character.
+    int32_t end = ps + row.Start + row.Length;
+    return !lastRow && row.Length > 0 ? end - 1 : end;
+}
+
+int32_t TCustomRichEdit::PosAtContent(int32_t x, int32_t y)
+{
+    EnsureLayout();
+    int32_t n = int32_t(FLayout.size());
+    if (y < 0) y = 0;
+    ParagraphTop(n - 1);
+    // The paragraph holding y, by the summed tops.
+    auto it = std::upper_bound(FTops.begin(), FTops.begin() + n, y);
+    int32_t para = std::max(0, int32_t(it - FTops.begin()) - 1);
+    const TParaLayout& pl = FLayout[size_t(para)];
+    int32_t top = FTops[size_t(para)];
+    size_t row = 0;
+    while (row + 1 < pl.Rows.size() && y >= top + pl.Rows[row].Height) top += pl.Rows[row++].Height;
+    return PosInRow(para, pl.Rows[row], x, row + 1 == pl.Rows.size());
+}
+
+int32_t TCustomRichEdit::PosFromPoint(TPoint p)
+{
+    TRect area = TextRect();
+    return PosAtContent(p.X - area.Left, p.Y - area.Top + FScrollY);
+}
+
+TPoint TCustomRichEdit::PointFromPos(int32_t pos)
+{
+    int32_t para = 0, row = 0, top = 0;
+    Locate(pos, para, row, top);
+    TRect area = TextRect();
+    return {area.Left + XInRow(para, FLayout[size_t(para)].Rows[size_t(row)], pos), area.Top + top - FScrollY};
+}
+
+// ---- scrolling --------------------------------------------------------------------------------
+
+void TCustomRichEdit::ScrollCaretIntoView()
+{
+    int32_t para = 0, row = 0, top = 0;
+    Locate(FDoc.Edit().Caret(), para, row, top);
+    int32_t h = FLayout[size_t(para)].Rows[size_t(row)].Height;
+    int32_t page = TextRect().Height();
+    if (top < FScrollY)
+        FScrollY = top;
+    else if (top + h > FScrollY + page)
+        FScrollY = top + h - page;
+    FScrollY = std::clamp(FScrollY, 0, std::max(0, ContentHeight() - page));
+}
+
+void TCustomRichEdit::UpdateScrollBar()
+{
+    if (FVScroll == nullptr || !FVScroll->Visible()) return;
+    TRect c = ClientRect();
+    int32_t frame = FBorderStyle == bsNone ? 0 : FieldFrameWidth(Ctl3D());
+    FVScroll->SetBounds(c.Right - frame - ScrollBarWidth, frame, ScrollBarWidth, std::max(0, c.Height() - 2 * frame));
+    int32_t page = std::max(1, TextRect().Height());
+    int32_t content = std::max(ContentHeight(), page);
+    FVScroll->SetPageSize(0);
+    FVScroll->SetParams(std::clamp(FScrollY, 0, content - page), 0, content - 1);
+    FVScroll->SetPageSize(page);
+    int32_t line = FLayout.empty() || FLayout[0].Rows.empty() ? 13 : FLayout[0].Rows[0].Height;
+    FVScroll->SetSmallChange(std::max(1, line));
+    FVScroll->SetLargeChange(std::max(1, page - line));
+}
+
+void TCustomRichEdit::ScrollBarScrolled(TObject* Sender, TScrollCode code, int32_t& pos)
+{
+    (void)Sender;
+    (void)code;
+    FScrollY = std::clamp(pos, 0, std::max(0, ContentHeight() - TextRect().Height()));
+    pos = FScrollY;
+    Invalidate();
+}
+
+void TCustomRichEdit::WMMouseWheel(TMessage& Message)
+{
+    int32_t delta = int16_t(HiWord(uint32_t(Message.WParam)));
+    int32_t line = FLayout.empty() || FLayout[0].Rows.empty() ? 13 : FLayout[0].Rows[0].Height;
+    FScrollY = std::clamp(FScrollY - delta / 120 * 3 * line, 0, std::max(0, ContentHeight() - TextRect().Height()));
+    UpdateScrollBar();
+    Invalidate();
+    Message.Result = 1;
+}
+
+// ---- painting ---------------------------------------------------------------------------------
+
+void TCustomRichEdit::Paint()
+{
+    EnsureLayout();
+    TCanvas& c = Canvas();
+    TRect r = ClientRect();
+    if (FBorderStyle == bsSingle) r = DrawFieldFrame(c, r, Ctl3D());
+    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetColor(Enabled() ? Color() : clBtnFace);
+    c.FillRect(r);
+    TRect area = TextRect();
+    c.SaveClip();
+    c.IntersectClipRect(area);
+    c.SetBkMode(bkTransparent);
+    // From the first paragraph in view to the first one below it.
+    int32_t n = int32_t(FLayout.size());
+    ParagraphTop(n - 1);
+    auto it = std::upper_bound(FTops.begin(), FTops.begin() + n, FScrollY);
+    int32_t para = std::max(0, int32_t(it - FTops.begin()) - 1);
+    bool caretDrawn = false;
+    int32_t caret = FDoc.Edit().Caret();
+    for (; para < n; ++para) {
+        int32_t y = area.Top + FTops[size_t(para)] - FScrollY;
+        if (y >= area.Bottom) break;
+        const TParaLayout& pl = FLayout[size_t(para)];
+        int32_t ps = FDoc.ParagraphStart(para);
+        for (size_t ri = 0; ri < pl.Rows.size(); ++ri) {
+            const TRow& row = pl.Rows[ri];
+            if (y + row.Height > area.Top) PaintRow(c, para, row, y, area);
+            int32_t rs = ps + row.Start, re = rs + row.Length;
+            bool last = ri + 1 == pl.Rows.size();
+            if (!caretDrawn && Focused() && FBlink.Shown() && caret >= rs && (caret < re || (last && caret == re))) {
+                int32_t cx = area.Left + XInRow(para, row, caret);
+                // Inverting keeps the caret visible over the selection too.
+                c.Pen().SetMode(pmNot);
+                c.Pen().SetStyle(psSolid);
+                c.Pen().SetWidth(1);
+                c.MoveTo(cx, y);
+                c.LineTo(cx, y + row.Height);
+                c.Pen().SetMode(pmCopy);
+                caretDrawn = true;
+            }
+            y += row.Height;
+        }
+    }
+    c.RestoreClip();
+}
+
+void TCustomRichEdit::PaintRow(TCanvas& c, int32_t para, const TRow& row, int32_t y, const TRect& area)
+{
+    const std::string& text = FDoc.Text();
+    const TEditText& e = FDoc.Edit();
+    bool showSel = e.HasSelection() && (Focused() || !FHideSelection);
+    int32_t selS = showSel ? e.SelStart() : -1, selE = showSel ? e.SelEnd() : -1;
+    int32_t at = FDoc.ParagraphStart(para) + row.Start;
+    int32_t x = area.Left;
+    for (const TFormatRun& r : FDoc.RunsIn(at, row.Length)) {
+        const TMetrics& m = MetricsOf(r.Format);
+        int32_t end = at + r.Length;
+        while (at < end) {
+            // One piece: inside or outside the selection, never both.
+            bool sel = at >= selS && at < selE;
+            int32_t stop = sel ? std::min(end, selE) : (at < selS ? std::min(end, selS) : end);
+            std::string piece = text.substr(size_t(at), size_t(stop - at));
+            int32_t w = 0;
+            for (char ch : piece) w += m.Widths[static_cast<unsigned char>(ch)];
+            ApplyFont(c, r.Format);
+            int32_t ty = y + row.Ascent - m.Ascent;
+            if (!Enabled()) {
+                c.Font().SetColor(clGrayText);
+            } else if (sel) {
+                c.Brush().SetColor(clHighlight);
+                c.FillRect(Rect(x, y, x + w, y + row.Height));
+                c.Font().SetColor(clHighlightText);
+            }
+            c.TextOut(x, ty, piece);
+            x += w;
+            at = stop;
+        }
+    }
+}
+
