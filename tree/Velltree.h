@@ -361,6 +361,9 @@ public:
     void UpdateNode(const TVellTreeItem& data);
     void RecalcAll();
     void UpdateShownAll();
+    // Sorts every node's data order afresh by CompareData: for when what CompareData compares
+    // changed for the whole tree at once (another sort column), not for one item's change.
+    void ResortAllData();
     TVellTreeNode* FindAncestorWithParentId(TVellTreeNode* node, int32_t parentId) const;
 
 protected:

@@ -7,6 +7,7 @@
 // and MarkRange are answered from the list without walking the tree again.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "tree/Velltree.h"
 #include "tree/Velltree_walk.h"
@@ -265,6 +266,27 @@ void TVellTree::UpdateShownAll()
 {
     TVellTreeNode* root = RootNode();
     if (root != nullptr) root->UpdateShownState();
+}
+
+void TVellTree::ResortAllData()
+{
+    // Node by node rather than by a walk: every node's children form one list, whatever its
+    // place in the tree. Stable, so that keys CompareData holds equal keep their order.
+    std::vector<TVellTreeNodeData*> keys;
+    for (int32_t i = 0; i < NodeCount(); ++i) {
+        TVellTreeNode* node = NodeAt(i);
+        TSortList& list = node->FDataChildren;
+        const int32_t count = list.Count();
+        if (count < 2) continue;
+        void* const* items = list.List();
+        keys.clear();
+        for (int32_t k = 0; k < count; ++k) keys.push_back(static_cast<TVellTreeNodeData*>(items[k]));
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const TVellTreeNodeData* a, const TVellTreeNodeData* b) { return a->Compare(*b) < 0; });
+        for (int32_t k = 0; k < count; ++k) list.Put(k, keys[static_cast<size_t>(k)]);
+        node->RenumberData(0);
+    }
+    ResetVisible();
 }
 
 TVellTreeNode* TVellTree::FindAncestorWithParentId(TVellTreeNode* node, int32_t parentId) const

@@ -204,6 +204,33 @@ TEST_F(Tree, ChildOrderFollowsUseArrangedOrder)
     EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 5, 6, 1, 2, 3, 4, 10}));
 }
 
+// What CompareData compares changes for every item at once (as with another sort column):
+// the whole-tree re-sort brings every level's data order up to date, leaves the arranged order
+// alone, and keeps the key positions right for the single changes that follow.
+TEST_F(Tree, ResortAllDataFollowsAChangedComparison)
+{
+    tree->SetUseArrangedOrder(false);
+    N(1)->CloseNode();
+    EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 1, 5, 6}));
+    // Reversed ids as ranks, written behind the model's back.
+    for (int32_t id : {1, 2, 3, 4, 5, 6}) tree->ItemOf(id)->Rank = -id;
+    EXPECT_EQ(tree->ChildIds(RootItemId), (TIds{1, 5}));  // stale until re-sorted
+    tree->ResortAllData();
+    EXPECT_EQ(tree->ChildIds(RootItemId), (TIds{5, 1}));
+    EXPECT_EQ(tree->ChildIds(1), (TIds{4, 2}));
+    EXPECT_EQ(tree->ArrangedIds(1), (TIds{2, 4}));
+    EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 5, 6, 1}));
+    N(1)->OpenNode();
+    EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 5, 6, 1, 4, 2}));  // 2 was closed with 1
+    // Positions are cached per key: lookups and a later single change must agree with them.
+    EXPECT_EQ(N(1)->PositionOfChild(N(2)), 1);
+    EXPECT_EQ(N(RootItemId)->IndexOfChild(*N(1)), 1);
+    TTestItem moved(4, 1, 0, -1);
+    manager.ChangeItem(moved);
+    EXPECT_EQ(tree->ChildIds(1), (TIds{2, 4}));
+    EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 5, 6, 1, 2, 4}));
+}
+
 TEST_F(Tree, ResetAllStateLeavesOnlyTheRootOpen)
 {
     tree->SetShowHidden(false);
