@@ -28,6 +28,9 @@ class TVellTreeNode;
 class TSectionReader;
 class TSectionWriter;
 
+// Sender is the tree.
+using TVellTreeNodeEvent = std::function<void(TObject* Sender, TVellTreeNode* Node)>;
+
 constexpr int32_t RootItemId = -1;
 // The parent id the demo gives the root item; the model never looks the root's parent up.
 constexpr int32_t RootParentId = -2;
@@ -204,7 +207,8 @@ public:
     bool IsConcealed() const;
     bool HasShownChildren() const { return FShownChildCount > 0; }
 
-    // Open, hidden and marked state.
+    // Open, hidden and marked state. Every node that opens is first announced to its tree
+    // (TVellTree::OnBeforeOpen), which may add its children then.
     void OpenNode();
     void CloseNode();
     void OpenSubtree();
@@ -212,6 +216,12 @@ public:
     void SetHidden(bool value);
     void SetMarked(bool value);
     bool HasMarked() const { return FMarkedCount != 0; }
+    // A node whose children are added only when it first opens: it counts as having children
+    // (the grid shows its sign) while it has none. Setting it closes the node; opening clears it.
+    bool ChildrenToLoad() const { return FChildrenToLoad; }
+    void SetChildrenToLoad(bool value);
+    // Children, or children still to load.
+    bool MayHaveChildren() const { return HasChildren() || FChildrenToLoad; }
     bool PartlyMarked() const;
     void MarkSubtree();
     void MarkChildren();
@@ -289,6 +299,7 @@ private:
     bool FHidden = false;
     int32_t FShownChildCount = 0;
     bool FMarked = false;
+    bool FChildrenToLoad = false;
     int32_t FMarkedCount = 0;
     int32_t FShownDescendantCount = 0;
     // Where this node's keys sit in its parent's arranged and data lists, and where it sat in
@@ -297,6 +308,19 @@ private:
     int32_t FArrangedPos = -1;
     int32_t FDataPos = -1;
     int32_t FVisiblePos = -1;
+};
+
+// Something that shows a tree (a tree grid) and hears of its nodes opening and of its end, so
+// that it neither misses a node's children arriving nor keeps a destroyed tree.
+class TVellTreeView {
+public:
+    // After the tree's OnBeforeOpen, before the node opens.
+    virtual void TreeNodeOpening(TVellTree* tree, TVellTreeNode* node) = 0;
+    // From the tree's destructor; the view lets go of the tree.
+    virtual void TreeDestroying(TVellTree* tree) = 0;
+
+protected:
+    ~TVellTreeView() = default;
 };
 
 // One view of a manager's items. Registers with the manager on construction and unregisters
@@ -366,6 +390,16 @@ public:
     void ResortAllData();
     TVellTreeNode* FindAncestorWithParentId(TVellTreeNode* node, int32_t parentId) const;
 
+    // Raised before a node opens, whatever opens it. The handler may add the node's children
+    // (or any other items) through the manager, but must not remove nodes; an exception leaves
+    // the node closed.
+    TVellTreeNodeEvent OnBeforeOpen;
+    // Views are told after OnBeforeOpen; a view removes itself before it is destroyed.
+    void AddView(TVellTreeView* view);
+    void RemoveView(TVellTreeView* view);
+    // OnBeforeOpen, then every view.
+    void NodeOpening(TVellTreeNode* node);
+
 protected:
     struct TDeferBuild {};
     TVellTree(TVellTreeManager& manager, TDeferBuild);
@@ -391,6 +425,7 @@ private:
     int32_t FVisibleEntries = 0;
     bool FVisibleFilled = false;
     bool FUseArrangedOrder = false;
+    std::vector<TVellTreeView*> FViews;  // not owned
     // Changes whenever nodes are created or destroyed, so that a read that lets the message
     // loop run can tell that the nodes it holds may be gone.
     uint64_t FStructureStamp = 0;

@@ -137,9 +137,17 @@ void TVellTreeNode::OpenNode()
 {
     // Opening a node opens its ancestors; the walk stops at the first one already open.
     for (TVellTreeNode* n = this; n != nullptr && !n->FOpened; n = n->IsRoot() ? nullptr : n->FParent) {
+        FTree->NodeOpening(n);
+        n->FChildrenToLoad = false;
         FTree->ResetVisible();
         n->FOpened = true;
     }
+}
+
+void TVellTreeNode::SetChildrenToLoad(bool value)
+{
+    if (value) CloseNode();
+    FChildrenToLoad = value;
 }
 
 void TVellTreeNode::CloseNode()

@@ -38,6 +38,12 @@ void TVellTree::Construct()
 
 TVellTree::~TVellTree()
 {
+    // A view may remove itself while it is told.
+    while (!FViews.empty()) {
+        TVellTreeView* view = FViews.back();
+        FViews.pop_back();
+        view->TreeDestroying(this);
+    }
     FManager->UnregisterTree(this);
     ClearNodes();
 }
@@ -296,6 +302,23 @@ TVellTreeNode* TVellTree::FindAncestorWithParentId(TVellTreeNode* node, int32_t 
     for (TVellTreeNode* n = node; n != nullptr && steps <= limit; n = n->FParent, ++steps)
         if (n->FItem->GetParentId() == parentId) return n;
     return nullptr;
+}
+
+void TVellTree::AddView(TVellTreeView* view)
+{
+    if (view != nullptr && std::find(FViews.begin(), FViews.end(), view) == FViews.end()) FViews.push_back(view);
+}
+
+void TVellTree::RemoveView(TVellTreeView* view)
+{
+    FViews.erase(std::remove(FViews.begin(), FViews.end(), view), FViews.end());
+}
+
+void TVellTree::NodeOpening(TVellTreeNode* node)
+{
+    if (OnBeforeOpen) OnBeforeOpen(this, node);
+    // By index: a view may come or go while an earlier one is told.
+    for (size_t i = 0; i < FViews.size(); ++i) FViews[i]->TreeNodeOpening(this, node);
 }
 
 void TVellTree::ResetAllState()

@@ -39,7 +39,8 @@ inline int32_t NextChildIndex(const TVellTreeNode* node, int32_t after, TWalkChi
 // enter(node) runs before a node's children and returns whether to visit them; leave(node,
 // parent) runs after them (parent is nullptr for start). Children are looked up afresh after
 // each child's subtree, as a recursive walk would. Visiting more nodes than the tree holds
-// means a parent cycle and raises code 2.
+// means a parent cycle and raises code 2 (the count is read as the walk goes: opening a node
+// may add children to it).
 template <class Enter, class Leave>
 void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave&& leave)
 {
@@ -47,7 +48,7 @@ void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave
         TVellTreeNode* Node;
         int32_t Index;
     };
-    const int64_t limit = start->Tree()->NodeCount();
+    const TVellTree* tree = start->Tree();
     int64_t visited = 1;
     std::vector<Frame> stack;
     if (!enter(start)) {
@@ -67,7 +68,7 @@ void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave
         top.Index = i;
         TVellTreeNode* parent = top.Node;
         TVellTreeNode* child = parent->ChildAt(i);
-        if (++visited > limit) throw ETVellTreeError(2);
+        if (++visited > tree->NodeCount()) throw ETVellTreeError(2);
         if (enter(child))
             stack.push_back({child, -1});
         else

@@ -57,14 +57,15 @@ enum TTreeGlyph : uint8_t {
 };
 constexpr int kTreeGlyphCount = 19;
 
-class TTreeCustomGrid : public TFixSelCustomGrid {
+class TTreeCustomGrid : public TFixSelCustomGrid, private TVellTreeView {
 public:
     explicit TTreeCustomGrid(TComponent* AOwner);
     ~TTreeCustomGrid() override;
     std::string ClassName() const override { return "TTreeCustomGrid"; }
 
     // -- the tree --
-    // Binds the tree (none detaches; the rows then stay as they are), then RefreshTree.
+    // Binds the tree (none detaches; the rows then stay as they are), then RefreshTree. A tree
+    // destroyed while attached detaches itself.
     void AttachTree(TVellTree* tree);
     TVellTree* AttachedTree() const { return FAttachedTree; }
     // SyncRowCount, then InvalidateGrid.
@@ -155,6 +156,9 @@ public:
 
     // Takes the place of the engine's draw-cell event, which the tree grid never raises.
     TTreeGridDrawCellEvent OnDrawCell;
+    // The attached tree's OnBeforeOpen, with the grid as Sender: raised before a node opens,
+    // however it opens; the handler may add the node's children through the manager.
+    TVellTreeNodeEvent OnBeforeOpenNode;
 
 protected:
     void CMFontChanged(TMessage& Message) override;
@@ -202,6 +206,8 @@ protected:
     bool FKeyHandled = false;
 
 private:
+    void TreeNodeOpening(TVellTree* tree, TVellTreeNode* node) override;
+    void TreeDestroying(TVellTree* tree) override;
     void LoadGlyphs();
     // Ends editing with the value confirmed; false while the editor holds an invalid value.
     bool EndEditingForTree();

@@ -31,13 +31,13 @@ bool TTreeCustomGrid::MarkingColumnHit()
 
 bool TTreeCustomGrid::ExpandAreaHit()
 {
-    // 1. A tree cell of a node with children (shown or not).
+    // 1. A tree cell of a node with children (shown, hidden or still to load).
     if (FAttachedTree == nullptr) return false;
     const TPoint p = ScreenToClient(GetCursorPos());
     const TGridCell c = CellAtPoint(p.X, p.Y);
     if (c.Col < 0 || ColIndex(c.Col) != FTreeColumn) return false;
     TVellTreeNode* node = NodeAtRow(c.Row);
-    if (node == nullptr || !node->HasChildren()) return false;
+    if (node == nullptr || !node->MayHaveChildren()) return false;
     // 2. The cell's drawing origin, moved by the column's own scroll bar as painting moves it.
     const int32_t L = CellBounds(c.Col, c.Row).Left - FixSelScrollPos(c.Col - FixedCols());
     const int32_t step = LevelStep();

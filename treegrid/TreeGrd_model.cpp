@@ -35,7 +35,10 @@ TTreeCustomGrid::TTreeCustomGrid(TComponent* AOwner) : TFixSelCustomGrid(AOwner)
     UpdateRowHeight();
 }
 
-TTreeCustomGrid::~TTreeCustomGrid() = default;
+TTreeCustomGrid::~TTreeCustomGrid()
+{
+    if (FAttachedTree != nullptr) FAttachedTree->RemoveView(this);
+}
 
 void TTreeCustomGrid::LoadGlyphs()
 {
@@ -49,8 +52,20 @@ void TTreeCustomGrid::LoadGlyphs()
 
 void TTreeCustomGrid::AttachTree(TVellTree* tree)
 {
+    if (FAttachedTree != nullptr) FAttachedTree->RemoveView(this);
     FAttachedTree = tree;
+    if (tree != nullptr) tree->AddView(this);
     RefreshTree();
+}
+
+void TTreeCustomGrid::TreeNodeOpening(TVellTree*, TVellTreeNode* node)
+{
+    if (OnBeforeOpenNode) OnBeforeOpenNode(this, node);
+}
+
+void TTreeCustomGrid::TreeDestroying(TVellTree* tree)
+{
+    if (FAttachedTree == tree) FAttachedTree = nullptr;
 }
 
 void TTreeCustomGrid::RefreshTree()
@@ -297,6 +312,7 @@ const TClassRegistration<TTreeDrawGrid, TFixSelDrawGrid> regTreeDrawGrid(
         Glyph(p, "MarkedGlyph", tgMarked);
         Always(p.Boolean("Marking", &TGrid::Marking, &TGrid::SetMarking, true));
         p.Integer("MarkingColumn", &TGrid::MarkingColumn, &TGrid::SetMarkingColumn);
+        p.Event("OnBeforeOpenNode", &TTreeCustomGrid::OnBeforeOpenNode);
         p.Event("OnDblClick", &TControl::OnDblClick);
         p.Event("OnDrawCell", &TTreeCustomGrid::OnDrawCell);
         Glyph(p, "OpenGlyph", tgOpen);

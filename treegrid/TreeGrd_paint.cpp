@@ -38,7 +38,7 @@ int32_t TTreeCustomGrid::LevelStep()
 TBitmap& TTreeCustomGrid::GlyphForNode(const TVellTreeNode& node)
 {
     if (node.Item()->GetId() == RootItemId) {
-        if (!node.HasShownChildren()) return Glyph(tgRootClosed);
+        if (!node.HasShownChildren() && !node.ChildrenToLoad()) return Glyph(tgRootClosed);
         return Glyph(node.Opened() ? tgRootOpen : tgRootClosedPlus);
     }
     const int32_t depth = Canvas().BitsPerPixel();
@@ -47,9 +47,9 @@ TBitmap& TTreeCustomGrid::GlyphForNode(const TVellTreeNode& node)
         FGlyphs[tgNewFolder]->LoadFromResourceName("BITMAP_FOLDER");
         FFolderGlyphDepth = depth;
     }
-    if (node.HasChildren() || node.Item()->IsFolder()) {
+    if (node.MayHaveChildren() || node.Item()->IsFolder()) {
         if (FNewStyleSigns) return Glyph(depth > 8 ? tgNewFolder : tgNewFolderLowColor);
-        if (!node.HasShownChildren()) return Glyph(tgFolder);
+        if (!node.HasShownChildren() && !node.ChildrenToLoad()) return Glyph(tgFolder);
         return Glyph(node.Opened() ? tgOpen : tgClosedPlus);
     }
     return Glyph(FNewStyleSigns ? tgTask : tgLeaf);
@@ -72,7 +72,7 @@ void TTreeCustomGrid::DrawCell(int32_t ACol, int32_t ARow, TRect ARect, TFixSelG
         if (node != nullptr) {
             if (node->Marked())
                 itemColor = FMarkedColor;
-            else if (node->HasChildren() || node->IsRoot() || node->Item()->IsFolder())
+            else if (node->MayHaveChildren() || node->IsRoot() || node->Item()->IsFolder())
                 itemColor = FFolderColor;
             else
                 itemColor = FLeafColor;
@@ -132,7 +132,7 @@ void TTreeCustomGrid::DrawTreeCell(TVellTreeNode& node, TFixSelGridDrawState ASt
     }
 
     int32_t indent = level * step;
-    if (FNewStyleSigns && node.HasShownChildren() && !node.IsRoot()) {
+    if (FNewStyleSigns && (node.HasShownChildren() || node.ChildrenToLoad()) && !node.IsRoot()) {
         TBitmap& g = Glyph(node.Opened() ? tgTreeMinus : tgTreePlus);
         const TSize size = ScaledSize(g, scale);
         DrawGlyph(c, g, R.Left + indent - step + 3, (R.Top + R.Bottom - size.cy) / 2, size);

@@ -571,3 +571,63 @@ TEST_F(TreeGridInput, TheEditorInTheTreeColumnStartsRightOfIndentAndGlyph)
         EXPECT_FALSE(Grid->EditingOn()) << c.id;
     }
 }
+
+// ---- children loaded when a node opens ------------------------------------------------------------
+
+TEST_F(TreeGridInput, AWaitingNodeShowsItsSignAndIsFilledByClickKeyOrOpenItem)
+{
+    // 5 and three more top-level leaves wait for children; the grid's event adds two each.
+    std::vector<int32_t> heard;
+    Grid->OnBeforeOpenNode = [&](TObject* sender, TVellTreeNode* node) {
+        EXPECT_EQ(sender, Grid);
+        const int32_t id = node->Item()->GetId();
+        heard.push_back(id);
+        if (!node->ChildrenToLoad()) return;
+        for (int32_t k = 1; k <= 2; ++k) AddItems({{id * 100 + k, id}});
+    };
+    for (int32_t id : {5, 10, 11, 12}) Node(id).SetChildrenToLoad(true);
+    Grid->RefreshTree();
+    Repaint();
+    const TRect r = Grid->CellBounds(1, RowOf(5));
+    const int32_t signTop = (r.Top + r.Bottom - Grid->Glyph(tgTreePlus).Height()) / 2;
+    EXPECT_TRUE(SignAt(tgTreePlus, GlyphX(5, -10 + 3), signTop, GlyphX(5, 0)));
+    EXPECT_FALSE(SignAt(tgTreePlus, GlyphX(13, -10 + 3), signTop + RowOf(13) - RowOf(5), GlyphX(13, 0)));
+
+    // A click on the sign.
+    ClickTree(5, -2);
+    EXPECT_EQ(heard, (std::vector<int32_t>{5}));
+    EXPECT_TRUE(Node(5).Opened());
+    EXPECT_EQ(Grid->ItemIdAtRow(RowOf(5) + 1), 501);
+    EXPECT_EQ(Grid->RowCount(), Tree->VisibleCount() + 1);
+    Snap();
+    EXPECT_TRUE(SignAt(tgTreeMinus, GlyphX(5, -10 + 3), signTop, GlyphX(5, 0)));
+
+    // The numeric-pad plus, the whole-subtree star and OpenItem.
+    Grid->SelectItem(10);
+    Run();
+    Driver().KeyPress(VK_ADD);
+    Grid->SelectItem(11);
+    Run();
+    Driver().KeyPress(VK_MULTIPLY);
+    Grid->OpenItem(12);
+    Run();
+    EXPECT_EQ(heard, (std::vector<int32_t>{5, 10, 11, 12}));
+    for (int32_t id : {10, 11, 12}) {
+        EXPECT_EQ(Grid->ItemIdAtRow(RowOf(id) + 2), id * 100 + 2) << id;
+        EXPECT_FALSE(Node(id).ChildrenToLoad()) << id;
+    }
+    EXPECT_EQ(Grid->RowCount(), Tree->VisibleCount() + 1);
+
+    // Closing and opening again loads nothing more.
+    ClickTree(5, -2);
+    ClickTree(5, -2);
+    EXPECT_EQ(Node(5).ChildCount(), 2);
+}
+
+TEST_F(TreeGridInput, ATreeDestroyedWhileAttachedLetsTheGridGo)
+{
+    Tree.reset();
+    EXPECT_EQ(Grid->AttachedTree(), nullptr);
+    EXPECT_EQ(Grid->NodeAtRow(1), nullptr);
+    Repaint();  // paints the rows it has without a tree
+}
