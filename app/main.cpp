@@ -5,6 +5,7 @@
 //   tdgdemo --screenshot FILE  shows the main window, writes its pixels as PNG and ends
 //   tdgdemo --selftest         on SDL: checks that the screen shows the main window with the
 //                              grid and its controls, then closes it
+//   tdgdemo --help, --version
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,32 @@
 #include "tree/Velltree.h"
 
 namespace {
+
+void PrintHelp(const char* program)
+{
+    std::printf(
+        "usage: %s [OPTION]...\n"
+        "Shows the tree grid over a sample tree with the controls that change it.\n"
+        "\n"
+        "Options:\n"
+        "  --screenshot FILE  show the main window, write its pixels to FILE as PNG and end\n"
+        "  --selftest         check on a real window that the screen shows the main window\n"
+        "  --help             print this help and end\n"
+        "  --version          print the version and end\n"
+        "\n"
+        "Keys in the tree grid:\n"
+        "  arrows, Page Up/Down, Home, End   move the current cell (with Shift: select)\n"
+        "  + / - / *          open / close / open the whole subtree of the current item\n"
+        "  Backspace          go to the parent item\n"
+        "  Ctrl+Space         mark or unmark the current item\n"
+        "  F2, Enter, typing  edit the current cell; Enter confirms, Esc cancels\n"
+        "  Tab                leave the grid for the next control\n"
+        "\n"
+        "Environment:\n"
+        "  TDG_BACKEND=sdl|headless   the window system to run on (default: sdl when there\n"
+        "                             is a display, headless otherwise)\n",
+        program);
+}
 
 // Runs the loop and the backend's events until done() holds or the time is up.
 template <typename TDone>
@@ -206,8 +233,14 @@ int main(int argc, char** argv)
             screenshot = argv[++i];
         } else if (std::strcmp(argv[i], "--selftest") == 0) {
             selftest = true;
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            PrintHelp(argv[0]);
+            return 0;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("tdgdemo %s\n", TDG_VERSION);
+            return 0;
         } else {
-            std::fprintf(stderr, "usage: %s [--screenshot FILE | --selftest]\n", argv[0]);
+            std::fprintf(stderr, "%s: unknown option %s (--help lists the options)\n", argv[0], argv[i]);
             return 2;
         }
     }
