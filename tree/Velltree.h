@@ -104,8 +104,9 @@ public:
     TVellTreeManager& operator=(const TVellTreeManager&) = delete;
     std::string ClassName() const override { return "TVellTreeManager"; }
 
-    // Stores an item without telling the trees; an item whose id is present stays the caller's.
-    virtual void StoreItem(TVellTreeItem* item);
+    // Stores an item without telling the trees and returns its index. -1 when the id is present
+    // (or item is none): the item is then not stored and stays the caller's.
+    virtual int32_t StoreItem(TVellTreeItem* item);
     virtual void CreateRootItem();
     // Copies data's fields into the item of data's id through every tree; data stays the caller's.
     virtual void ChangeItem(const TVellTreeItem& data);

@@ -78,11 +78,11 @@ TVellTreeManager::~TVellTreeManager()
     FItems.FreeAll();
 }
 
-void TVellTreeManager::StoreItem(TVellTreeItem* item)
+int32_t TVellTreeManager::StoreItem(TVellTreeItem* item)
 {
-    if (item == nullptr) return;
+    if (item == nullptr) return -1;
     if (FItems.Count() >= MaxTreeItems) throw ETVellTreeError(1);
-    FItems.AddUnique(item);
+    return FItems.AddUnique(item);
 }
 
 void TVellTreeManager::CreateRootItem()

@@ -10,6 +10,7 @@
 // once the whole object is constructed. Destroy them with Free(): OnDestroy runs first.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/controls/Controls.h"
@@ -185,12 +186,13 @@ public:
     ~TApplication() override;
     std::string ClassName() const override { return "TApplication"; }
 
-    // Creates a form owned by the application; the first one becomes the main form.
-    template <class T>
-    void CreateForm(T*& Reference)
+    // Creates a form owned by the application; the first one becomes the main form. Arguments
+    // after the reference go to the form's constructor after its owner.
+    template <class T, class... Args>
+    void CreateForm(T*& Reference, Args&&... args)
     {
         Reference = nullptr;
-        T* form = TCustomForm::Create<T>(this);
+        T* form = TCustomForm::Create<T>(this, std::forward<Args>(args)...);
         Reference = form;
         if (FMainForm == nullptr) FMainForm = form;
     }

@@ -190,3 +190,19 @@ TEST(TVellTreeManager, RebuildTreesDiscardsUserState)
     EXPECT_FALSE(tree.Node(2)->Marked());
     EXPECT_EQ(tree.VisibleCount(), 3);
 }
+
+TEST(TVellTreeManager, StoreItemTellsWhetherItTookTheItem)
+{
+    TTestManager manager;
+    auto* item = new TTestItem(7, RootItemId);
+    EXPECT_EQ(manager.StoreItem(item), 1);  // after the root
+    EXPECT_EQ(manager.FindItem(7), item);
+
+    // Refused: the caller still owns the item and the stored one is untouched.
+    TTestItem duplicate(7, 3);
+    EXPECT_EQ(manager.StoreItem(&duplicate), -1);
+    EXPECT_EQ(manager.StoreItem(nullptr), -1);
+    EXPECT_EQ(manager.FindItem(7), item);
+    EXPECT_EQ(manager.FindItem(7)->GetParentId(), RootItemId);
+    EXPECT_EQ(manager.ItemCount(), 2);
+}

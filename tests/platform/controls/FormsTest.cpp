@@ -225,6 +225,19 @@ TEST_F(ControlsTest, FormCreationAndDestructionOrder)
     EXPECT_EQ(log, (std::vector<std::string>{"create 2", "destroy 3 first", "~owned by first", "~model"}));
 }
 
+TEST_F(ControlsTest, CreateFormPassesConstructorArgumentsAndMakesTheFirstFormMain)
+{
+    std::vector<std::string> log;
+    TLoggingForm* form = nullptr;
+    App->CreateForm(form, log);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(App->MainForm(), form);
+    EXPECT_EQ(form->Owner(), App.get());
+    EXPECT_EQ(log, std::vector<std::string>{"create 2"});
+    form->Free();  // before the log it writes to goes
+    EXPECT_EQ(log.back(), "destroy 2 first");
+}
+
 TEST_F(ControlsTest, ATimerFiresByTheVirtualClock)
 {
     TForm* form = NewForm();
