@@ -1,5 +1,6 @@
 # One static library per source folder, built from every .cpp in it. Public headers are
-# included by their path from the project root: #include "tree/Sortlist.h".
+# included by their path from the project root: #include "tree/Sortlist.h". Installed, the
+# headers keep those paths under include/tdg, which the targets put on the include path.
 #   tdg_module(<target> [DEPS <public deps>...] [PRIVATE_DEPS <deps>...])
 function(tdg_module target)
   cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
@@ -7,13 +8,31 @@ function(tdg_module target)
   if(NOT srcs)
     # A folder that has only headers so far still gives its dependents the include path.
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    tdg_include_root(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${M_DEPS})
-    return()
+  else()
+    add_library(${target} STATIC ${srcs})
+    tdg_include_root(${target} PUBLIC)
+    target_link_libraries(${target} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   endif()
-  add_library(${target} STATIC ${srcs})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  tdg_installable(${target})
+endfunction()
+
+# The project root in the build; include/tdg (the headers' own root-relative includes) and
+# include (for "tdg/treegrid/TreeGrd.h") once installed.
+function(tdg_include_root target scope)
+  target_include_directories(${target} ${scope}
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/tdg>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+endfunction()
+
+# Marks a library of a source folder for installation (cmake/Install.cmake): its archive and
+# the headers of its folder.
+function(tdg_installable target)
+  set_property(GLOBAL APPEND PROPERTY TDG_INSTALL_TARGETS ${target})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(TARGET ${target} PROPERTY TDG_HEADER_FOLDER ${folder})
 endfunction()
 
 # One GoogleTest executable per tested folder, from every .cpp in its tests/ folder.
