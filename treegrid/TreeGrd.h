@@ -2,8 +2,8 @@
 // TreeGrd: a grid that shows one tree. Row 0 is the header; every row below it shows one node
 // of the tree's visible list (row r shows visible index r - FixedRows). One logical column
 // draws the tree structure (lines, expand sign, glyph), an optional one the marking glyphs,
-// and every other logical column is an attribute column whose text the application draws in
-// OnDrawCell.
+// and every other logical column is an attribute column. The grid draws the texts that
+// ColumnCaption and OnGetCellText give; anything else the application draws in OnDrawCell.
 //
 // The grid refers to the tree and never owns it. The application changes the tree and calls
 // RefreshTree when the number of visible nodes may have changed; SyncRowCount adjusts the
@@ -24,14 +24,22 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "grid/Fixselgd.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/widgets/StdCtrls.h"
 #include "tree/Velltree.h"
 
 using TTreeGridDrawCellEvent =
     std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, int32_t AColIndex, int32_t ARowIndex,
                        TRect ARect, TFixSelGridDrawState AState, TColor ItemColor, TVellTreeNode* VellTreeNode)>;
+
+// Asks for the text the grid draws in a cell by itself: ARowIndex 0 is the header row (no
+// node), every other row carries its node. Text comes in empty.
+using TTreeGridCellTextEvent = std::function<void(TObject* Sender, int32_t AColIndex, int32_t ARowIndex,
+                                                  TVellTreeNode* VellTreeNode, std::string& Text)>;
 
 // The grid's glyphs, in the order they are created and loaded.
 enum TTreeGlyph : uint8_t {
@@ -154,8 +162,20 @@ public:
     // and, with ShowTreeSigns, its glyph; its right edge stays. Then the engine's placement.
     void SetEditorPosition(int32_t ACol, int32_t ARow, TCellInplaceEdit*& Editor) override;
 
-    // Takes the place of the engine's draw-cell event, which the tree grid never raises.
+    // -- texts the grid draws itself (an application that paints its texts needs none) --
+    // A header caption of a logical column, shown when OnGetCellText leaves the header cell
+    // empty. The setters raise EInvalidGridOperation "Grid index out of range" for a column
+    // outside 0..ColCount-1.
+    std::string ColumnCaption(int32_t ALogicalCol) const;
+    void SetColumnCaption(int32_t ALogicalCol, const std::string& Caption);
+    // Where a logical column's texts sit: left (the default), right or centred; repaints.
+    TAlignment ColumnAlignment(int32_t ALogicalCol) const;
+    void SetColumnAlignment(int32_t ALogicalCol, TAlignment Alignment);
+
+    // Takes the place of the engine's draw-cell event, which the tree grid never raises. It runs
+    // after the grid has drawn a cell's tree parts and text.
     TTreeGridDrawCellEvent OnDrawCell;
+    TTreeGridCellTextEvent OnGetCellText;
     // The attached tree's OnBeforeOpen, with the grid as Sender: raised before a node opens,
     // however it opens; the handler may add the node's children through the manager.
     TVellTreeNodeEvent OnBeforeOpenNode;
@@ -167,6 +187,8 @@ protected:
     void DrawTreeCell(TVellTreeNode& node, TFixSelGridDrawState AState, TRect& R);
     // Draws the marking glyph of a data row, or of the header when node is none.
     void DrawMarkingCell(int32_t ALogicalRow, TVellTreeNode* node, const TRect& R);
+    // The caption or OnGetCellText's text in R, one line, clipped, by the column's alignment.
+    void DrawCellText(int32_t ALogicalCol, int32_t ALogicalRow, TVellTreeNode* node, const TRect& R);
     // Row height from the font: 5 - 2 * Height - Size, at least 16.
     void UpdateRowHeight();
 
@@ -230,6 +252,9 @@ private:
     TColor FFolderColor = clWindowText;
     TColor FLeafColor = clWindowText;
     TColor FMarkedColor = clRed;
+    std::vector<std::string> FColumnCaptions;   // by logical column; missing ones are empty
+    std::vector<TAlignment> FColumnAlignments;  // by logical column; missing ones are left
+    std::string FCellText;  // reused by every cell, so that painting allocates nothing per cell
     bool FShowTreeLines = true;
     bool FShowTreeSigns = true;
     bool FNewStyleSigns = true;

@@ -173,6 +173,35 @@ void TTreeCustomGrid::SetTreeLevelMargin(int32_t v)
     InvalidateGrid();
 }
 
+std::string TTreeCustomGrid::ColumnCaption(int32_t ALogicalCol) const
+{
+    if (ALogicalCol < 0 || ALogicalCol >= int32_t(FColumnCaptions.size())) return std::string();
+    return FColumnCaptions[size_t(ALogicalCol)];
+}
+
+void TTreeCustomGrid::SetColumnCaption(int32_t ALogicalCol, const std::string& Caption)
+{
+    if (ALogicalCol < 0 || ALogicalCol >= ColCount()) throw EInvalidGridOperation("Grid index out of range");
+    if (ALogicalCol >= int32_t(FColumnCaptions.size())) FColumnCaptions.resize(size_t(ALogicalCol) + 1);
+    FColumnCaptions[size_t(ALogicalCol)] = Caption;
+    InvalidateGrid();
+}
+
+TAlignment TTreeCustomGrid::ColumnAlignment(int32_t ALogicalCol) const
+{
+    if (ALogicalCol < 0 || ALogicalCol >= int32_t(FColumnAlignments.size())) return taLeftJustify;
+    return FColumnAlignments[size_t(ALogicalCol)];
+}
+
+void TTreeCustomGrid::SetColumnAlignment(int32_t ALogicalCol, TAlignment Alignment)
+{
+    if (ALogicalCol < 0 || ALogicalCol >= ColCount()) throw EInvalidGridOperation("Grid index out of range");
+    if (ALogicalCol >= int32_t(FColumnAlignments.size()))
+        FColumnAlignments.resize(size_t(ALogicalCol) + 1, taLeftJustify);
+    FColumnAlignments[size_t(ALogicalCol)] = Alignment;
+    InvalidateGrid();
+}
+
 void TTreeCustomGrid::SetShowTreeLines(bool v)
 {
     FShowTreeLines = v;

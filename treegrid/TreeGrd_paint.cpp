@@ -84,7 +84,21 @@ void TTreeCustomGrid::DrawCell(int32_t ACol, int32_t ARow, TRect ARect, TFixSelG
             }
         }
     }
+    if (DefaultDrawing() && (ARow < FixedRows() || node != nullptr)) DrawCellText(logicalCol, RowIndex(ARow), node, R);
     if (OnDrawCell) OnDrawCell(this, ACol, ARow, logicalCol, RowIndex(ARow), R, AState, itemColor, node);
+}
+
+void TTreeCustomGrid::DrawCellText(int32_t ALogicalCol, int32_t ALogicalRow, TVellTreeNode* node, const TRect& R)
+{
+    FCellText.clear();
+    if (OnGetCellText) OnGetCellText(this, ALogicalCol, ALogicalRow, node, FCellText);
+    if (FCellText.empty() && ALogicalRow == 0 && ALogicalCol < int32_t(FColumnCaptions.size()))
+        FCellText = FColumnCaptions[size_t(ALogicalCol)];
+    if (FCellText.empty()) return;
+    const TAlignment a = ColumnAlignment(ALogicalCol);
+    const uint32_t align = a == taRightJustify ? DT_RIGHT : (a == taCenter ? DT_CENTER : DT_LEFT);
+    TRect r{R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom};
+    Canvas().DrawText(FCellText, r, DT_SINGLELINE | DT_NOPREFIX | align);
 }
 
 void TTreeCustomGrid::DrawTreeCell(TVellTreeNode& node, TFixSelGridDrawState AState, TRect& R)
