@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "platform/core/Convert.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 
@@ -24,9 +25,37 @@ void TDemoTreeItem::SumData(const TVellTreeItem& child)
     NumericAttr += AsDemoItem(child).NumericAttr;
 }
 
-int32_t TDemoTreeItem::CompareData(const TVellTreeItem& other, const TVellTree&) const
+namespace {
+constexpr int32_t kAttrCount = 5;
+
+int32_t CompareAttrOf(const TDemoTreeItem& a, const TDemoTreeItem& b, int32_t attr)
 {
-    return CompareInt(Id, AsDemoItem(other).Id);
+    switch (attr) {
+    case 0: return AnsiCompareText(a.StringAttr, b.StringAttr);
+    case 1: return CompareInt(a.NumericAttr, b.NumericAttr);
+    case 2: return CompareInt(a.LogicalAttr, b.LogicalAttr);  // "No" before "Yes"
+    case 3: return a.DateAttr < b.DateAttr ? -1 : (b.DateAttr < a.DateAttr ? 1 : 0);
+    case 4: return CompareInt(int32_t(a.ColourAttr), int32_t(b.ColourAttr));
+    default: return 0;
+    }
+}
+
+const TDemoTree* AsDemoTree(const TVellTree& tree)
+{
+    if (typeid(tree) == typeid(TDemoTree)) return static_cast<const TDemoTree*>(&tree);
+    return dynamic_cast<const TDemoTree*>(&tree);
+}
+}  // namespace
+
+int32_t TDemoTreeItem::CompareData(const TVellTreeItem& other, const TVellTree& tree) const
+{
+    const TDemoTreeItem& o = AsDemoItem(other);
+    const TDemoTree* demo = AsDemoTree(tree);
+    if (demo != nullptr && demo->CompareAttr() != TDemoTree::kNoSort) {
+        const int32_t c = CompareAttrOf(*this, o, demo->CompareAttr());
+        if (c != 0) return demo->CompareDescending() ? -c : c;
+    }
+    return CompareInt(Id, o.Id);
 }
 
 TDemoTreeManager::TDemoTreeManager() : TVellTreeManager(TDeferRootItem{})
@@ -58,4 +87,22 @@ void TDemoTree::SetShowHidden(bool value)
 int32_t TDemoTree::AddItem(TVellTreeItem* item)
 {
     return TVellTree::AddItem(item);
+}
+
+void TDemoTree::SortBy(int32_t attr, bool descending)
+{
+    if (attr != kNoSort && (attr < 0 || attr >= kAttrCount))
+        throw Exception("Cannot sort by attribute " + IntToStr(attr) + ": the attributes are 0 to " +
+                        IntToStr(kAttrCount - 1));
+    if (attr == kNoSort) {
+        FSorted = false;
+        SetUseArrangedOrder(true);
+        return;
+    }
+    const bool changed = attr != FSortAttr || descending != FSortDescending;
+    FSortAttr = attr;
+    FSortDescending = descending;
+    FSorted = true;
+    if (changed) ResortAllData();
+    SetUseArrangedOrder(false);
 }

@@ -21,7 +21,8 @@ public:
     void ResetData() override { NumericAttr = 0; }
     // Raises EInvalidCast for an item of another class.
     void SumData(const TVellTreeItem& child) override;
-    // The data order of children is the id order.
+    // The data order of children: by the tree's sort attribute and direction (TDemoTree),
+    // then by id; by id alone while nothing was sorted.
     int32_t CompareData(const TVellTreeItem& other, const TVellTree& tree) const override;
     // No node is ever filtered out.
     bool Filter(const TVellTree&) const override { return true; }
@@ -48,6 +49,9 @@ public:
 
 class TDemoTree : public TVellTree {
 public:
+    // Where the sort attribute is none (the arranged order).
+    static constexpr int32_t kNoSort = -1;
+
     // Builds with ShowHidden still false, then shows hidden items.
     explicit TDemoTree(TVellTreeManager& manager);
     std::string ClassName() const override { return "TDemoTree"; }
@@ -58,6 +62,20 @@ public:
     void SetShowHidden(bool value);
     int32_t AddItem(TVellTreeItem* item) override;
 
+    // Children in the data order sorted by attribute 0..4 (String, Numeric, Logical, Date,
+    // Colour), ascending or descending, or in the arranged order for kNoSort. Any other
+    // attribute raises an Exception that names the range and changes nothing.
+    void SortBy(int32_t attr, bool descending);
+    int32_t SortAttr() const { return FSorted ? FSortAttr : kNoSort; }
+    bool SortDescending() const { return FSorted && FSortDescending; }
+    // The comparison of CompareData: it stays when the arranged order comes back, so that the
+    // data order, not shown then, is still sorted and single changes keep it so.
+    int32_t CompareAttr() const { return FSortAttr; }
+    bool CompareDescending() const { return FSortDescending; }
+
 private:
     bool FShowHiddenFlag = false;
+    bool FSorted = false;
+    int32_t FSortAttr = kNoSort;
+    bool FSortDescending = false;
 };

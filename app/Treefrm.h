@@ -9,6 +9,7 @@
 //   Treefrm_cells.cpp     the texts of the cells and the grid's draw-cell handler
 //   Treefrm_handlers.cpp  the buttons and layout controls beside the grid
 //   Treefrm_editing.cpp   in-place editing of the grid's cells
+//   Treefrm_sorting.cpp   sorting by a click on an attribute column's header
 //
 // The window is loaded from the form resource "TForm1"; the stored values of the controls
 // reach the handlers by name. Its OnCreate (FormCreate) builds the model and the samples, its
@@ -106,6 +107,13 @@ public:
     void TreeDrawGrid1EditUpClick(TObject* Sender, int32_t Col, int32_t Row);
     void TreeDrawGrid1EditDownClick(TObject* Sender, int32_t Col, int32_t Row);
     void TreeDrawGrid1EditButtonClick(TObject* Sender, int32_t Col, int32_t Row);
+
+    // -- sorting: a header click cycles ascending, descending, arranged order --
+    void TreeDrawGrid1FixedCellClick(TObject* Sender, int32_t ACol, int32_t ARow);
+    // Sorts (or, with TDemoTree::kNoSort, shows the arranged order) and keeps the current item.
+    void SortTree(int32_t attr, bool descending);
+    // The sort arrow in the sorted column's header cell.
+    void DrawSortArrow(const TRect& ARect, bool descending);
 
     // -- buttons: they act on the grid's current row --
     void Button1Click(TObject* Sender);  // Mark Subtree

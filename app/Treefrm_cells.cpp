@@ -65,9 +65,13 @@ void TForm1::TreeDrawGrid1DrawCell(TObject*, int32_t ACol, int32_t ARow, int32_t
         return;
     }
     const std::string text = CellText(VellTreeNode, ACol, ARow);
-    if (text.empty()) return;
-    TRect r = ARect;
-    r.Top += 2;
-    // Left and top aligned, clipped, one line: the defaults; ampersands show as themselves.
-    canvas.DrawText(text, r, DT_NOPREFIX | DT_EXPANDTABS);
+    if (!text.empty()) {
+        TRect r = ARect;
+        r.Top += 2;
+        // Left and top aligned, clipped, one line: the defaults; ampersands show as themselves.
+        canvas.DrawText(text, r, DT_NOPREFIX | DT_EXPANDTABS);
+    }
+    if (TreeDrawGrid1->RowIndex(ARow) == 0 && Tree != nullptr && Tree->SortAttr() != TDemoTree::kNoSort &&
+        TreeDrawGrid1->AttrIndexOfColumn(ACol) == Tree->SortAttr())
+        DrawSortArrow(ARect, Tree->SortDescending());
 }

@@ -126,6 +126,8 @@ void TForm1::TreeDrawGrid1EditorStop(TObject*, int32_t ACol, int32_t ARow, const
             }
         }
         Tree->RecalcAll();
+        // A sorted tree keeps the node, and its ancestors whose sums changed, in their places.
+        node->ResortInParent();
         grid.RefreshTree();
     } catch (const Exception& e) {
         MessageDlg(e.Message(), mtError, MsgDlgButtons({mbOK}));

@@ -83,6 +83,9 @@ void TForm1::FormCreate(TObject*)
     Tree = std::make_unique<TDemoTree>(*TreeManager);
     Tree->SetUseArrangedOrder(true);
     TreeDrawGrid1->AttachTree(Tree.get());
+    TreeDrawGrid1->OnFixedCellClick = [this](TObject* sender, int32_t col, int32_t row) {
+        TreeDrawGrid1FixedCellClick(sender, col, row);
+    };
     BuildSampleTree();
     if (TreeDrawGrid1->Marking())
         TreeDrawGrid1->SetColWidths(TreeDrawGrid1->MarkingColumn(), TreeDrawGrid1->RowHeights(0));

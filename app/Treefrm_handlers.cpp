@@ -88,11 +88,12 @@ void TForm1::Button4Click(TObject*)
     if (parentId != RootItemId) TreeDrawGrid1->SelectItem(parentId);
 }
 
-// Both moves change the arranged order, which the tree shows since the window's creation.
-// Siblings that are not shown keep their places relative to each other.
+// Both moves change the arranged order, so a sorted tree first shows it again. Siblings that
+// are not shown keep their places relative to each other.
 void TForm1::Button5Click(TObject*)
 {
     if (!ModelReady()) return;
+    if (Tree->SortAttr() != TDemoTree::kNoSort) SortTree(TDemoTree::kNoSort, false);
     TVellTreeNode* node = TreeDrawGrid1->NodeAtRow(TreeDrawGrid1->Row());
     if (node == nullptr || node->Parent() == nullptr) return;
     TVellTreeNode* parent = node->Parent();
@@ -111,6 +112,7 @@ void TForm1::Button5Click(TObject*)
 void TForm1::Button6Click(TObject*)
 {
     if (!ModelReady()) return;
+    if (Tree->SortAttr() != TDemoTree::kNoSort) SortTree(TDemoTree::kNoSort, false);
     TVellTreeNode* node = TreeDrawGrid1->NodeAtRow(TreeDrawGrid1->Row());
     if (node == nullptr || node->Parent() == nullptr) return;
     TVellTreeNode* parent = node->Parent();

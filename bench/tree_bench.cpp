@@ -1,5 +1,6 @@
 // The tree model at scale: generating the demo's samples at maxLevel 5 to 11 (1,092 to 797,160
-// items), and the single changes, walks and persistence on the 797,160-item tree.
+// items), and the single changes, walks, persistence and whole-tree re-sorts on the 797,160-item
+// tree.
 //
 // Per-item costs appear as "per_item"; compare single changes with BM_RebuildBig.
 #include <benchmark/benchmark.h>
@@ -301,5 +302,22 @@ void BM_ReadTree(benchmark::State& state)
     SetPerItem(state, tree.NodeCount());
 }
 BENCHMARK(BM_ReadTree)->Unit(benchmark::kMillisecond);
+
+// Sorting the whole tree by another column or direction: every node's data order re-sorted.
+// By String (texts that differ, compared case-insensitively) and by Numeric (every leaf 0, so
+// ties broken by id), each iteration flipping the direction so that every list is reordered.
+void BM_ResortWholeTree(benchmark::State& state)
+{
+    TDemoTree& tree = *Big().Tree;
+    const int32_t attr = static_cast<int32_t>(state.range(0));
+    bool descending = false;
+    for (auto _ : state) {
+        descending = !descending;
+        tree.SortBy(attr, descending);
+    }
+    tree.SortBy(TDemoTree::kNoSort, false);
+    SetPerItem(state, tree.NodeCount());
+}
+BENCHMARK(BM_ResortWholeTree)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -40,6 +40,7 @@ enum TEditButtonType : uint8_t;  // the editor kind (cell editors)
 // ---- events -----------------------------------------------------------------------------------
 using TSelectCellEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, bool& CanSelect)>;
 using TMovedEvent = std::function<void(TObject* Sender, int32_t FromIndex, int32_t ToIndex)>;
+using TFixedCellClickEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow)>;
 using TFixSelDrawCellEvent =
     std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, int32_t AColIndex, int32_t ARowIndex,
                        TRect ARect, TFixSelGridDrawState AState)>;
@@ -245,6 +246,8 @@ public:
     TFixSelHScrollChangedEvent OnFixSelHScrollChanged;
     TFixSelDrawCellEvent OnDrawCell;
     TMovedEvent OnColumnMoved;
+    // A left press and release on one fixed cell (a header), without a drag between them.
+    TFixedCellClickEvent OnFixedCellClick;
     TGetEditEvent OnGetEditText;
     TGetEditorTypeEvent OnGetEditButtonType;
     TGetEditorEnabledEvent OnGetEditorEnabled;
@@ -296,6 +299,7 @@ public:
     virtual void AutoScrollStep(uint8_t Directions);
     virtual void ColWidthsChanged();
     virtual void RowHeightsChanged();
+    virtual void FixedCellClick(int32_t ACol, int32_t ARow);
 
 protected:
     void Paint() override;
@@ -362,6 +366,9 @@ private:
     void StopSelecting();
     // The press went to a cell in a fixed band or outside the cells.
     void FixedCellPress(const TGridCell& c);
+    // A fixed-cell press whose pointer went further than the drag distance is no click.
+    void TrackFixedCellPress(int32_t X, int32_t Y);
+    void FinishFixedCellPress(int32_t X, int32_t Y);
 
     // Sizing and moving by mouse
     void DrawSizingLine();
@@ -429,6 +436,8 @@ private:
     bool FEditorStopBusy = false;
     bool FFocusedAtPress = false;
     bool FDblClickPress = false;  // the last left press was the second of a double click
+    TGridCell FFixedPressCell{-1, -1};  // the fixed cell of a left press that may be a click
+    TPoint FFixedPressPoint;
     int32_t FTotalWidth = 0;
     int32_t FTotalHeight = 0;
     TGridMouseState FMouseState = msIdle;

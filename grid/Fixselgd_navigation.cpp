@@ -272,6 +272,7 @@ void TFixSelCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_
             return;
         }
     }
+    FFixedPressCell = {-1, -1};
     if (Button == mbLeft && (Shift & ssDouble) != 0) {
         FDblClickPress = true;
         if (X <= GridClientWidth() && Y < GridClientHeight()) DoubleClickAt(X, Y);
@@ -289,6 +290,10 @@ void TFixSelCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_
         }
         const TGridCell c = PointToCell(X, Y, L);
         if (c.Col < FFixedCols || c.Row < FFixedRows || c.Col < 0 || c.Row < 0) {
+            if (c.Col >= 0 && c.Row >= 0) {
+                FFixedPressCell = c;
+                FFixedPressPoint = {X, Y};
+            }
             FixedCellPress(c);
         } else if (X < GridClientWidth() && Y < GridClientHeight()) {
             FClickCell = c == FCurrent ? c : TGridCell{-1, -1};
@@ -316,6 +321,7 @@ void TFixSelCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_
 
 void TFixSelCustomGrid::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
 {
+    TrackFixedCellPress(X, Y);
     switch (FMouseState) {
     case msSelecting:
         if (FSelectByMoving) SelectingMouseMove(X, Y);
@@ -371,6 +377,8 @@ void TFixSelCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int32_t 
             if (!dblClickRelease) ClickToEdit(X, Y);
             break;
         }
+        FMouseState = msIdle;
+        FinishFixedCellPress(X, Y);
     } catch (...) {
         FMouseState = msIdle;
         gDoubleClickSeen = false;

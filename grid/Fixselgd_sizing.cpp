@@ -6,6 +6,7 @@
 // erases it and applies the new width or order; cancel mode only erases it. Exactly one line
 // is on screen between the press and the release.
 #include <algorithm>
+#include <cstdlib>
 
 #include "grid/Fixselgd.h"
 
@@ -233,6 +234,27 @@ void TFixSelCustomGrid::FixedCellPress(const TGridCell& c)
     // The line is drawn onto the window's pixels: they must be up to date first.
     UpdatePendingPaints();
     DrawMoveLine();
+}
+
+void TFixSelCustomGrid::TrackFixedCellPress(int32_t X, int32_t Y)
+{
+    if (FFixedPressCell.Col < 0) return;
+    if (std::abs(X - FFixedPressPoint.X) > GetSystemMetrics(SM_CXDRAG) ||
+        std::abs(Y - FFixedPressPoint.Y) > GetSystemMetrics(SM_CYDRAG))
+        FFixedPressCell = {-1, -1};
+}
+
+void TFixSelCustomGrid::FinishFixedCellPress(int32_t X, int32_t Y)
+{
+    TrackFixedCellPress(X, Y);
+    const TGridCell pressed = FFixedPressCell;
+    FFixedPressCell = {-1, -1};
+    if (pressed.Col >= 0 && PointToCell(X, Y, CurrentLayout()) == pressed) FixedCellClick(pressed.Col, pressed.Row);
+}
+
+void TFixSelCustomGrid::FixedCellClick(int32_t ACol, int32_t ARow)
+{
+    if (OnFixedCellClick) OnFixedCellClick(this, ACol, ARow);
 }
 
 void TFixSelCustomGrid::MovingMouseMove(int32_t X, int32_t Y)

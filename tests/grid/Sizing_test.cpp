@@ -212,6 +212,40 @@ TEST_F(GridSizing, MovingAColumnKeepsItsLogicalIndexAndTheCurrentCell)
     EXPECT_TRUE(Log.empty());
 }
 
+// A header press that ends where it began is a click; a drag (to another column, or further
+// than the drag distance and back) is not, and still moves the column; a press on a sizing
+// boundary sizes.
+TEST_F(GridSizing, AFixedCellClickIsAPressAndReleaseWithoutADrag)
+{
+    G->OnFixedCellClick = [this](TObject*, int32_t c, int32_t r) { Note("FixedCellClick", c, r); };
+    Driver().Click(Screen(150, 10));  // header of column 2
+    EXPECT_EQ(Log, (std::vector<std::string>{"FixedCellClick 2->0"}));
+    Log.clear();
+    Driver().Advance(1000);
+    Driver().MouseDown(Screen(150, 10));
+    Driver().MouseMove(Screen(153, 12));  // within the drag distance
+    Driver().MouseUp(Screen(153, 12));
+    EXPECT_EQ(Log, (std::vector<std::string>{"FixedCellClick 2->0"}));
+    Log.clear();
+    Driver().Advance(1000);
+    Driver().MouseDown(Screen(150, 10));
+    Driver().MouseMove(Screen(160, 10));
+    Driver().MouseMove(Screen(150, 10));
+    Driver().MouseUp(Screen(150, 10));
+    EXPECT_TRUE(Log.empty());
+    Driver().Advance(1000);
+    Driver().MouseDown(Screen(150, 10));
+    Driver().MouseMove(Screen(290, 12));
+    Driver().MouseUp(Screen(290, 12));
+    EXPECT_EQ(Log, (std::vector<std::string>{"ColumnMoved 2->4", "ColWidthsChanged"}));
+    Log.clear();
+    Driver().Advance(1000);
+    Driver().Click(Screen(129, 10));  // the sizing boundary after column 1
+    EXPECT_TRUE(Log.empty());
+    Driver().Click(Screen(10, 5 * 25 + 10));  // the fixed column of row 5
+    EXPECT_EQ(Log, (std::vector<std::string>{"FixedCellClick 0->5"}));
+}
+
 TEST_F(GridSizing, MovingARowMovesHeightsAndAdjustsTheCells)
 {
     G->SetRowHeights(5, 30);
