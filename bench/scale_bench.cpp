@@ -1,0 +1,420 @@
+// The tree model and the tree grid at scale, measured the way ../shared/peers/ measures Qt's and
+// GTK's tree views on the same sample tree (3 children per item, maxLevel 5 / 9 / 11), so that
+// the figures can be set side by side:
+//
+//   scale_bench [--runs R] [LEVEL...]       R processes per level (default 3), median printed
+//   scale_bench --child LEVEL               one configuration in this process
+//
+// Output: "tdg.L<level>.<measurement> value unit" lines, comments start with '#'. Every
+// configuration runs in a process of its own, so that its peak resident memory is its own.
+//
+// What each figure includes (see the peers' README for theirs):
+//   populate          new manager and tree, GenerateItems, RecalcAll, attach to a TTreeDrawGrid
+//                     with the peers' column widths; every node is open (the model's default),
+//                     so the grid's row count asks for the whole visible list
+//   expand_all        from only the root's children shown: OpenSubtree of the root, row sync
+//   first_paint_WxH   the grid's first WM_PAINT (header, rows, bars); at 439x233 the first of
+//                     the process, fonts included
+//   paint_WxH         median of 10 more repaints; scroll_paint_WxH: page down + repaint, mean
+//                     of 100 frames from the top
+//   collapse_root     CloseNode of the root (closes every open descendant) + row sync;
+//   expand_root       OpenSubtree of the root + row sync; *_then_paint adds the repaint
+//   mark_all          MarkSubtree of the root (every shown node, tri-state counts) + invalidate
+//   single changes    AddItem of a leaf, DeleteItem of a mid-range leaf, SetHidden on and off,
+//                     MoveNode, each the median of many calls on the same tree
+//   rss_*             VmHWM / VmRSS from /proc/self/status; allocations counted by operator new
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/DemoTree.h"
+#include "app/Treefrm.h"
+#include "platform/backend/headless/Headless.h"
+#include "platform/controls/Forms.h"
+#include "platform/core/Convert.h"
+#include "platform/core/DateTime.h"
+#include "platform/graphics/Canvas.h"
+#include "treegrid/TreeGrd.h"
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}  // namespace
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n)
+{
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using TClockType = std::chrono::steady_clock;
+
+template <class F>
+double TimeMs(F&& f)
+{
+    const auto t0 = TClockType::now();
+    f();
+    return std::chrono::duration<double, std::milli>(TClockType::now() - t0).count();
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+double ProcStatusMiB(const char* key)
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const size_t len = std::strlen(key);
+    while (std::getline(f, line))
+        if (line.compare(0, len, key) == 0 && line.size() > len && line[len] == ':')
+            return std::stod(line.substr(len + 1)) / 1024.0;
+    return -1;
+}
+
+std::string gPrefix;
+void Report(const char* name, double value, const char* unit)
+{
+    std::printf("%s.%s %.3f %s\n", gPrefix.c_str(), name, value, unit);
+    std::fflush(stdout);
+}
+
+// The demo's cell texts: name in the tree column, the attributes beside it, a colour swatch.
+void DrawDemoCell(TTreeDrawGrid& grid, int32_t col, TRect r, TVellTreeNode* node)
+{
+    if (node == nullptr) return;
+    const auto& item = static_cast<const TDemoTreeItem&>(*node->Item());
+    TCanvas& canvas = grid.Canvas();
+    const int32_t attr = grid.AttrIndexOfColumn(col);
+    if (attr == 4) {
+        canvas.Brush().SetColor(TColor(item.ColourAttr));
+        canvas.FillRect(r);
+        return;
+    }
+    std::string text;
+    if (grid.ColIndex(col) == grid.TreeColumn()) text = item.Name;
+    else if (attr == 0) text = item.StringAttr;
+    else if (attr == 1) text = IntToStr(item.NumericAttr);
+    else if (attr == 2) text = item.LogicalAttr ? "Yes" : "No";
+    else if (attr == 3) text = DateToStr(item.DateAttr);
+    if (text.empty()) return;
+    r.Top += 2;
+    canvas.DrawText(text, r, DT_NOPREFIX | DT_EXPANDTABS);
+}
+
+struct TScaleRun {
+    THeadlessDriver Driver{THeadlessConfig{TSize{2200, 1300}}};
+    std::unique_ptr<TDemoTreeManager> Manager;
+    std::unique_ptr<TDemoTree> Tree;
+    TForm* Form = nullptr;
+    TTreeDrawGrid* Grid = nullptr;
+
+    ~TScaleRun()
+    {
+        if (Form != nullptr) Form->Free();
+        Tree.reset();
+        Manager.reset();
+    }
+
+    void MakeGrid()
+    {
+        Form = new TForm(nullptr);
+        Form->SetBounds(0, 0, 2100, 1200);
+        Grid = new TTreeDrawGrid(Form);
+        Grid->SetParent(Form);
+        Grid->SetAttrsCount(5);
+        Grid->SetMarkingColumn(0);
+        Grid->SetTreeColumn(1);
+        const int32_t widths[] = {420, 110, 70, 60, 90, 60};
+        Grid->SetColWidths(0, Grid->RowHeights(0));
+        for (int32_t c = 0; c < 6; ++c) Grid->SetColWidths(c + 1, widths[c]);
+        Grid->SetBounds(0, 0, 439, 233);
+        Grid->OnDrawCell = [this](TObject*, int32_t c, int32_t, int32_t, int32_t, TRect r, TFixSelGridDrawState, TColor,
+                                  TVellTreeNode* node) { DrawDemoCell(*Grid, c, r, node); };
+    }
+
+    void Paint()
+    {
+        Grid->Invalidate();
+        Driver.RunUntilIdle();
+    }
+
+    void Sync()
+    {
+        Grid->RefreshTree();
+    }
+
+    void PaintSize(int32_t w, int32_t h, bool firstShow)
+    {
+        const std::string tag = std::to_string(w) + "x" + std::to_string(h);
+        Grid->SetBounds(0, 0, w, h);
+        Grid->ScrollTo(Grid->FirstScrollCol(), 0);
+        double first = 0;
+        if (firstShow) {
+            first = TimeMs([&] {
+                Form->Show();
+                Driver.RunUntilIdle();
+            });
+        } else {
+            first = TimeMs([&] { Paint(); });
+        }
+        Report(("first_paint_" + tag).c_str(), first, "ms");
+        std::vector<double> warm;
+        for (int i = 0; i < 10; ++i) warm.push_back(TimeMs([&] { Paint(); }));
+        Report(("paint_" + tag).c_str(), Median(warm), "ms");
+        constexpr int kFrames = 100;
+        int wraps = 0;
+        const double scroll = TimeMs([&] {
+            for (int f = 0; f < kFrames; ++f) {
+                const int32_t before = Grid->FirstScrollRow();
+                Grid->ScrollByCode(sbVertical, scPageDown, 0);
+                if (Grid->FirstScrollRow() == before) {
+                    Grid->ScrollTo(Grid->FirstScrollCol(), 0);
+                    ++wraps;
+                }
+                Driver.RunUntilIdle();
+            }
+        });
+        Report(("scroll_paint_" + tag).c_str(), scroll / kFrames, "ms/frame");
+        std::printf("# %s wraps=%d\n", tag.c_str(), wraps);
+        Grid->ScrollTo(Grid->FirstScrollCol(), 0);
+        Driver.RunUntilIdle();
+    }
+};
+
+// Folders whose children are leaves, in id order.
+std::vector<TVellTreeNode*> LastFolders(TVellTree& tree)
+{
+    std::vector<TVellTreeNode*> folders;
+    for (int32_t i = 0; i < tree.NodeCount(); ++i) {
+        TVellTreeNode* n = tree.NodeAt(i);
+        if (n->HasChildren() && !n->ChildAt(0)->HasChildren()) folders.push_back(n);
+    }
+    return folders;
+}
+
+TDemoTreeItem* NewLeaf(int32_t id, int32_t parentId)
+{
+    auto* item = new TDemoTreeItem;
+    item->Id = id;
+    item->ParentId = parentId;
+    return item;
+}
+
+// Median microseconds of op over calls spread across the tree.
+template <class Op>
+double MedianUs(int calls, Op&& op)
+{
+    std::vector<double> t;
+    t.reserve(size_t(calls));
+    for (int i = 0; i < calls; ++i) t.push_back(1000.0 * TimeMs([&] { op(i); }));
+    return Median(t);
+}
+
+void SingleChanges(TScaleRun& run)
+{
+    TDemoTreeManager& manager = *run.Manager;
+    TDemoTree& tree = *run.Tree;
+    const std::vector<TVellTreeNode*> folders = LastFolders(tree);
+    const int calls = 200;
+    const size_t stride = std::max<size_t>(1, folders.size() / calls);
+    // Leaves spread over the id range: the last child of every stride-th last-level folder.
+    std::vector<std::pair<int32_t, int32_t>> leaves;
+    for (size_t i = 0; i < folders.size() && leaves.size() < size_t(calls); i += stride) {
+        const TVellTreeNode* leaf = folders[i]->ChildAt(folders[i]->ChildCount() - 1);
+        leaves.emplace_back(leaf->Item()->GetId(), folders[i]->Item()->GetId());
+    }
+    const int n = int(leaves.size());
+    const int32_t firstNew = 100000000;
+    Report("add_leaf", MedianUs(n, [&](int i) { manager.AddItem(NewLeaf(firstNew + i, leaves[size_t(i)].second)); }),
+           "us");
+    for (int i = 0; i < n; ++i) manager.DeleteItem(firstNew + i);
+    Report("delete_mid_leaf", MedianUs(n, [&](int i) { manager.DeleteItem(leaves[size_t(i)].first); }), "us");
+    for (auto [id, parent] : leaves) manager.AddItem(NewLeaf(id, parent));
+    Report("set_hidden", MedianUs(n, [&](int i) {
+               TVellTreeNode* node = tree.FindNode(leaves[size_t(i)].first);
+               node->SetHidden(true);
+               node->SetHidden(false);
+           }) / 2,
+           "us");
+    // The first child of a folder moves after its last sibling and back to the front.
+    Report("move_node", MedianUs(n, [&](int i) {
+               TVellTreeNode* folder = tree.FindNode(leaves[size_t(i)].second);
+               TVellTreeNode* leaf = tree.FindNode(leaves[size_t(i)].first);
+               TVellTreeNode::MoveNode(leaf, folder);
+               TVellTreeNode::MoveNode(leaf, folder->ChildAt(folder->ChildCount() - 1));
+           }) / 2,
+           "us");
+    // Every node visible again, for the tree's teardown only.
+    run.Sync();
+}
+
+int RunChild(int32_t level)
+{
+    gPrefix = "tdg.L" + std::to_string(level);
+    TScaleRun run;
+    run.MakeGrid();
+    const double rssBefore = ProcStatusMiB("VmRSS");
+    const uint64_t allocsBefore = gAllocations.load();
+    Report("rss_hwm_before_populate", ProcStatusMiB("VmHWM"), "MiB");
+    const double populate = TimeMs([&] {
+        ItemCounter = 0;
+        run.Manager = std::make_unique<TDemoTreeManager>();
+        run.Tree = std::make_unique<TDemoTree>(*run.Manager);
+        run.Tree->SetUseArrangedOrder(true);
+        GenerateItems(*run.Manager, level, 0, RootItemId);
+        run.Tree->RecalcAll();
+        run.Grid->AttachTree(run.Tree.get());
+    });
+    const double allocs = double(gAllocations.load() - allocsBefore);
+    const double items = run.Manager->ItemCount();
+    Report("populate", populate, "ms");
+    Report("rss_hwm_after_populate", ProcStatusMiB("VmHWM"), "MiB");
+    const double rssAfter = ProcStatusMiB("VmRSS");
+    Report("rss_after_populate", rssAfter, "MiB");
+    std::printf("# items=%.0f (incl. root) rows=%d\n", items, run.Grid->RowCount());
+    Report("populate_per_item", populate * 1e6 / items, "ns");
+    Report("bytes_per_item", (rssAfter - rssBefore) * 1048576.0 / items, "B");
+    Report("allocs_per_item", allocs / items, "allocs");
+
+    TVellTreeNode* root = run.Tree->RootNode();
+    root->CloseNode();
+    root->OpenNode();
+    run.Sync();
+    const double expandAll = TimeMs([&] {
+        root->OpenSubtree();
+        run.Sync();
+    });
+    Report("expand_all", expandAll, "ms");
+    Report("expand_all_per_item", expandAll * 1e6 / items, "ns");
+
+    run.PaintSize(439, 233, true);
+    run.PaintSize(1920, 1080, false);
+
+    std::vector<double> tc, tcp, te, tep;
+    for (int r = 0; r < 5; ++r) {
+        tc.push_back(TimeMs([&] {
+            root->CloseNode();
+            run.Sync();
+        }));
+        tcp.push_back(TimeMs([&] { run.Driver.RunUntilIdle(); }));
+        te.push_back(TimeMs([&] {
+            root->OpenSubtree();
+            run.Sync();
+        }));
+        tep.push_back(TimeMs([&] { run.Driver.RunUntilIdle(); }));
+    }
+    Report("collapse_root", Median(tc), "ms");
+    Report("collapse_root_then_paint", Median(tc) + Median(tcp), "ms");
+    Report("collapse_root_per_item", Median(tc) * 1e6 / items, "ns");
+    Report("expand_root", Median(te), "ms");
+    Report("expand_root_then_paint", Median(te) + Median(tep), "ms");
+    Report("expand_root_per_item", Median(te) * 1e6 / items, "ns");
+
+    const double mark = TimeMs([&] {
+        root->MarkSubtree();
+        run.Grid->InvalidateGrid();
+    });
+    Report("mark_all", mark, "ms");
+    Report("mark_all_per_item", mark * 1e6 / items, "ns");
+    Report("paint_after_mark_all_1920x1080", TimeMs([&] { run.Driver.RunUntilIdle(); }), "ms");
+    std::printf("# marked count below the root=%d\n", root->MarkedCount());
+    root->UnmarkSubtree();
+
+    SingleChanges(run);
+    Report("rss_hwm_end", ProcStatusMiB("VmHWM"), "MiB");
+    std::fflush(stdout);
+    // Teardown of a huge model is not measured.
+    std::_Exit(0);
+}
+
+// Runs the child processes of one level and prints the median of every line.
+void RunLevel(const char* self, int32_t level, int runs)
+{
+    std::map<std::string, std::vector<double>> values;
+    std::map<std::string, std::string> units;
+    std::vector<std::string> order;
+    for (int r = 0; r < runs; ++r) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], 1);
+            close(fds[0]);
+            close(fds[1]);
+            const std::string l = std::to_string(level);
+            execl(self, self, "--child", l.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        FILE* in = fdopen(fds[0], "r");
+        char line[512];
+        while (in != nullptr && std::fgets(line, sizeof line, in) != nullptr) {
+            if (line[0] == '#') {
+                if (r == 0) std::fputs(line, stdout);
+                continue;
+            }
+            char name[256], unit[64];
+            double value = 0;
+            if (std::sscanf(line, "%255s %lf %63s", name, &value, unit) != 3) continue;
+            if (!values.count(name)) order.push_back(name);
+            values[name].push_back(value);
+            units[name] = unit;
+        }
+        if (in != nullptr) std::fclose(in);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            std::printf("# tdg.L%d run %d ended with status %d\n", level, r + 1, status);
+    }
+    for (const std::string& name : order) {
+        const std::vector<double>& v = values[name];
+        std::printf("%s %.3f %s\n", name.c_str(), Median(v), units[name].c_str());
+        std::printf("# %s n=%zu min=%.3f max=%.3f\n", name.c_str(), v.size(), *std::min_element(v.begin(), v.end()),
+                    *std::max_element(v.begin(), v.end()));
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return RunChild(std::atoi(argv[2]));
+    int runs = 3;
+    std::vector<int32_t> levels;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+        else levels.push_back(std::atoi(argv[i]));
+    }
+    if (levels.empty()) levels = {5, 9, 11};
+    for (int32_t level : levels) {
+        if (level < 0 || level > 11) {
+            std::fprintf(stderr, "scale_bench: levels go from 0 to 11\n");
+            return 2;
+        }
+        RunLevel("/proc/self/exe", level, runs);
+    }
+    return 0;
+}
