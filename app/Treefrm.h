@@ -36,7 +36,8 @@ extern int32_t ItemCounter;
 int32_t NextItemId();
 
 // Three new items below parentId, each with its own three below it, down to maxLevel; ids in
-// depth-first pre-order. Every registered tree of the manager gets a node for each at once.
+// depth-first pre-order. Every registered tree of the manager gets a node for each at once; the
+// folders' sums are up to date when it returns (one bulk update of the manager).
 // GenerateItems(manager, 5, 0, RootItemId) makes the demo's 1092 samples.
 void GenerateItems(TVellTreeManager& treeManager, int32_t maxLevel, int32_t level, int32_t parentId);
 

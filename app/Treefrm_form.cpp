@@ -105,7 +105,6 @@ void TForm1::FormDestroy(TObject*)
 void TForm1::BuildSampleTree()
 {
     GenerateItems(*TreeManager, 5, 0, RootItemId);
-    Tree->RecalcAll();
     // Nodes are in id order, the root first, so these are the samples 1, 4, 7, ..., 1090.
     for (int32_t i = 0; i < Tree->NodeCount(); ++i)
         if (i % 3 == 1) Tree->NodeAt(i)->SetHidden(true);

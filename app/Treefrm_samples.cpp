@@ -12,7 +12,8 @@ int32_t NextItemId()
     return ItemCounter;
 }
 
-void GenerateItems(TVellTreeManager& treeManager, int32_t maxLevel, int32_t level, int32_t parentId)
+namespace {
+void GenerateLevel(TVellTreeManager& treeManager, int32_t maxLevel, int32_t level, int32_t parentId)
 {
     if (level > maxLevel) return;
     for (int i = 0; i < 3; ++i) {
@@ -25,6 +26,20 @@ void GenerateItems(TVellTreeManager& treeManager, int32_t maxLevel, int32_t leve
         // The manager owns the item once it accepts it; a refused one (its id taken) is ours.
         TDemoTreeItem* raw = item.release();
         if (treeManager.AddItem(raw) < 0) delete raw;
-        GenerateItems(treeManager, maxLevel, level + 1, id);
+        GenerateLevel(treeManager, maxLevel, level + 1, id);
     }
+}
+}  // namespace
+
+void GenerateItems(TVellTreeManager& treeManager, int32_t maxLevel, int32_t level, int32_t parentId)
+{
+    // One bulk update: the folders' sums and orders are brought up to date once at the end.
+    treeManager.BeginUpdate();
+    try {
+        GenerateLevel(treeManager, maxLevel, level, parentId);
+    } catch (...) {
+        treeManager.EndUpdate();
+        throw;
+    }
+    treeManager.EndUpdate();
 }

@@ -9,7 +9,7 @@
 // configuration runs in a process of its own, so that its peak resident memory is its own.
 //
 // What each figure includes (see the peers' README for theirs):
-//   populate          new manager and tree, GenerateItems, RecalcAll, attach to a TTreeDrawGrid
+//   populate          new manager and tree, GenerateItems (sums included), attach to a TTreeDrawGrid
 //                     with the peers' column widths; every node is open (the model's default),
 //                     so the grid's row count asks for the whole visible list
 //   expand_all        from only the root's children shown: OpenSubtree of the root, row sync
@@ -284,7 +284,6 @@ int RunChild(int32_t level)
         run.Tree = std::make_unique<TDemoTree>(*run.Manager);
         run.Tree->SetUseArrangedOrder(true);
         GenerateItems(*run.Manager, level, 0, RootItemId);
-        run.Tree->RecalcAll();
         run.Grid->AttachTree(run.Tree.get());
     });
     const double allocs = double(gAllocations.load() - allocsBefore);

@@ -117,6 +117,16 @@ public:
     // Removes the item's node from every tree (its children become detached) and destroys it.
     virtual void DeleteItem(int32_t id);
 
+    // Bulk building. Between BeginUpdate and its matching EndUpdate (they nest), AddItem links
+    // each new node at once, counts included, but re-sums and re-sorts the ancestors only once,
+    // in EndUpdate, for every node that gained children. The result is the one of adding the
+    // items one by one whenever CompareData is a strict order (children that compare equal
+    // may end up in another order among themselves), without the 100-level limit of the
+    // step-by-step sums.
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate();
+    bool Updating() const { return FUpdateCount > 0; }
+
     void RegisterTree(TVellTree* tree);
     void UnregisterTree(TVellTree* tree);
 
@@ -137,6 +147,7 @@ protected:
 private:
     TSortList FItems;  // owned, ascending id
     TList FTrees;      // TVellTree, registration order, not owned
+    int32_t FUpdateCount = 0;
 };
 
 // Key of the arranged order: compares by item id.
@@ -257,6 +268,8 @@ public:
     void RecalcData();
     // Raises code 2 beyond 100 steps up.
     static void RecalcUp(TVellTreeNode* node, int32_t depth);
+    // The node's aggregated data from its children's, in the current order (leaves keep theirs).
+    void SumChildren();
     void ResortInParent();
     // Copies data into the item, keeping its parent id, and brings sums, counts and the data
     // order up to date.
@@ -287,6 +300,10 @@ private:
     // A first child makes room for a few, so that a folder's lists do not grow one by one.
     void ReserveChildren();
     int32_t ChildIndexById(int32_t id) const;
+    // Flags the node and its ancestors for the sums and sorting at the end of a bulk update.
+    void DeferSums();
+    // Sorts the data keys again after the children's data changed.
+    void ResortDataChildren();
 
     TVellTree* FTree;
     TVellTreeItem* FItem;
@@ -301,6 +318,8 @@ private:
     int32_t FShownChildCount = 0;
     bool FMarked = false;
     bool FChildrenToLoad = false;
+    // Sums and data order wait for the end of the manager's bulk update.
+    bool FSumsDeferred = false;
     int32_t FMarkedCount = 0;
     int32_t FShownDescendantCount = 0;
     // Where this node's keys sit in its parent's arranged and data lists, and where it sat in
@@ -389,6 +408,9 @@ public:
     // Sorts every node's data order afresh by CompareData: for when what CompareData compares
     // changed for the whole tree at once (another sort column), not for one item's change.
     void ResortAllData();
+    // The end of the manager's bulk update: sums and sorts every node that gained children
+    // meanwhile, children before parents.
+    void CompleteDeferredSums();
     TVellTreeNode* FindAncestorWithParentId(TVellTreeNode* node, int32_t parentId) const;
 
     // Raised before a node opens, whatever opens it. The handler may add the node's children
@@ -408,6 +430,8 @@ protected:
     void Construct();
 
 private:
+    friend class TVellTreeNode;
+
     void FillVisible();
     void ReadVersion1(TReader& reader);
     void ReadVersion2(TReader& reader);
@@ -430,6 +454,8 @@ private:
     // Changes whenever nodes are created or destroyed, so that a read that lets the message
     // loop run can tell that the nodes it holds may be gone.
     uint64_t FStructureStamp = 0;
+    // Ids of the topmost nodes flagged in a bulk update (the root, or detached nodes).
+    std::vector<int32_t> FDeferredTops;
 };
 
 // Reading a long saved tree hands control to the application's message loop every 102

@@ -140,8 +140,12 @@ void TVellTreeNode::AddChild(TVellTreeNode* child)
     FChildrenById.AddSorted(child);
     InsertArrangedKey(FArrangedChildren.Count(), child);  // a new child comes last
     AddDataKey(child);
-    RecalcUp(this, 0);
-    ResortInParent();
+    if (FTree->Manager().Updating()) {
+        DeferSums();
+    } else {
+        RecalcUp(this, 0);
+        ResortInParent();
+    }
     if (child->IsShown()) {
         IncShownChildren();
         FShownDescendantCount += 1;
@@ -219,19 +223,54 @@ void TVellTreeNode::RecalcUp(TVellTreeNode* node, int32_t depth)
     // to sum this way.
     for (TVellTreeNode* n = node; n != nullptr; n = n->FParent, ++depth) {
         if (depth > 100) throw ETVellTreeError(2);
-        n->FTree->ResetVisible();
-        if (n->HasChildren()) {
-            n->FItem->ResetData();
-            const bool arranged = n->FTree->UseArrangedOrder();
-            const TSortList& keys = arranged ? n->FArrangedChildren : n->FDataChildren;
-            void* const* list = keys.List();
-            for (int32_t i = 0; i < keys.Count(); ++i) {
-                const TVellTreeNode* child = arranged ? static_cast<TVellTreeNodeName*>(list[i])->Node
-                                                      : static_cast<TVellTreeNodeData*>(list[i])->Node;
-                n->FItem->SumData(*child->FItem);
-            }
+        n->SumChildren();
+    }
+}
+
+void TVellTreeNode::SumChildren()
+{
+    FTree->ResetVisible();
+    if (!HasChildren()) return;
+    FItem->ResetData();
+    const bool arranged = FTree->UseArrangedOrder();
+    const TSortList& keys = arranged ? FArrangedChildren : FDataChildren;
+    void* const* list = keys.List();
+    for (int32_t i = 0; i < keys.Count(); ++i) {
+        const TVellTreeNode* child = arranged ? static_cast<TVellTreeNodeName*>(list[i])->Node
+                                              : static_cast<TVellTreeNodeData*>(list[i])->Node;
+        FItem->SumData(*child->FItem);
+    }
+}
+
+void TVellTreeNode::DeferSums()
+{
+    const int64_t limit = FTree->NodeCount();
+    int64_t steps = 0;
+    for (TVellTreeNode* n = this; !n->FSumsDeferred; n = n->FParent) {
+        if (++steps > limit) throw ETVellTreeError(2);
+        n->FSumsDeferred = true;
+        if (n->FParent == nullptr) {
+            FTree->FDeferredTops.push_back(n->FItem->GetId());
+            return;
         }
     }
+}
+
+void TVellTreeNode::ResortDataChildren()
+{
+    // Stable, so that keys CompareData holds equal keep their order; a sorted list stays as it is.
+    void* const* keys = FDataChildren.List();
+    const int32_t count = FDataChildren.Count();
+    auto before = [](void* a, void* b) {
+        return static_cast<TSortableObject*>(a)->Compare(*static_cast<TSortableObject*>(b)) < 0;
+    };
+    bool sorted = true;
+    for (int32_t i = 1; i < count && sorted; ++i) sorted = !before(keys[i], keys[i - 1]);
+    if (sorted) return;
+    std::vector<void*> order(keys, keys + count);
+    std::stable_sort(order.begin(), order.end(), before);
+    for (int32_t i = 0; i < count; ++i) FDataChildren.Put(i, order[size_t(i)]);
+    RenumberData(0);
 }
 
 void TVellTreeNode::ResortInParent()

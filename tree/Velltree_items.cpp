@@ -129,6 +129,12 @@ TVellTreeItem* TVellTreeManager::FindItem(int32_t id) const
     return FItems.Find(key, index) ? ItemAt(index) : nullptr;
 }
 
+void TVellTreeManager::EndUpdate()
+{
+    if (FUpdateCount == 0 || --FUpdateCount > 0) return;
+    for (int32_t i = 0; i < FTrees.Count(); ++i) TreeAt(i)->CompleteDeferredSums();
+}
+
 void TVellTreeManager::RegisterTree(TVellTree* tree)
 {
     FTrees.Add(tree);

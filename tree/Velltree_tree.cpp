@@ -245,7 +245,12 @@ void TVellTree::RemoveNode(TVellTreeNode* node)
 {
     if (node == nullptr || node->FTree != this || node->IsRoot()) return;
     ++FStructureStamp;
-    for (int32_t i = node->ChildCount() - 1; i >= 0; --i) TVellTreeNode::SetParentNode(node->ChildAt(i), nullptr);
+    for (int32_t i = node->ChildCount() - 1; i >= 0; --i) {
+        TVellTreeNode* child = node->ChildAt(i);
+        TVellTreeNode::SetParentNode(child, nullptr);
+        // A detached child waiting for its sums becomes a top of its own.
+        if (child->FSumsDeferred) FDeferredTops.push_back(child->FItem->GetId());
+    }
     if (node->FParent != nullptr) node->FParent->RemoveChild(node);
     const int32_t index = IndexOfNode(node);
     if (index >= 0 && NodeAt(index) == node) {
@@ -277,20 +282,28 @@ void TVellTree::UpdateShownAll()
 void TVellTree::ResortAllData()
 {
     // Node by node rather than by a walk: every node's children form one list, whatever its
-    // place in the tree. Stable, so that keys CompareData holds equal keep their order.
-    std::vector<TVellTreeNodeData*> keys;
-    for (int32_t i = 0; i < NodeCount(); ++i) {
-        TVellTreeNode* node = NodeAt(i);
-        TSortList& list = node->FDataChildren;
-        const int32_t count = list.Count();
-        if (count < 2) continue;
-        void* const* items = list.List();
-        keys.clear();
-        for (int32_t k = 0; k < count; ++k) keys.push_back(static_cast<TVellTreeNodeData*>(items[k]));
-        std::stable_sort(keys.begin(), keys.end(),
-                         [](const TVellTreeNodeData* a, const TVellTreeNodeData* b) { return a->Compare(*b) < 0; });
-        for (int32_t k = 0; k < count; ++k) list.Put(k, keys[static_cast<size_t>(k)]);
-        node->RenumberData(0);
+    // place in the tree.
+    for (int32_t i = 0; i < NodeCount(); ++i) NodeAt(i)->ResortDataChildren();
+    ResetVisible();
+}
+
+void TVellTree::CompleteDeferredSums()
+{
+    std::vector<int32_t> tops;
+    tops.swap(FDeferredTops);
+    for (int32_t id : tops) {
+        TVellTreeNode* top = FindNode(id);
+        if (top == nullptr || !top->FSumsDeferred) continue;
+        // Only flagged nodes have flagged descendants; a flagged node is finished after all its
+        // children, so its sums and order see their final data.
+        detail::WalkSubtree(
+            top, TWalkChildren::All, [](TVellTreeNode* n) { return n->FSumsDeferred; },
+            [](TVellTreeNode* n, TVellTreeNode*) {
+                if (!n->FSumsDeferred) return;
+                n->FSumsDeferred = false;
+                n->SumChildren();
+                n->ResortDataChildren();
+            });
     }
     ResetVisible();
 }

@@ -1,0 +1,169 @@
+// The manager's bulk update against adding one by one: the same random sequence of changes,
+// applied to two managers, must leave every tree in the same state.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "TreeFixtures.h"
+
+namespace {
+
+struct TStep {
+    enum TKind { Add, Delete, Hide, Mark, Move } Kind;
+    int32_t Id = 0;
+    int32_t Other = 0;  // parent of an added item, target of a move
+    int32_t Value = 0;
+    bool Pass = true;
+};
+
+// Adds mostly below existing items (some below ids that never exist, so that they get no node),
+// with a few deletions, hidden and marked nodes and moves mixed in.
+std::vector<TStep> RandomSteps(uint32_t seed, int count)
+{
+    std::mt19937 rng(seed);
+    std::vector<int32_t> ids{RootItemId};
+    std::vector<TStep> steps;
+    int32_t next = 1;
+    for (int i = 0; i < count; ++i) {
+        const int op = int(rng() % 100);
+        const int32_t any = ids[rng() % ids.size()];
+        if (op < 75 || ids.size() < 4) {
+            TStep s{TStep::Add};
+            s.Id = next++;
+            s.Other = rng() % 50 == 0 ? s.Id + 100000 : any;
+            s.Value = int32_t(rng() % 1000) - 200;
+            s.Pass = rng() % 5 != 0;
+            ids.push_back(s.Id);
+            steps.push_back(s);
+        } else if (op < 80) {
+            steps.push_back({TStep::Delete, any});
+        } else if (op < 88) {
+            steps.push_back({TStep::Hide, any});
+        } else if (op < 95) {
+            steps.push_back({TStep::Mark, any});
+        } else {
+            steps.push_back({TStep::Move, any, ids[rng() % ids.size()]});
+        }
+    }
+    return steps;
+}
+
+// Children ordered by their summed value: a folder's place among its siblings changes as
+// children arrive below it.
+class TValueItem : public TTestItem {
+public:
+    using TTestItem::TTestItem;
+    int32_t CompareData(const TVellTreeItem& other, const TVellTree&) const override
+    {
+        const TTestItem& o = static_cast<const TTestItem&>(other);
+        return Value != o.Value ? CompareInt(Value, o.Value) : CompareInt(Id, o.Id);
+    }
+};
+
+class TValueManager : public TTestManager {
+public:
+    void Add(int32_t id, int32_t parentId, int32_t value, bool pass)
+    {
+        auto* item = new TValueItem(id, parentId, value, 0, pass);
+        if (AddItem(item) < 0) delete item;
+    }
+};
+
+struct TWorld {
+    TValueManager Manager;
+    TTestTree Arranged{Manager, true};
+    TTestTree DataOrder{Manager, false};
+
+    TWorld() { Arranged.SetUseArrangedOrder(true); }
+
+    void Apply(const TStep& s)
+    {
+        switch (s.Kind) {
+        case TStep::Add: Manager.Add(s.Id, s.Other, s.Value, s.Pass); break;
+        case TStep::Delete: Manager.DeleteItem(s.Id); break;
+        case TStep::Hide:
+        case TStep::Mark:
+        case TStep::Move:
+            for (TTestTree* t : {&Arranged, &DataOrder}) {
+                TVellTreeNode* n = t->Node(s.Id);
+                if (n == nullptr) continue;
+                if (s.Kind == TStep::Hide && n != t->RootNode()) n->SetHidden(!n->Hidden());
+                if (s.Kind == TStep::Mark && n->IsShown()) n->SetMarked(!n->Marked());
+                if (s.Kind == TStep::Move) TVellTreeNode::MoveNode(n, t->Node(s.Other));
+            }
+            break;
+        }
+    }
+};
+
+// Everything a tree shows of itself, node by node in id order, as text: a difference reads
+// like a diff.
+std::string Dump(TTestTree& tree)
+{
+    std::ostringstream out;
+    for (int32_t i = 0; i < tree.NodeCount(); ++i) {
+        const TVellTreeNode* n = tree.NodeAt(i);
+        const int32_t id = n->Item()->GetId();
+        out << id << " parent " << (n->Parent() ? n->Parent()->Item()->GetId() : 0) << " value "
+            << tree.ItemOf(id)->Value << " shown " << n->ShownChildCount() << '/' << n->ShownDescendantCount()
+            << " marked " << n->Marked() << '/' << n->MarkedCount() << " hidden " << n->Hidden() << " open "
+            << n->Opened() << " arranged";
+        for (int32_t c : tree.ArrangedIds(id)) out << ' ' << c;
+        out << " data";
+        const TSortList& keys = n->DataChildren();
+        for (int32_t k = 0; k < keys.Count(); ++k)
+            out << ' ' << static_cast<TVellTreeNodeData*>(keys.Items(k))->Node->Item()->GetId();
+        out << '\n';
+    }
+    out << "visible";
+    for (int32_t id : tree.VisibleIds()) out << ' ' << id;
+    return out.str();
+}
+
+TEST(BulkUpdate, EndsInTheStateOfAddingOneByOne)
+{
+    for (uint32_t seed : {1u, 7u, 42u, 2026u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const std::vector<TStep> steps = RandomSteps(seed, 1500);
+        TWorld single, bulk;
+        for (const TStep& s : steps) single.Apply(s);
+        bulk.Manager.BeginUpdate();
+        for (size_t i = 0; i < steps.size(); ++i) {
+            // A nested update in the middle ends without finishing anything.
+            if (i == steps.size() / 3) bulk.Manager.BeginUpdate();
+            if (i == steps.size() / 2) bulk.Manager.EndUpdate();
+            bulk.Apply(steps[i]);
+        }
+        bulk.Manager.EndUpdate();
+        EXPECT_FALSE(bulk.Manager.Updating());
+        ASSERT_EQ(Dump(bulk.Arranged), Dump(single.Arranged));
+        ASSERT_EQ(Dump(bulk.DataOrder), Dump(single.DataOrder));
+    }
+}
+
+TEST(BulkUpdate, SumsAndOrderWaitForTheOutermostEnd)
+{
+    TTestManager manager;
+    TTestTree tree(manager, true);
+    manager.Add(1, RootItemId, 0, 5);
+    manager.Add(2, RootItemId, 0, 3);
+    manager.BeginUpdate();
+    manager.BeginUpdate();
+    manager.Add(10, 1, 4, 0);
+    manager.Add(11, 1, 6, 0);
+    manager.EndUpdate();
+    EXPECT_EQ(tree.ItemOf(1)->Value, 0);
+    EXPECT_TRUE(manager.Updating());
+    // Nodes, shown counts and the visible list are there already.
+    EXPECT_EQ(tree.Node(1)->ShownChildCount(), 2);
+    EXPECT_EQ(tree.VisibleCount(), 5);
+    manager.EndUpdate();
+    EXPECT_EQ(tree.ItemOf(1)->Value, 10);
+    EXPECT_EQ(tree.ItemOf(RootItemId)->Value, 10);
+    // An unmatched end does nothing.
+    manager.EndUpdate();
+    EXPECT_FALSE(manager.Updating());
+}
+
+}  // namespace
