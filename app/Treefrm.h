@@ -10,6 +10,7 @@
 //   Treefrm_handlers.cpp  the buttons and layout controls beside the grid
 //   Treefrm_editing.cpp   in-place editing of the grid's cells
 //   Treefrm_sorting.cpp   sorting by a click on an attribute column's header
+//   Treefrm_state.cpp     the state file: read at creation, written at destruction
 //
 // The window is loaded from the form resource "TForm1"; the stored values of the controls
 // reach the handlers by name. Its OnCreate (FormCreate) builds the model and the samples, its
@@ -40,6 +41,25 @@ int32_t NextItemId();
 // folders' sums are up to date when it returns (one bulk update of the manager).
 // GenerateItems(manager, 5, 0, RootItemId) makes the demo's 1092 samples.
 void GenerateItems(TVellTreeManager& treeManager, int32_t maxLevel, int32_t level, int32_t parentId);
+// How many items GenerateItems makes below one parent at level (1092 for level 0 of 5).
+int32_t SampleSubtreeSize(int32_t maxLevel, int32_t level);
+// Only the three children GenerateItems would make below parentId at level, with the same ids
+// (so that a saved state finds them), leaving ItemCounter alone.
+void GenerateChildItems(TVellTreeManager& treeManager, int32_t maxLevel, int32_t level, int32_t parentId);
+
+// How the next main window starts. The program sets it before it creates the window; tests
+// that leave it alone never read or write a state file.
+struct TDemoStartOptions {
+    // Only the root's children at first; the samples below an item are added when it first opens.
+    bool Lazy = false;
+    // Read when the window is created, written when it is destroyed; empty: neither.
+    std::string StateFile;
+};
+extern TDemoStartOptions DemoStartOptions;
+
+// $XDG_STATE_HOME/tdgdemo/state, or ~/.local/state/tdgdemo/state when that is unset; empty
+// when neither gives an absolute path.
+std::string DefaultStateFile();
 
 class TForm1 : public TForm {
 public:
@@ -84,6 +104,22 @@ public:
     void FormDestroy(TObject* Sender);
     // Samples, sums, every third node hidden, then the grid follows the tree.
     void BuildSampleTree();
+    // With DemoStartOptions.Lazy: the root's three samples, each waiting for its children.
+    void BuildLazySampleTree();
+    // Adds the samples below a node that waits for them (OnBeforeOpenNode in lazy mode).
+    void TreeDrawGrid1BeforeOpenNode(TObject* Sender, TVellTreeNode* Node);
+
+    // -- remembered state (Treefrm_state.cpp) --
+    // Both sections to a stream.
+    void WriteState(TStream& stream);
+    // Checks the whole stream, then applies it; a damaged or foreign stream raises and
+    // changes nothing.
+    void ReadState(TStream& stream);
+    // Writes through <file>.tmp renamed over file; a failure is reported on standard error.
+    void SaveStateFile(const std::string& file);
+    // A missing file is no error. A damaged or foreign one is reported in one line on standard
+    // error, moved aside to <file>.bad, and nothing of it is applied.
+    void LoadStateFile(const std::string& file);
 
     // -- cell content --
     // The text of a display cell; node is the row's node (none for the header row).

@@ -1,4 +1,5 @@
 // The main window: its stored form, its creation and destruction handlers and the sample tree.
+#include <algorithm>
 #include <string>
 
 #include "app/Treefrm.h"
@@ -86,14 +87,19 @@ void TForm1::FormCreate(TObject*)
     TreeDrawGrid1->OnFixedCellClick = [this](TObject* sender, int32_t col, int32_t row) {
         TreeDrawGrid1FixedCellClick(sender, col, row);
     };
-    BuildSampleTree();
+    if (DemoStartOptions.Lazy)
+        BuildLazySampleTree();
+    else
+        BuildSampleTree();
     if (TreeDrawGrid1->Marking())
         TreeDrawGrid1->SetColWidths(TreeDrawGrid1->MarkingColumn(), TreeDrawGrid1->RowHeights(0));
     ScrollBar1Change(ScrollBar1);
+    if (!DemoStartOptions.StateFile.empty()) LoadStateFile(DemoStartOptions.StateFile);
 }
 
 void TForm1::FormDestroy(TObject*)
 {
+    if (ModelReady() && !DemoStartOptions.StateFile.empty()) SaveStateFile(DemoStartOptions.StateFile);
     // The grid lets go first: it may still paint, and it must not reach a destroyed tree.
     if (TreeDrawGrid1 != nullptr && TreeDrawGrid1->AttachedTree() != nullptr) TreeDrawGrid1->AttachTree(nullptr);
     // The tree unregisters from its manager, which must still exist; the manager then
@@ -109,4 +115,35 @@ void TForm1::BuildSampleTree()
     for (int32_t i = 0; i < Tree->NodeCount(); ++i)
         if (i % 3 == 1) Tree->NodeAt(i)->SetHidden(true);
     TreeDrawGrid1->RefreshTree();
+}
+
+namespace {
+constexpr int32_t kSampleLevels = 5;
+}  // namespace
+
+void TForm1::BuildLazySampleTree()
+{
+    // The ids the full tree would use are kept free for the samples still to come.
+    ItemCounter = std::max(ItemCounter, SampleSubtreeSize(kSampleLevels, 0));
+    TreeDrawGrid1->OnBeforeOpenNode = [this](TObject* sender, TVellTreeNode* node) {
+        TreeDrawGrid1BeforeOpenNode(sender, node);
+    };
+    Tree->RootNode()->SetChildrenToLoad(true);
+    Tree->RootNode()->OpenNode();
+    TreeDrawGrid1->RefreshTree();
+}
+
+void TForm1::TreeDrawGrid1BeforeOpenNode(TObject*, TVellTreeNode* Node)
+{
+    if (!Node->ChildrenToLoad()) return;
+    const int32_t level = Node->NodeLevel();
+    GenerateChildItems(*TreeManager, kSampleLevels, level, Node->Item()->GetId());
+    // Each sample as the full tree has it: every third hidden, folders down to the last level.
+    for (int32_t i = 0; i < Node->ChildCount(); ++i) {
+        TVellTreeNode* child = Node->ChildAt(i);
+        const int32_t id = child->Item()->GetId();
+        if (id % 3 == 1) child->SetHidden(true);
+        if (level < kSampleLevels) child->SetChildrenToLoad(true);
+    }
+    Tree->RecalcAll();
 }

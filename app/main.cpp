@@ -6,6 +6,8 @@
 //   tdgdemo --selftest         on SDL: checks that the screen shows the main window with the
 //                              grid and its controls, then closes it
 //   tdgdemo --help, --version
+//   --state FILE / --no-state  where the tree and the layout are remembered, or nowhere
+//   --lazy                     adds the samples below an item when it first opens
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,12 @@ void PrintHelp(const char* program)
         "Options:\n"
         "  --screenshot FILE  show the main window, write its pixels to FILE as PNG and end\n"
         "  --selftest         check on a real window that the screen shows the main window\n"
+        "  --state FILE       remember the tree (open, marked, hidden items, their order) and\n"
+        "                     the window (columns, layout controls) in FILE: read at start,\n"
+        "                     written at the end (default: $XDG_STATE_HOME/tdgdemo/state,\n"
+        "                     ~/.local/state/tdgdemo/state when unset)\n"
+        "  --no-state         neither read nor write a state file\n"
+        "  --lazy             add the items below a folder only when it first opens\n"
         "  --help             print this help and end\n"
         "  --version          print the version and end\n"
         "\n"
@@ -228,11 +236,18 @@ int main(int argc, char** argv)
 {
     std::string screenshot;
     bool selftest = false;
+    DemoStartOptions.StateFile = DefaultStateFile();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             screenshot = argv[++i];
         } else if (std::strcmp(argv[i], "--selftest") == 0) {
             selftest = true;
+        } else if (std::strcmp(argv[i], "--state") == 0 && i + 1 < argc) {
+            DemoStartOptions.StateFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--no-state") == 0) {
+            DemoStartOptions.StateFile.clear();
+        } else if (std::strcmp(argv[i], "--lazy") == 0) {
+            DemoStartOptions.Lazy = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             PrintHelp(argv[0]);
             return 0;

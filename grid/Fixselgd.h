@@ -227,7 +227,11 @@ public:
     // The grid an external drag started from, or nullptr.
     static TFixSelCustomGrid* ExtDragSource();
 
-    // -- sizing and moving by mouse --
+    // -- sizing and moving --
+    // Moves the display column from FromIndex to ToIndex, as a mouse move would (widths and
+    // logical indexes move with it, the current cell follows, OnColumnMoved is raised).
+    // Nothing for an index out of range or FromIndex = ToIndex.
+    void MoveColumn(int32_t FromIndex, int32_t ToIndex);
     void SizingHitTest(int32_t X, int32_t Y, TGridMouseState& State, int32_t& Index, int32_t& Pos,
                        int32_t& Offset);
     // At design time: does a press at this client point belong to the grid (a sizing handle)?
@@ -378,6 +382,8 @@ private:
     void MovingMouseMove(int32_t X, int32_t Y);
     void FinishSizing();
     void FinishMoving();
+    // The data side of a column move: widths, logical indexes, current cell, events.
+    void MoveColumnData(int32_t from, int32_t to);
     void CancelSizingOrMoving();
     bool MoveLineShown() const { return FMouseState == msColMoving || FMouseState == msRowMoving; }
     void AdjustAfterMove(bool columns, int32_t from, int32_t to);

@@ -286,17 +286,30 @@ void TFixSelCustomGrid::AdjustAfterMove(bool columns, int32_t from, int32_t to)
     }
 }
 
+void TFixSelCustomGrid::MoveColumnData(int32_t from, int32_t to)
+{
+    if (FColWidths.Exists()) FColWidths.Move(from, to);
+    if (FColIndex.Exists()) FColIndex.Move(from, to);
+    AdjustAfterMove(true, from, to);
+    ColumnMoved(from, to);
+    ColWidthsChanged();
+}
+
+void TFixSelCustomGrid::MoveColumn(int32_t FromIndex, int32_t ToIndex)
+{
+    if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0 || FromIndex >= FColCount || ToIndex >= FColCount) return;
+    MoveColumnData(FromIndex, ToIndex);
+    Invalidate();
+    UpdateInplaceEditor();
+}
+
 void TFixSelCustomGrid::FinishMoving()
 {
     DrawMoveLine();
     const int32_t from = FMoveFromIndex, to = FMoveToIndex;
     if (to != from) {
         if (FMouseState == msColMoving) {
-            if (FColWidths.Exists()) FColWidths.Move(from, to);
-            if (FColIndex.Exists()) FColIndex.Move(from, to);
-            AdjustAfterMove(true, from, to);
-            ColumnMoved(from, to);
-            ColWidthsChanged();
+            MoveColumnData(from, to);
         } else {
             if (FRowHeights.Exists()) {
                 FRowHeights.Move(from, to);
