@@ -211,6 +211,8 @@ public:
 
     // Called inside a catch block: OnException when assigned, else ShowException.
     void HandleException(TObject* Sender);
+    // Shows one error at a time: an error raised while another is on show (its box still open
+    // or closing) goes to stderr instead.
     void ShowException(const std::exception& E);
     TExceptionEvent OnException;
     TNotifyEvent OnIdle;
@@ -236,6 +238,7 @@ private:
     TCustomForm* FMainForm = nullptr;
     bool FTerminated = false;
     bool FOwnsScreen = false;
+    bool FShowingError = false;  // ShowException runs
     std::string FTitle;
 };
 

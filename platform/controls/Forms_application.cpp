@@ -136,6 +136,17 @@ void TApplication::HandleException(TObject* Sender)
 
 void TApplication::ShowException(const std::exception& E)
 {
+    // An action that fails again whenever a box closes (the focus comes back to a control that
+    // retries it, a timer fires) would otherwise open box after box, each inside the last.
+    if (FShowingError) {
+        DefaultErrorDisplay()(E.what());
+        return;
+    }
+    FShowingError = true;
+    struct TDone {
+        bool& Flag;
+        ~TDone() { Flag = false; }
+    } done{FShowingError};
     ErrorDisplay()(E.what());
 }
 

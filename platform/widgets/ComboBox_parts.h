@@ -295,7 +295,13 @@ public:
         FWnd = CreateWindow(p);
         FTop = 0;
         MakeVisible(FHot);
-        ShowWindow(FWnd, SW_SHOWNOACTIVATE);
+        try {
+            ShowWindow(FWnd, SW_SHOWNOACTIVATE);
+        } catch (...) {
+            // The display refused the list: the box stays closed and can open again.
+            DestroyPopup();
+            throw;
+        }
         SetCapture(FWnd);
     }
     // Closes the popup; with select the highlighted row becomes the selection.

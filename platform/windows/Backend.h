@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/graphics/Types.h"
+#include "platform/windows/NativeWindow.h"
 #include "platform/windows/Windows.h"
 
 class TBackend {
@@ -19,9 +20,11 @@ public:
     virtual ~TBackend() = default;
 
     // A top-level window became visible for the first time: make its native window. bounds are
-    // screen coordinates of the framebuffer (no native decorations included).
+    // screen coordinates of the framebuffer (no native decorations included); flags are the
+    // window's nw* flags (NativeWindow.h). Raises EWindowError, creating nothing, for what
+    // CheckNativeWindow refuses and for whatever else the display refuses.
     virtual void CreateNativeWindow(HWND wnd, const TRect& bounds, const std::string& captionUtf8,
-                                    uint32_t style, uint32_t exStyle) = 0;
+                                    uint32_t flags) = 0;
     virtual void DestroyNativeWindow(HWND wnd) = 0;
     virtual void ShowNativeWindow(HWND wnd, bool show) = 0;
     // Our window moved or was resized (the framebuffer already has the new size).

@@ -154,8 +154,8 @@ void ShowNative(TWindowRecord* rec, bool show)
     TState& s = State();
     if (rec->Parent || !s.Backend) return;
     if (show && !rec->NativeCreated) {
-        s.Backend->CreateNativeWindow(rec->Handle, rec->Bounds, Utf8FromAnsi(rec->Text), rec->Style,
-                                      rec->ExStyle);
+        s.Backend->CreateNativeWindow(rec->Handle, rec->Bounds, Utf8FromAnsi(rec->Text),
+                                      NativeWindowFlags(rec->Style, rec->ExStyle));
         rec->NativeCreated = true;
     }
     if (rec->NativeCreated) s.Backend->ShowNativeWindow(rec->Handle, show);
@@ -599,8 +599,10 @@ bool ShowWindow(HWND wnd, int cmd)
     SendMessage(wnd, WM_SHOWWINDOW, show ? 1 : 0);
     if (!Find(wnd)) return was;
     if (show) {
-        rec->Style |= WS_VISIBLE;
+        // The native window first: a window the display refuses stays hidden (nothing paints
+        // it or waits for it) and the error goes to whoever showed it.
         ShowNative(rec, true);
+        rec->Style |= WS_VISIBLE;
         RedrawWindow(wnd, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         if (!rec->Parent && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE) SetActiveWindow(wnd);
     } else {

@@ -557,14 +557,18 @@ TEST_F(ButtonEditTest, RightClickShowsTheBuiltInMenuUnlessAPopupMenuIsAssigned)
     };
     TPopupMenu* shown = nullptr;
     int count = 0;
+    uint32_t nativeFlags = 0;
     WhenModal([&](HWND) {
         shown = TPopupMenu::ActiveMenu();
         count = shown->Items()->Count();
+        const auto& native = Driver.Backend().NativeWindows();
+        if (native.count(shown->MenuWindow()) != 0) nativeFlags = native.at(shown->MenuWindow()).Flags;
         Press(VK_ESCAPE);
     });
     Driver.Click(At(Edit, 20, 10), TMouseButton::Right);
     EXPECT_EQ(shown, Edit->ContextMenu());
     EXPECT_EQ(count, 9);
+    EXPECT_EQ(NativeWindowFlagNames(nativeFlags), NativeWindowFlagNames(nwBorderless | nwPopupMenu | nwTopMost | nwSkipTaskbar));
     // On the push button too.
     shown = nullptr;
     WhenModal([&](HWND) {

@@ -16,10 +16,11 @@ THeadlessBackend::THeadlessBackend(const THeadlessConfig& config) : FConfig(conf
     if (config.PixelsPerInch <= 0) throw EWindowError("headless: pixels per inch must be positive");
 }
 
-void THeadlessBackend::CreateNativeWindow(HWND wnd, const TRect& bounds, const std::string& captionUtf8, uint32_t,
-                                          uint32_t)
+void THeadlessBackend::CreateNativeWindow(HWND wnd, const TRect& bounds, const std::string& captionUtf8,
+                                          uint32_t flags)
 {
-    FNative[wnd] = TNativeWindow{bounds, captionUtf8, false};
+    CheckNativeWindow(flags, bounds);
+    FNative[wnd] = TNativeWindow{bounds, captionUtf8, flags, false};
 }
 
 void THeadlessBackend::DestroyNativeWindow(HWND wnd)

@@ -36,13 +36,14 @@ public:
     struct TNativeWindow {
         TRect Bounds;
         std::string Caption;  // UTF-8
+        uint32_t Flags = 0;   // nw* (NativeWindow.h)
         bool Visible = false;
     };
 
     explicit THeadlessBackend(const THeadlessConfig& config = {});
 
-    void CreateNativeWindow(HWND wnd, const TRect& bounds, const std::string& captionUtf8, uint32_t style,
-                            uint32_t exStyle) override;
+    // Refuses what CheckNativeWindow refuses, as a display does.
+    void CreateNativeWindow(HWND wnd, const TRect& bounds, const std::string& captionUtf8, uint32_t flags) override;
     void DestroyNativeWindow(HWND wnd) override;
     void ShowNativeWindow(HWND wnd, bool show) override;
     void MoveNativeWindow(HWND wnd, const TRect& bounds) override;

@@ -15,6 +15,7 @@
 
 #include "platform/backend/sdl/SdlKeys.h"
 #include "platform/backend/sdl/SdlScreenReadback.h"
+#include "platform/backend/sdl/SdlX11Map.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ std::atomic<int> GInstances{0};  // SDL keeps global state: one backend at a tim
 struct TNativeWindow {
     SDL_Window* Window = nullptr;
     bool FullPresentPending = true;  // the window surface is new or was resized: copy everything
+    bool Popup = false;              // a dropped-down list or menu: never takes the keyboard
 };
 
 struct TImageCursor {
@@ -52,6 +54,13 @@ SDL_SystemCursor SdlCursorShape(TSystemCursor shape) {
         default: return SDL_SYSTEM_CURSOR_ARROW;
     }
 }
+
+// One SDL flag per native window flag: the window system has chosen the kind already.
+constexpr std::pair<uint32_t, uint32_t> NativeFlagMap[] = {
+    {nwBorderless, SDL_WINDOW_BORDERLESS}, {nwResizable, SDL_WINDOW_RESIZABLE},
+    {nwTopMost, SDL_WINDOW_ALWAYS_ON_TOP}, {nwSkipTaskbar, SDL_WINDOW_SKIP_TASKBAR},
+    {nwUtility, SDL_WINDOW_UTILITY},       {nwPopupMenu, SDL_WINDOW_POPUP_MENU},
+    {nwTooltip, SDL_WINDOW_TOOLTIP}};
 
 constexpr size_t MaxImageCursors = 32;  // drag images and the like; old ones are freed
 
@@ -155,22 +164,17 @@ TSdlBackend::~TSdlBackend() {
 
 // ---- native windows -------------------------------------------------------------------------
 
-void TSdlBackend::CreateNativeWindow(HWND wnd, const TRect& bounds, const std::string& captionUtf8,
-                                     uint32_t style, uint32_t exStyle) {
+void TSdlBackend::CreateNativeWindow(HWND wnd, const TRect& bounds, const std::string& captionUtf8, uint32_t flags) {
     if (F->Find(wnd)) return;
-    uint32_t flags = SDL_WINDOW_HIDDEN;
-    if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-    if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
-    // Lists and menus that drop down: no decorations, no task bar entry, above their owner.
-    if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION)
-        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
-    if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    if (exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
+    CheckNativeWindow(flags, bounds);
+    uint32_t sdlFlags = SDL_WINDOW_HIDDEN;
+    for (auto [ours, sdl] : NativeFlagMap)
+        if (flags & ours) sdlFlags |= sdl;
     int w = std::max(1, bounds.Right - bounds.Left);
     int h = std::max(1, bounds.Bottom - bounds.Top);
-    SDL_Window* window = SDL_CreateWindow(captionUtf8.c_str(), bounds.Left, bounds.Top, w, h, flags);
+    SDL_Window* window = SDL_CreateWindow(captionUtf8.c_str(), bounds.Left, bounds.Top, w, h, sdlFlags);
     if (!window) throw EWindowError(std::string("SDL could not create a window: ") + SDL_GetError());
-    F->Windows[wnd] = TNativeWindow{window, true};
+    F->Windows[wnd] = TNativeWindow{window, true, (flags & nwPopupMenu) != 0};
     F->ById[SDL_GetWindowID(window)] = wnd;
 }
 
@@ -185,6 +189,11 @@ void TSdlBackend::DestroyNativeWindow(HWND wnd) {
 void TSdlBackend::ShowNativeWindow(HWND wnd, bool show) {
     TNativeWindow* native = F->Find(wnd);
     if (!native) return;
+    // A list or menu works for the window it dropped from, which keeps the keyboard.
+    if (native->Popup && detail::MapWithoutFocus(native->Window, show)) {
+        if (show) native->FullPresentPending = true;
+        return;
+    }
     if (show) {
         SDL_ShowWindow(native->Window);
         native->FullPresentPending = true;

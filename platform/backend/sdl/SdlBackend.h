@@ -19,8 +19,7 @@ public:
     TSdlBackend(const TSdlBackend&) = delete;
     TSdlBackend& operator=(const TSdlBackend&) = delete;
 
-    void CreateNativeWindow(HWND wnd, const TRect& bounds, const std::string& captionUtf8,
-                            uint32_t style, uint32_t exStyle) override;
+    void CreateNativeWindow(HWND wnd, const TRect& bounds, const std::string& captionUtf8, uint32_t flags) override;
     void DestroyNativeWindow(HWND wnd) override;
     void ShowNativeWindow(HWND wnd, bool show) override;
     void MoveNativeWindow(HWND wnd, const TRect& bounds) override;

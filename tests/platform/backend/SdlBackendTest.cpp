@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/backend/headless/Headless.h"
 #include "platform/backend/sdl/SdlBackend.h"
 
 #include <SDL.h>
@@ -39,7 +40,7 @@ protected:
 
 TEST_F(SdlBackendOnDisplay, PresentsOnlyTheDirtyRectangles) {
     HWND wnd = FakeHandle(0x10);
-    Backend->CreateNativeWindow(wnd, TRect{40, 30, 40 + 64, 30 + 48}, "Present", WS_POPUP, 0);
+    Backend->CreateNativeWindow(wnd, TRect{40, 30, 40 + 64, 30 + 48}, "Present", nwBorderless);
     Backend->ShowNativeWindow(wnd, true);
     TFramebuffer fb = Filled(64, 48, 0x00FF0000);
     Backend->Present(wnd, fb, {});  // a new window gets everything whatever the list says
@@ -68,7 +69,7 @@ TEST_F(SdlBackendOnDisplay, PresentsOnlyTheDirtyRectangles) {
 
 TEST_F(SdlBackendOnDisplay, MovesAndResizesTheNativeWindow) {
     HWND wnd = FakeHandle(0x20);
-    Backend->CreateNativeWindow(wnd, TRect{10, 20, 110, 70}, "Move", WS_POPUP, 0);
+    Backend->CreateNativeWindow(wnd, TRect{10, 20, 110, 70}, "Move", nwBorderless);
     Backend->ShowNativeWindow(wnd, true);
     Backend->MoveNativeWindow(wnd, TRect{200, 150, 260, 250});
     TFramebuffer fb = Filled(60, 100, 0x00336699);
@@ -126,15 +127,93 @@ TEST_F(SdlBackendOnDisplay, ActivatingAWindowGivesItTheKeyboard) {
     // A window that goes away takes the keyboard with it (without a window manager nobody
     // hands it on): the window activated next must get it, or keys go nowhere.
     HWND main = FakeHandle(0x30), box = FakeHandle(0x31);
-    Backend->CreateNativeWindow(main, TRect{20, 20, 220, 170}, "Main", WS_POPUP, 0);
+    Backend->CreateNativeWindow(main, TRect{20, 20, 220, 170}, "Main", nwBorderless);
     Backend->ShowNativeWindow(main, true);
-    Backend->CreateNativeWindow(box, TRect{60, 60, 160, 120}, "Box", WS_POPUP, 0);
+    Backend->CreateNativeWindow(box, TRect{60, 60, 160, 120}, "Box", nwBorderless);
     Backend->ShowNativeWindow(box, true);
     Backend->ActivateNativeWindow(box);
     EXPECT_EQ(KeyboardWindow(*Backend), "Box");
     Backend->ShowNativeWindow(box, false);
     Backend->DestroyNativeWindow(box);
     Backend->ActivateNativeWindow(main);
+    EXPECT_EQ(KeyboardWindow(*Backend), "Main");
+}
+
+// The SDL flags of the window with this title (SDL numbers its windows from 1).
+uint32_t SdlFlagsOf(const std::string& title) {
+    for (uint32_t id = 1; id < 1000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id); w && title == SDL_GetWindowTitle(w)) return SDL_GetWindowFlags(w);
+    return 0;
+}
+
+// What the window system maps a window's styles to, the display creates: forms, dialogs, tool
+// windows, and the dropped-down list and popup menu as one popup kind. What the headless backend
+// refuses, this one refuses with the same message, before SDL sees it.
+TEST_F(SdlBackendOnDisplay, CreatesEveryMappedKindAndRefusesWhatTheHeadlessBackendRefuses) {
+    struct TCase {
+        const char* What;
+        uint32_t Style, ExStyle;
+        uint32_t SdlFlags;  // expected among the window's SDL flags
+    };
+    const TCase cases[] = {
+        {"sizeable form", WS_CAPTION | WS_THICKFRAME | WS_SYSMENU, 0, SDL_WINDOW_RESIZABLE},
+        {"dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0},
+        {"tool window", WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR},
+        {"combo list, popup menu", WS_POPUP | WS_CLIPSIBLINGS, WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+         SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR},
+    };
+    uintptr_t n = 0x40;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        HWND wnd = FakeHandle(n++);
+        ASSERT_NO_THROW(Backend->CreateNativeWindow(wnd, TRect{30, 30, 130, 90}, c.What, NativeWindowFlags(c.Style, c.ExStyle)));
+        Backend->ShowNativeWindow(wnd, true);
+        EXPECT_EQ(SdlFlagsOf(c.What) & c.SdlFlags, c.SdlFlags);
+        Backend->DestroyNativeWindow(wnd);
+    }
+
+    THeadlessBackend headless;
+    const std::pair<uint32_t, TRect> refused[] = {
+        {nwBorderless | nwPopupMenu | nwUtility, TRect{0, 0, 10, 10}},
+        {0, TRect{0, 0, MaxNativeWindowSide + 1, 10}},
+    };
+    for (const auto& [flags, bounds] : refused) {
+        std::string here, there;
+        try {
+            Backend->CreateNativeWindow(FakeHandle(0x50), bounds, "refused", flags);
+        } catch (const EWindowError& e) {
+            here = e.Message();
+        }
+        try {
+            headless.CreateNativeWindow(FakeHandle(0x50), bounds, "refused", flags);
+        } catch (const EWindowError& e) {
+            there = e.Message();
+        }
+        EXPECT_FALSE(here.empty()) << NativeWindowFlagNames(flags);
+        EXPECT_EQ(here, there);
+    }
+}
+
+TEST_F(SdlBackendOnDisplay, APopupLeavesTheKeyboardWithTheWindowItDroppedFrom) {
+    // Without a window manager SDL hands every window it shows the keyboard; a list that took it
+    // would leave the keyboard with nobody once it closed.
+    HWND main = FakeHandle(0x60), list = FakeHandle(0x61);
+    Backend->CreateNativeWindow(main, TRect{20, 20, 220, 170}, "Main", 0);
+    Backend->ShowNativeWindow(main, true);
+    Backend->ActivateNativeWindow(main);
+    ASSERT_EQ(KeyboardWindow(*Backend), "Main");
+    Backend->CreateNativeWindow(list, TRect{40, 60, 140, 120}, "List",
+                                NativeWindowFlags(WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW));
+    Backend->ShowNativeWindow(list, true);
+    EXPECT_EQ(KeyboardWindow(*Backend), "Main");
+    Backend->Present(list, Filled(100, 60, 0x0000FF00), {});
+    std::vector<uint32_t> pixels;
+    int32_t w = 0, h = 0;
+    std::string why;
+    ASSERT_TRUE(Backend->ReadScreenPixels(list, pixels, w, h, &why)) << why;  // shown on the screen
+    EXPECT_EQ(pixels[size_t(30) * size_t(w) + 50], 0x0000FF00u);
+    Backend->ShowNativeWindow(list, false);
+    Backend->DestroyNativeWindow(list);
     EXPECT_EQ(KeyboardWindow(*Backend), "Main");
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/Edit.h"
 #include "platform/widgets/Spin.h"
 #include "platform/widgets/StdCtrls.h"
 #include "tests/platform/widgets/EditsFixture.h"
@@ -205,6 +206,51 @@ TEST_F(DialogsTest, AnExceptionInAHandlerIsShownByTheDefaultErrorDisplay)
     EXPECT_EQ(boxes, 2);
     EXPECT_EQ(ModalLoopDepth(), 0);
     EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+}
+
+// A control that fails each time it gets the focus, as an editor that retries what the display
+// refused whenever the focus comes back: the box takes the focus, closing it gives the focus
+// back, and the failure comes again. One box is shown; what fails while it closes goes to stderr.
+TEST_F(DialogsTest, AFailureThatRecursWhenTheBoxClosesShowsOneBoxNotOneAfterAnother)
+{
+    struct TFailsOnFocus : public TEdit {
+        using TEdit::TEdit;
+        int Failures = 0;
+        void WndProc(TMessage& m) override
+        {
+            TEdit::WndProc(m);
+            // Bounded, so that a loop ends the test instead of the stack.
+            if (m.Msg == WM_SETFOCUS && ++Failures <= 20) throw Exception("The display refused the window");
+        }
+    };
+    auto* edit = new TFailsOnFocus(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(10, 10, 100, 21);
+    Driver.RunUntilIdle();
+    int boxes = 0;
+    Answer([&](TCustomForm*) {
+        ++boxes;
+        Driver.KeyPress(VK_ESCAPE);
+    });
+    testing::internal::CaptureStderr();
+    edit->SetFocus();
+    Driver.RunUntilIdle();
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(Seen.Message, "The display refused the window");
+    EXPECT_EQ(edit->Failures, 2);  // shown once, the retry on closing written to stderr
+    EXPECT_NE(stderrText.find("The display refused the window"), std::string::npos);
+    EXPECT_EQ(ModalLoopDepth(), 0);
+    EXPECT_EQ(Screen->FormCount(), 1);
+    // A failure after the box has gone is shown again.
+    auto* other = Make<TEdit>(10, 40, 100, 21);
+    other->SetFocus();
+    testing::internal::CaptureStderr();
+    edit->SetFocus();
+    Driver.RunUntilIdle();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(boxes, 2);
+    EXPECT_EQ(edit->Failures, 4);
 }
 
 TEST_F(DialogsTest, LongMessagesWrapAndEveryLineFits)

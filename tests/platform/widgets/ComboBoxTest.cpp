@@ -391,3 +391,33 @@ TEST_F(ComboBoxTest, Screenshot)
 }
 
 }  // namespace
+
+// The list is one native popup (the kind a display creates for a dropped-down list); a list the
+// display refuses (taller than a display window can be) leaves the box closed, ready to open
+// again once it fits.
+TEST_F(ComboBoxTest, TheListIsOneNativePopupAndAListTheDisplayRefusesLeavesTheBoxClosed)
+{
+    TComboBox* c = NewCombo(csDropDownList, {"Yes", "No"});
+    Driver.Click(ButtonPoint(c));
+    ASSERT_TRUE(c->DroppedDown());
+    const auto& native = Driver.Backend().NativeWindows();
+    ASSERT_EQ(native.count(c->ListWindow()), 1u);
+    EXPECT_EQ(NativeWindowFlagNames(native.at(c->ListWindow()).Flags),
+              NativeWindowFlagNames(nwBorderless | nwPopupMenu | nwTopMost | nwSkipTaskbar));
+    Driver.KeyPress(VK_ESCAPE);
+    ASSERT_FALSE(c->DroppedDown());
+
+    std::vector<std::string> many(2000, "row");
+    c->SetItems(many);
+    c->SetDropDownCount(2000);
+    const size_t windows = native.size();
+    EXPECT_THROW(c->SetDroppedDown(true), EWindowError);
+    EXPECT_FALSE(c->DroppedDown());
+    EXPECT_EQ(c->ListWindow(), nullptr);
+    EXPECT_EQ(native.size(), windows);
+    EXPECT_FALSE(Driver.Backend().MouseCaptured());
+    c->SetDropDownCount(8);
+    c->SetDroppedDown(true);
+    EXPECT_TRUE(c->DroppedDown());
+    EXPECT_TRUE(IsWindowVisible(c->ListWindow()));
+}

@@ -88,6 +88,11 @@ TEST_F(MenusTest, RightClickOpensAtThePointerAndAClickChoosesTheItem)
         HWND wnd = Menu->MenuWindow();
         EXPECT_EQ(GetParent(wnd), nullptr);
         EXPECT_TRUE(IsWindowVisible(wnd));
+        // One native popup, as a display creates it.
+        const auto& native = Driver.Backend().NativeWindows();
+        ASSERT_EQ(native.count(wnd), 1u);
+        EXPECT_EQ(NativeWindowFlagNames(native.at(wnd).Flags),
+                  NativeWindowFlagNames(nwBorderless | nwPopupMenu | nwTopMost | nwSkipTaskbar));
         TRect wr = GetWindowRect(wnd);
         EXPECT_EQ(TPoint(wr.Left, wr.Top), At(Edit, 30, 8));
         EXPECT_TRUE(Driver.Backend().MouseCaptured());

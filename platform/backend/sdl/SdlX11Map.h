@@ -1,0 +1,13 @@
+#pragma once
+// Mapping a native window on an X11 display without giving it the keyboard. With no window
+// manager running, SDL gives every window it shows the input focus; a dropped-down list or a
+// popup menu must leave it with the window it belongs to, and the detour would also make SDL
+// invent key events for the keys held meanwhile. Apart from the backend because the X headers
+// define macros that clash with ours.
+struct SDL_Window;
+
+namespace detail {
+// Maps (and raises) or unmaps the window through the display server directly. False when the
+// window is not on an X11 display: then SDL's own show and hide serve.
+bool MapWithoutFocus(SDL_Window* window, bool map);
+}
