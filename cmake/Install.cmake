@@ -43,3 +43,21 @@ install(FILES ${PROJECT_BINARY_DIR}/TreeDrawGridConfig.cmake ${PROJECT_BINARY_DI
 if(TARGET tdgdemo)
   install(TARGETS tdgdemo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
 endif()
+
+# `cpack -G DEB` (scripts/package): one package with the libraries, headers, CMake package and
+# the demo. Depends covers running the demo; building against the headers also needs the
+# development packages, which are recommended.
+set(CPACK_PACKAGE_NAME tdg)
+set(CPACK_PACKAGE_VENDOR "TTreeDrawGrid Demo developers")
+set(CPACK_PACKAGE_CONTACT "TTreeDrawGrid Demo developers <tdg@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tree grid, calendar and colour grid controls with their platform layer, and the demo")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
+# The shared libraries the demo links, with versions, from dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-dejavu-core, libsdl2-dev, libfreetype-dev, libfontconfig-dev, libpng-dev, pkg-config, cmake (>= 3.25), g++ (>= 4:12)")
+include(CPack)
