@@ -198,12 +198,23 @@ public:
     int32_t ShownChildCount() const { return FShownChildCount; }
     int32_t MarkedCount() const { return FMarkedCount; }
     int32_t ShownDescendantCount() const { return FShownDescendantCount; }
-    bool IsRoot() const;
+    bool IsRoot() const { return FIsRoot; }
+    // The item's id, kept in the node: walks and lookups compare ids without a virtual call.
+    int32_t NodeId() const { return FId; }
 
     // Navigation, in the current order.
     int32_t ChildCount() const { return FChildrenById.Count(); }
     bool HasChildren() const { return ChildCount() > 0; }
-    TVellTreeNode* ChildAt(int32_t index) const;
+    // index must be within 0..ChildCount - 1.
+    TVellTreeNode* ChildAt(int32_t index) const { return ChildInOrder(index, CurrentOrderIsArranged()); }
+    // The same with the order given; walks read the tree's order once.
+    TVellTreeNode* ChildInOrder(int32_t index, bool arranged) const
+    {
+        return arranged ? static_cast<TVellTreeNodeName*>(FArrangedChildren.List()[index])->Node
+                        : static_cast<TVellTreeNodeData*>(FDataChildren.List()[index])->Node;
+    }
+    int32_t NextVisibleSibling(int32_t index, bool arranged) const;
+    bool CurrentOrderIsArranged() const;
     int32_t FirstVisibleChild() const;
     int32_t NextVisibleSibling(int32_t index) const;
     int32_t LastVisibleChild() const;
@@ -307,6 +318,8 @@ private:
 
     TVellTree* FTree;
     TVellTreeItem* FItem;
+    int32_t FId;
+    bool FIsRoot;
     TVellTreeNode* FParent = nullptr;
     TSortList FChildrenById;      // children, not owned
     TSortList FArrangedChildren;  // the children's FNameKey, not owned
@@ -463,3 +476,8 @@ private:
 using TProcessMessagesHook = std::function<void()>;
 void SetProcessMessagesHook(TProcessMessagesHook hook);
 void ProcessPendingMessages();
+
+inline bool TVellTreeNode::CurrentOrderIsArranged() const
+{
+    return FTree->UseArrangedOrder();
+}

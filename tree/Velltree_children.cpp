@@ -27,9 +27,9 @@ int32_t TVellTreeNode::ArrangedPosOf(const TVellTreeNode* child) const
 {
     const int32_t hint = child->FArrangedPos;
     if (hint >= 0 && hint < FArrangedChildren.Count() && ArrangedNode(FArrangedChildren, hint) == child) return hint;
-    const int32_t id = child->FItem->GetId();
+    const int32_t id = child->FId;
     for (int32_t i = 0; i < FArrangedChildren.Count(); ++i)
-        if (ArrangedNode(FArrangedChildren, i)->FItem->GetId() == id) return i;
+        if (ArrangedNode(FArrangedChildren, i)->FId == id) return i;
     return -1;
 }
 
@@ -37,9 +37,9 @@ int32_t TVellTreeNode::DataPosOf(const TVellTreeNode* child) const
 {
     const int32_t hint = child->FDataPos;
     if (hint >= 0 && hint < FDataChildren.Count() && DataNode(FDataChildren, hint) == child) return hint;
-    const int32_t id = child->FItem->GetId();
+    const int32_t id = child->FId;
     for (int32_t i = 0; i < FDataChildren.Count(); ++i)
-        if (DataNode(FDataChildren, i)->FItem->GetId() == id) return i;
+        if (DataNode(FDataChildren, i)->FId == id) return i;
     return -1;
 }
 
@@ -250,7 +250,7 @@ void TVellTreeNode::DeferSums()
         if (++steps > limit) throw ETVellTreeError(2);
         n->FSumsDeferred = true;
         if (n->FParent == nullptr) {
-            FTree->FDeferredTops.push_back(n->FItem->GetId());
+            FTree->FDeferredTops.push_back(n->FId);
             return;
         }
     }

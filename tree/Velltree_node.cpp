@@ -10,7 +10,7 @@ using detail::WalkPostOrder;
 using detail::WalkPreOrder;
 
 TVellTreeNode::TVellTreeNode(TVellTree* tree, TVellTreeItem* item)
-    : FTree(tree), FItem(item), FNameKey(this), FDataKey(this)
+    : FTree(tree), FItem(item), FId(item->GetId()), FIsRoot(FId == RootItemId), FNameKey(this), FDataKey(this)
 {
 }
 
@@ -19,12 +19,7 @@ TVellTreeNode::~TVellTreeNode() = default;
 
 int32_t TVellTreeNode::Compare(const TSortableObject& other) const
 {
-    return CompareInt(FItem->GetId(), static_cast<const TVellTreeNode&>(other).FItem->GetId());
-}
-
-bool TVellTreeNode::IsRoot() const
-{
-    return FItem->GetId() == RootItemId;
+    return CompareInt(FId, static_cast<const TVellTreeNode&>(other).FId);
 }
 
 template <class Step>
@@ -45,12 +40,6 @@ void TVellTreeNode::AddToAncestors(int32_t TVellTreeNode::*count, int32_t delta)
 
 // --- navigation ---------------------------------------------------------------------------
 
-TVellTreeNode* TVellTreeNode::ChildAt(int32_t index) const
-{
-    if (FTree->UseArrangedOrder()) return static_cast<TVellTreeNodeName*>(FArrangedChildren.Items(index))->Node;
-    return static_cast<TVellTreeNodeData*>(FDataChildren.Items(index))->Node;
-}
-
 int32_t TVellTreeNode::FirstVisibleChild() const
 {
     return FShownChildCount <= 0 ? -1 : NextVisibleSibling(-1);
@@ -58,9 +47,14 @@ int32_t TVellTreeNode::FirstVisibleChild() const
 
 int32_t TVellTreeNode::NextVisibleSibling(int32_t index) const
 {
+    return NextVisibleSibling(index, CurrentOrderIsArranged());
+}
+
+int32_t TVellTreeNode::NextVisibleSibling(int32_t index, bool arranged) const
+{
     const int32_t count = ChildCount();
     for (int32_t j = std::max(index + 1, 0); j < count; ++j)
-        if (ChildAt(j)->IsShown()) return j;
+        if (ChildInOrder(j, arranged)->IsShown()) return j;
     return -1;
 }
 
@@ -71,15 +65,16 @@ int32_t TVellTreeNode::LastVisibleChild() const
 
 int32_t TVellTreeNode::PrevVisibleSibling(int32_t index) const
 {
+    const bool arranged = CurrentOrderIsArranged();
     for (int32_t j = std::min(index - 1, ChildCount() - 1); j >= 0; --j)
-        if (ChildAt(j)->IsShown()) return j;
+        if (ChildInOrder(j, arranged)->IsShown()) return j;
     return -1;
 }
 
 int32_t TVellTreeNode::IndexOfChild(const TVellTreeNode& node) const
 {
     // Ids are unique among a node's children, so the only candidate is the child of that id.
-    const int32_t byId = ChildIndexById(node.FItem->GetId());
+    const int32_t byId = ChildIndexById(node.FId);
     if (byId < 0) return -1;
     const TVellTreeNode* child = static_cast<const TVellTreeNode*>(FChildrenById.Items(byId));
     if (!child->IsShown()) return -1;
@@ -352,7 +347,7 @@ void TVellTreeNode::UpdateShownState()
 
 int32_t TVellTreeNodeName::Compare(const TSortableObject& other) const
 {
-    return CompareInt(Node->Item()->GetId(), static_cast<const TVellTreeNodeName&>(other).Node->Item()->GetId());
+    return CompareInt(Node->NodeId(), static_cast<const TVellTreeNodeName&>(other).Node->NodeId());
 }
 
 int32_t TVellTreeNodeData::Compare(const TSortableObject& other) const

@@ -16,12 +16,12 @@ inline int32_t IndexOfNodeId(const TSortList& nodes, int32_t id)
     void* const* items = nodes.List();
     while (lo < hi) {
         const int32_t mid = (lo + hi) / 2;
-        if (id <= static_cast<const TVellTreeNode*>(items[mid])->Item()->GetId())
+        if (id <= static_cast<const TVellTreeNode*>(items[mid])->NodeId())
             hi = mid;
         else
             lo = mid + 1;
     }
-    if (hi < 0 || static_cast<const TVellTreeNode*>(items[lo])->Item()->GetId() != id) return -1;
+    if (hi < 0 || static_cast<const TVellTreeNode*>(items[lo])->NodeId() != id) return -1;
     return lo;
 }
 
@@ -30,10 +30,11 @@ enum class TWalkChildren {
     Shown,  // FirstVisibleChild, then NextVisibleSibling until -1
 };
 
-inline int32_t NextChildIndex(const TVellTreeNode* node, int32_t after, TWalkChildren which)
+inline int32_t NextChildIndex(const TVellTreeNode* node, int32_t after, TWalkChildren which, bool arranged)
 {
     if (which == TWalkChildren::All) return after + 1 < node->ChildCount() ? after + 1 : -1;
-    return after < 0 ? node->FirstVisibleChild() : node->NextVisibleSibling(after);
+    if (after < 0 && !node->HasShownChildren()) return -1;
+    return node->NextVisibleSibling(after, arranged);
 }
 
 // enter(node) runs before a node's children and returns whether to visit them; leave(node,
@@ -49,6 +50,8 @@ void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave
         int32_t Index;
     };
     const TVellTree* tree = start->Tree();
+    // Read once: the steps of a walk change states, counts and children, never the order.
+    const bool arranged = start->CurrentOrderIsArranged();
     int64_t visited = 1;
     std::vector<Frame> stack;
     if (!enter(start)) {
@@ -58,7 +61,7 @@ void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave
     stack.push_back({start, -1});
     while (!stack.empty()) {
         Frame& top = stack.back();
-        const int32_t i = NextChildIndex(top.Node, top.Index, which);
+        const int32_t i = NextChildIndex(top.Node, top.Index, which, arranged);
         if (i < 0) {
             TVellTreeNode* done = top.Node;
             stack.pop_back();
@@ -67,7 +70,7 @@ void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave
         }
         top.Index = i;
         TVellTreeNode* parent = top.Node;
-        TVellTreeNode* child = parent->ChildAt(i);
+        TVellTreeNode* child = parent->ChildInOrder(i, arranged);
         if (++visited > tree->NodeCount()) throw ETVellTreeError(2);
         if (enter(child))
             stack.push_back({child, -1});
