@@ -109,12 +109,16 @@ public:
     virtual int32_t StoreItem(TVellTreeItem* item);
     virtual void CreateRootItem();
     // Copies data's fields into the item of data's id through every tree; data stays the caller's.
+    // Raises code 2 before changing anything when the item sits more than 100 levels deep in a
+    // tree (its ancestors' sums are brought up to date step by step, at most 100 steps up).
     virtual void ChangeItem(const TVellTreeItem& data);
     virtual void RebuildTrees();
     // Stores the item and gives every tree a node for it. -1 when the id is present: the item is
-    // then not stored and stays the caller's.
+    // then not stored and stays the caller's. Outside a bulk update, a parent more than 100
+    // levels deep raises code 2 after storing the item but before any tree changes.
     virtual int32_t AddItem(TVellTreeItem* item);
     // Removes the item's node from every tree (its children become detached) and destroys it.
+    // A node more than 100 levels deep raises code 2 before anything changes.
     virtual void DeleteItem(int32_t id);
 
     // Bulk building. Between BeginUpdate and its matching EndUpdate (they nest), AddItem links
@@ -279,6 +283,8 @@ public:
     void RecalcData();
     // Raises code 2 beyond 100 steps up.
     static void RecalcUp(TVellTreeNode* node, int32_t depth);
+    // Raises code 2 when RecalcUp from node would, before anything changes; nothing for nullptr.
+    static void CheckRecalcDepth(const TVellTreeNode* node);
     // The node's aggregated data from its children's, in the current order (leaves keep theirs).
     void SumChildren();
     void ResortInParent();

@@ -227,6 +227,13 @@ void TVellTreeNode::RecalcUp(TVellTreeNode* node, int32_t depth)
     }
 }
 
+void TVellTreeNode::CheckRecalcDepth(const TVellTreeNode* node)
+{
+    int32_t depth = 0;
+    for (const TVellTreeNode* n = node; n != nullptr; n = n->FParent, ++depth)
+        if (depth > 100) throw ETVellTreeError(2);
+}
+
 void TVellTreeNode::SumChildren()
 {
     FTree->ResetVisible();
@@ -286,6 +293,7 @@ void TVellTreeNode::ResortInParent()
 
 void TVellTreeNode::ReplaceItemData(const TVellTreeItem& data)
 {
+    CheckRecalcDepth(this);
     // A change of data never moves a node to another parent.
     const int32_t oldParent = FItem->GetParentId();
     data.Copy(*FItem);

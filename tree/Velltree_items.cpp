@@ -92,6 +92,8 @@ void TVellTreeManager::CreateRootItem()
 
 void TVellTreeManager::ChangeItem(const TVellTreeItem& data)
 {
+    // The trees share the item: every one is checked before the first changes it.
+    for (int32_t i = 0; i < FTrees.Count(); ++i) TVellTreeNode::CheckRecalcDepth(TreeAt(i)->FindNode(data.GetId()));
     for (int32_t i = 0; i < FTrees.Count(); ++i) TreeAt(i)->UpdateNode(data);
 }
 
@@ -102,8 +104,12 @@ void TVellTreeManager::RebuildTrees()
 
 int32_t TVellTreeManager::AddItem(TVellTreeItem* item)
 {
+    if (item == nullptr) return -1;
     const int32_t index = FItems.AddUnique(item);
     if (index == -1) return -1;
+    // Below a parent too deep for the step-by-step sums the item is kept, but no tree links it.
+    if (!Updating())
+        for (int32_t i = 0; i < FTrees.Count(); ++i) TVellTreeNode::CheckRecalcDepth(TreeAt(i)->FindNode(item->GetParentId()));
     for (int32_t i = 0; i < FTrees.Count(); ++i) TreeAt(i)->AddNode(ItemAt(index));
     return index;
 }
@@ -112,6 +118,10 @@ void TVellTreeManager::DeleteItem(int32_t id)
 {
     // The root item carries every tree's root node and stays.
     if (id == RootItemId) return;
+    for (int32_t i = 0; i < FTrees.Count(); ++i) {
+        const TVellTreeNode* node = TreeAt(i)->FindNode(id);
+        if (node != nullptr) TVellTreeNode::CheckRecalcDepth(node->Parent());
+    }
     for (int32_t i = 0; i < FTrees.Count(); ++i) TreeAt(i)->RemoveNodeById(id);
     const TToSearchById key(id);
     int32_t index;

@@ -206,3 +206,47 @@ TEST(TVellTreeManager, StoreItemTellsWhetherItTookTheItem)
     EXPECT_EQ(manager.FindItem(7)->GetParentId(), RootItemId);
     EXPECT_EQ(manager.ItemCount(), 2);
 }
+
+// A chain deeper than the step-by-step sums reach (built in one go, as a saved tree would be):
+// changes that would have to sum more than 100 levels up are refused before anything changes.
+TEST(TVellTreeManager, ChangesTooDeepToSumLeaveEverythingAsItWas)
+{
+    constexpr int32_t kDepth = 105;
+    TTestManager manager;
+    for (int32_t id = 1; id <= kDepth; ++id) manager.Store(id, id == 1 ? RootItemId : id - 1, id == kDepth ? 3 : 0);
+    TTestTree first(manager);
+    TTestTree second(manager);
+    ASSERT_EQ(first.ItemOf(1)->Value, 3);
+
+    struct TCase {
+        const char* What;
+        std::function<void()> Change;
+    };
+    const TCase cases[] = {
+        {"change the deepest item", [&] { manager.ChangeItem(TTestItem(kDepth, kDepth - 1, 40, 9)); }},
+        {"delete it", [&] { manager.DeleteItem(kDepth); }},
+        // The manager keeps the item; no tree links it, so no count or sum moves.
+        {"add below it", [&] { manager.AddItem(new TTestItem(kDepth + 1, kDepth, 50)); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        try {
+            c.Change();
+            ADD_FAILURE() << "no error";
+        } catch (const ETVellTreeError& e) {
+            EXPECT_EQ(e.ErrCode(), 2);
+            EXPECT_EQ(e.Message(), "Circular items reference");
+        }
+        for (TTestTree* tree : {&first, &second}) {
+            EXPECT_EQ(tree->NodeCount(), kDepth + 1);
+            EXPECT_EQ(tree->ItemOf(kDepth)->Value, 3);
+            EXPECT_EQ(tree->ItemOf(kDepth)->Rank, 0);
+            for (int32_t id = 1; id < kDepth; ++id) ASSERT_EQ(tree->ItemOf(id)->Value, 3) << id;
+            EXPECT_EQ(tree->ItemOf(RootItemId)->Value, 3);
+        }
+    }
+    EXPECT_EQ(manager.ItemCount(), kDepth + 2);
+    // The same item at a depth the sums reach changes as usual.
+    manager.ChangeItem(TTestItem(99, 98, 0, 0));
+    EXPECT_EQ(first.ItemOf(99)->Value, 3);
+}
