@@ -52,6 +52,8 @@ void GenerateChildItems(TVellTreeManager& treeManager, int32_t maxLevel, int32_t
 struct TDemoStartOptions {
     // Only the root's children at first; the samples below an item are added when it first opens.
     bool Lazy = false;
+    // The maxLevel of the sample tree, 0 to MaxSampleLevels: 5 gives the 1092 samples.
+    int32_t Levels = 5;
     // Read when the window is created, written when it is destroyed; empty: neither.
     std::string StateFile;
 };
@@ -60,6 +62,9 @@ extern TDemoStartOptions DemoStartOptions;
 // $XDG_STATE_HOME/tdgdemo/state, or ~/.local/state/tdgdemo/state when that is unset; empty
 // when neither gives an absolute path.
 std::string DefaultStateFile();
+
+// The deepest sample tree the demo builds (797,160 samples).
+constexpr int32_t MaxSampleLevels = 11;
 
 class TForm1 : public TForm {
 public:

@@ -110,21 +110,17 @@ void TForm1::FormDestroy(TObject*)
 
 void TForm1::BuildSampleTree()
 {
-    GenerateItems(*TreeManager, 5, 0, RootItemId);
+    GenerateItems(*TreeManager, DemoStartOptions.Levels, 0, RootItemId);
     // Nodes are in id order, the root first, so these are the samples 1, 4, 7, ..., 1090.
     for (int32_t i = 0; i < Tree->NodeCount(); ++i)
         if (i % 3 == 1) Tree->NodeAt(i)->SetHidden(true);
     TreeDrawGrid1->RefreshTree();
 }
 
-namespace {
-constexpr int32_t kSampleLevels = 5;
-}  // namespace
-
 void TForm1::BuildLazySampleTree()
 {
     // The ids the full tree would use are kept free for the samples still to come.
-    ItemCounter = std::max(ItemCounter, SampleSubtreeSize(kSampleLevels, 0));
+    ItemCounter = std::max(ItemCounter, SampleSubtreeSize(DemoStartOptions.Levels, 0));
     TreeDrawGrid1->OnBeforeOpenNode = [this](TObject* sender, TVellTreeNode* node) {
         TreeDrawGrid1BeforeOpenNode(sender, node);
     };
@@ -137,13 +133,13 @@ void TForm1::TreeDrawGrid1BeforeOpenNode(TObject*, TVellTreeNode* Node)
 {
     if (!Node->ChildrenToLoad()) return;
     const int32_t level = Node->NodeLevel();
-    GenerateChildItems(*TreeManager, kSampleLevels, level, Node->Item()->GetId());
+    GenerateChildItems(*TreeManager, DemoStartOptions.Levels, level, Node->Item()->GetId());
     // Each sample as the full tree has it: every third hidden, folders down to the last level.
     for (int32_t i = 0; i < Node->ChildCount(); ++i) {
         TVellTreeNode* child = Node->ChildAt(i);
         const int32_t id = child->Item()->GetId();
         if (id % 3 == 1) child->SetHidden(true);
-        if (level < kSampleLevels) child->SetChildrenToLoad(true);
+        if (level < DemoStartOptions.Levels) child->SetChildrenToLoad(true);
     }
     Tree->RecalcAll();
 }

@@ -5,6 +5,7 @@
 //   tdgdemo --screenshot FILE  shows the main window, writes its pixels as PNG and ends
 //   tdgdemo --selftest         on SDL: checks that the screen shows the main window with the
 //                              grid and its controls, then closes it
+//   tdgdemo --levels N         a sample tree of maxLevel N (default 5, at most 11)
 //   tdgdemo --help, --version
 //   --state FILE / --no-state  where the tree and the layout are remembered, or nowhere
 //   --lazy                     adds the samples below an item when it first opens
@@ -34,6 +35,8 @@ void PrintHelp(const char* program)
         "Shows the tree grid over a sample tree with the controls that change it.\n"
         "\n"
         "Options:\n"
+        "  --levels N         build the sample tree down to level N: 0 to 11, default 5\n"
+        "                     (1,092 items; 11 gives 797,160)\n"
         "  --screenshot FILE  show the main window, write its pixels to FILE as PNG and end\n"
         "  --selftest         check on a real window that the screen shows the main window\n"
         "  --state FILE       remember the tree (open, marked, hidden items, their order) and\n"
@@ -240,6 +243,15 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             screenshot = argv[++i];
+        } else if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            const long levels = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || levels < 0 || levels > MaxSampleLevels) {
+                std::fprintf(stderr, "%s: --levels takes a number from 0 to %d, not %s\n", argv[0], MaxSampleLevels,
+                             argv[i]);
+                return 2;
+            }
+            DemoStartOptions.Levels = int32_t(levels);
         } else if (std::strcmp(argv[i], "--selftest") == 0) {
             selftest = true;
         } else if (std::strcmp(argv[i], "--state") == 0 && i + 1 < argc) {
