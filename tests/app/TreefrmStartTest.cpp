@@ -189,3 +189,22 @@ TEST_F(DemoForm, ClosingTheWindowTakesTheModelDown)
 }
 
 }  // namespace
+
+// tdgdemo --levels N: the main window builds the sample tree down to that level.
+TEST(DemoLevels, TheMainWindowBuildsTheChosenDepth)
+{
+    THeadlessDriver driver;
+    for (const auto& [levels, items] : {std::pair{0, 3}, std::pair{2, 39}, std::pair{7, 9840}}) {
+        SCOPED_TRACE(levels);
+        ItemCounter = 0;
+        DemoStartOptions.Levels = levels;
+        auto app = std::make_unique<TApplication>(nullptr);
+        TForm1* form = nullptr;
+        app->CreateForm(form);
+        EXPECT_EQ(form->TreeManager->ItemCount(), items + 1);
+        EXPECT_EQ(form->Tree->NodeCount(), items + 1);
+        EXPECT_NE(form->Tree->FindNode(items), nullptr);
+        EXPECT_EQ(form->TreeDrawGrid1->RowCount(), form->Tree->VisibleCount() + form->TreeDrawGrid1->FixedRows());
+    }
+    DemoStartOptions.Levels = 5;
+}
