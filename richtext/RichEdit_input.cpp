@@ -216,7 +216,7 @@ void TCustomRichEdit::KeyPress(char& Key)
 void TCustomRichEdit::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
     if (Button == mbLeft) {
-        if (!Focused() && CanFocus()) SetFocus();
+        if (!FocusForPress()) return;
         int32_t pos = PosFromPoint({X, Y});
         if ((Shift & ssDouble) != 0) {
             int32_t s = 0, e = 0;

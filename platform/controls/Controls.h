@@ -445,6 +445,12 @@ public:
     virtual bool CanFocus() const;
     virtual bool Focused() const;
     virtual void SetFocus();
+    // For a mouse press that moves the focus to Target (this control when none): moves it and
+    // tells whether the press may go on. It may not when the focus did not arrive, because the
+    // control that had it refused to let it go (an editor holding a value it does not accept),
+    // or when the press was cancelled meanwhile (a modal box opened and took the capture). The
+    // press then ends here, its capture released, so that it acts on nothing.
+    bool FocusForPress(TWinControl* Target = nullptr);
     // Visible in the tree and with a visible window.
     bool Showing() const { return FShowing; }
 

@@ -5,6 +5,7 @@
 // WM_GETDLGCODE); a key it does not want goes to its form as CM_DIALOGKEY, and a used dialog key
 // is not dispatched. Otherwise the key arrives as WM_KEYDOWN and raises KeyDown / OnKeyDown.
 #include <algorithm>
+#include <memory>
 
 #include "platform/controls/Controls.h"
 #include "platform/controls/Controls_detail.h"
@@ -119,6 +120,22 @@ void TWinControl::SetFocus()
         form->FocusControl(this);
     else
         ::SetFocus(Handle());
+}
+
+bool TWinControl::FocusForPress(TWinControl* Target)
+{
+    TWinControl* target = Target != nullptr ? Target : this;
+    if (!target->CanFocus() || target->Focused()) return true;
+    const bool captured = MouseCapture();
+    std::shared_ptr<bool> alive = FAlive;
+    target->SetFocus();
+    if (!*alive) return false;
+    TCustomForm* form = GetParentForm(target);
+    const bool arrived = form == nullptr || target->ContainsControl(form->ActiveControl());
+    if (arrived && (!captured || MouseCapture())) return true;
+    SetMouseCapture(false);
+    FControlState &= ~(csClicked | csLButtonDown);
+    return false;
 }
 
 void TWinControl::WMSetFocus(TMessage& Message)

@@ -95,7 +95,7 @@ void TComboBox::WMMouseWheel(TMessage& Message)
 void TComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
     if (Button == mbLeft) {
-        if (CanFocus() && !Focused()) SetFocus();
+        if (!FocusForPress()) return;
         TPoint p{X, Y};
         if (FStyle == csSimple) {
             if (!FList->BarPress(p))

@@ -325,7 +325,7 @@ void TCustomEdit::KeyPress(char& Key)
 void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
     if (Button == mbLeft) {
-        if (!Focused() && CanFocus()) SetFocus();
+        if (!FocusForPress()) return;
         int32_t pos = PosFromX(X);
         if ((Shift & ssDouble) != 0) {
             int32_t s = 0, e = 0;

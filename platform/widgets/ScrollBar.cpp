@@ -279,7 +279,7 @@ void TScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, in
 {
     TCustomControl::MouseDown(Button, Shift, X, Y);
     if (Button != mbLeft || !Active()) return;
-    if (TabStop() && CanFocus() && !Focused()) SetFocus();
+    if (TabStop() && !FocusForPress()) return;
     FTracker.MouseDown(TPoint{X, Y});
 }
 

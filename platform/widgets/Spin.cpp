@@ -113,10 +113,7 @@ void TSpinButton::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, i
     TCustomControl::MouseDown(Button, Shift, X, Y);
     if (Button != mbLeft) return;
     // The focus goes first, so that a field that checks its value on exit has done so.
-    if (FFocusControl != nullptr && FFocusControl->CanFocus() && !FFocusControl->Focused())
-        FFocusControl->SetFocus();
-    else if (FFocusControl == nullptr && TabStop() && CanFocus() && !Focused())
-        SetFocus();
+    if ((FFocusControl != nullptr || TabStop()) && !FocusForPress(FFocusControl)) return;
     FTracker.MouseDown(TPoint{X, Y});
 }
 

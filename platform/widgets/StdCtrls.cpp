@@ -37,7 +37,7 @@ TPressControl::TPressControl(TComponent* AOwner) : TCustomControl(AOwner)
 void TPressControl::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
     if (Button == mbLeft) {
-        if (TabStop() && CanFocus() && !Focused()) SetFocus();
+        if (TabStop() && !FocusForPress()) return;
         FTracker.MouseDown(TPoint{X, Y});
     }
     TCustomControl::MouseDown(Button, Shift, X, Y);
