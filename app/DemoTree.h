@@ -31,8 +31,9 @@ public:
     int32_t ParentId = 0;
     std::string Name = "No Name";
     std::string StringAttr;
-    // For an item with children, the sum over its children.
-    int32_t NumericAttr = 0;
+    // A leaf holds a 32-bit value (what the editor accepts); an item with children the sum
+    // over its children, 64 bits wide so that no sum of 32-bit values can wrap.
+    int64_t NumericAttr = 0;
     bool LogicalAttr = true;
     TDateTime DateAttr;
     // 0x00BBGGRR.

@@ -108,6 +108,40 @@ TEST_F(DemoEditing, ALeafsNumericIsSpunAndTypedAndTheSumsFollowUpTheTree)
     EXPECT_EQ(Form->CellText(Grid->NodeAtRow(1), kNumericCol, 1), std::to_string(before.back() + 8 - old));
 }
 
+TEST_F(DemoEditing, SumsBeyondTheLeafRangeDoNotWrap)
+{
+    // Two leaves of one folder at the ends of the 32-bit range, then both at the top.
+    const int32_t other = LeafRow + 1;
+    ASSERT_FALSE(Grid->NodeAtRow(other)->HasChildren());
+    ASSERT_EQ(Grid->NodeAtRow(other)->Parent(), Grid->NodeAtRow(LeafRow)->Parent());
+    struct {
+        const char* First;
+        const char* Second;
+        const char* Sum;
+    } const cases[] = {
+        {"2147483647", "1", "2147483648"},
+        {"-2147483648", "-1", "-2147483649"},
+        {"2147483647", "2147483647", "4294967294"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Sum);
+        Open(kNumericCol, LeafRow);
+        Driver.TypeText(std::string(c.First) + "\r");
+        Open(kNumericCol, other);
+        Driver.TypeText(std::string(c.Second) + "\r");
+        ASSERT_FALSE(Shown());
+        for (TVellTreeNode* n = Grid->NodeAtRow(LeafRow)->Parent(); n != nullptr; n = n->Parent())
+            EXPECT_EQ(Form->CellText(n, kNumericCol, 1), c.Sum) << n->Item()->GetId();
+    }
+    // A leaf keeps to the 32-bit range: one more is refused and changes nothing.
+    RecordErrorBoxes();
+    Open(kNumericCol, LeafRow);
+    Driver.TypeText("2147483648\r");
+    EXPECT_EQ(ErrorBoxes, std::vector<std::string>{"'2147483648' is not a valid integer value"});
+    EXPECT_EQ(ItemAt(LeafRow).NumericAttr, 2147483647);
+    Driver.KeyPress(VK_ESCAPE);
+}
+
 TEST_F(DemoEditing, SpinButtonsOnATextThatIsNoNumberGiveZero)
 {
     Open(kNumericCol, LeafRow);
