@@ -351,6 +351,8 @@ private:
     // Scrolling
     void ApplyTopLeftMove(const TGridCell& Old);
     void ScrollPixels(int32_t dx, int32_t dy, const GridLayout& L);
+    // ScrollByCode without taking the focus.
+    void ApplyScrollCode(TScrollBarKind axis, int32_t code, int32_t pos);
     void ScrollSingleColumn(int32_t code, int32_t pos);
     void RecomputeTotals();
     TScrollBar* NewScrollBar(TScrollBarKind kind, bool visible);

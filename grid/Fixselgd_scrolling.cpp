@@ -131,6 +131,11 @@ void TFixSelCustomGrid::TopLeftChanged()
 void TFixSelCustomGrid::ScrollByCode(TScrollBarKind axis, int32_t code, int32_t pos)
 {
     if (CanFocus() && TabStop() && !Designing()) SetFocus();
+    ApplyScrollCode(axis, code, pos);
+}
+
+void TFixSelCustomGrid::ApplyScrollCode(TScrollBarKind axis, int32_t code, int32_t pos)
+{
     if (axis == sbHorizontal && FColCount == 1) {
         ScrollSingleColumn(code, pos);
         return;
@@ -218,9 +223,14 @@ void TFixSelCustomGrid::WMMouseWheel(TMessage& Message)
     const bool ctrl = (keys & MK_CONTROL) != 0;
     if ((keys == 0 || ctrl) && std::abs(delta) >= WHEEL_DELTA) {
         const int32_t code = delta < 0 ? (ctrl ? scPageDown : scLineDown) : (ctrl ? scPageUp : scLineUp);
-        for (int32_t n = std::abs(delta) / WHEEL_DELTA; n > 0; --n) ScrollByCode(sbVertical, code, 0);
-        Message.Result = 1;
-        return;
+        const int32_t before = FirstScrollRow();
+        // The wheel follows the pointer and leaves the focus where it is.
+        for (int32_t n = std::abs(delta) / WHEEL_DELTA; n > 0; --n) ApplyScrollCode(sbVertical, code, 0);
+        // A grid already at its end leaves the wheel to its parent.
+        if (FirstScrollRow() != before) {
+            Message.Result = 1;
+            return;
+        }
     }
     TCustomControl::WMMouseWheel(Message);
 }

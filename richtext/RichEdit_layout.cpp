@@ -291,7 +291,15 @@ void TCustomRichEdit::WMMouseWheel(TMessage& Message)
 {
     int32_t delta = int16_t(HiWord(uint32_t(Message.WParam)));
     int32_t line = FLayout.empty() || FLayout[0].Rows.empty() ? 13 : FLayout[0].Rows[0].Height;
-    FScrollY = std::clamp(FScrollY - delta / 120 * 3 * line, 0, std::max(0, ContentHeight() - TextRect().Height()));
+    const int32_t scrollY =
+        std::clamp(FScrollY - delta / 120 * 3 * line, 0, std::max(0, ContentHeight() - TextRect().Height()));
+    // Text that does not scroll (a one-line field, or already at its end) leaves the wheel to
+    // the parent, so that the grid or list around an editor scrolls.
+    if (scrollY == FScrollY) {
+        TCustomControl::WMMouseWheel(Message);
+        return;
+    }
+    FScrollY = scrollY;
     UpdateScrollBar();
     Invalidate();
     Message.Result = 1;

@@ -237,11 +237,10 @@ void InputMouseWheel(int32_t delta, TPoint screen)
 {
     TState& s = State();
     s.CursorPos = screen;
-    HWND wnd = KeyTarget();
-    if (!wnd) {
-        LRESULT hit;
-        wnd = MouseTarget(screen, hit, WM_MOUSEWHEEL);
-    }
+    // As on Linux desktops: the window under the pointer (or the one holding the capture), not
+    // the focus; a window that does not scroll passes the wheel on to its parent.
+    LRESULT hit;
+    HWND wnd = MouseTarget(screen, hit, WM_MOUSEWHEEL);
     if (!wnd) return;
     PostInput(wnd, WM_MOUSEWHEEL, MakeWParam(uint32_t(GetMouseKeyFlags()), uint32_t(uint16_t(int16_t(delta)))),
               MakeLParam(screen.X, screen.Y));

@@ -303,6 +303,23 @@ void TSdlBackend::PostNativeMouseMove(HWND wnd, TPoint local) {
     SDL_PushEvent(&e);
 }
 
+void TSdlBackend::PostNativeWheel(HWND wnd, TPoint local, int32_t notches) {
+    TNativeWindow* native = F->Find(wnd);
+    if (!native) return;
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = SDL_GetWindowID(native->Window);
+    e.wheel.y = notches;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    e.wheel.mouseX = local.X;
+    e.wheel.mouseY = local.Y;
+#else
+    PostNativeMouseMove(wnd, local);  // older SDL takes the wheel's place from the last move
+#endif
+    SDL_PushEvent(&e);
+}
+
 void TSdlBackend::PostNativeLetter(HWND wnd, char letter) {
     TNativeWindow* native = F->Find(wnd);
     if (!native || letter < 'a' || letter > 'z') return;

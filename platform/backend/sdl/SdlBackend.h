@@ -57,6 +57,9 @@ public:
     // drives the whole path (SDL event -> translation -> window system) without a user.
     // A pointer move to a point of the native window (its local coordinates).
     void PostNativeMouseMove(HWND wnd, TPoint local);
+    // The wheel turned by notches (positive: away from the user) with the pointer at a point
+    // of the native window.
+    void PostNativeWheel(HWND wnd, TPoint local, int32_t notches);
     // A lower-case letter typed on the native window: key down, its text, key up.
     void PostNativeLetter(HWND wnd, char letter);
     // How many Present calls reached a native window (a test waits for the first one).

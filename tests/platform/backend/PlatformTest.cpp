@@ -5,6 +5,9 @@
 #include <string>
 
 #include "platform/backend/Platform.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/windows/Messages.h"
+#include "platform/windows/Windows.h"
 
 namespace {
 
@@ -120,6 +123,47 @@ TEST(StartPlatformSdl, OnADisplayRunsOnSdl) {
     TPlatform platform = StartPlatform();
     EXPECT_EQ(platform.Kind(), TBackendKind::Sdl);
     EXPECT_EQ(CurrentBackend(), &platform.Backend());
+}
+
+TEST(StartPlatformSdl, TheWheelGoesToTheWindowUnderThePointer) {
+    const char* display = std::getenv("DISPLAY");
+    if (!SdlTestsEnabled() || !display || !*display) GTEST_SKIP() << "runs in sdl_backend_on_display";
+    TScopedEnv env;
+    env.Set("TDG_BACKEND", "sdl");
+    TPlatform platform = StartPlatform();
+    auto& sdl = dynamic_cast<TSdlBackend&>(platform.Backend());
+    TCreateParams top;
+    top.Caption = "Wheel";
+    top.Style = WS_POPUP | WS_VISIBLE;
+    top.Bounds = TRect{50, 50, 250, 200};
+    const HWND wnd = CreateWindow(top);
+    // Two children: the focus in the left one, the pointer over the right one.
+    std::vector<HWND> wheeled;
+    const auto child = [&](int32_t left) {
+        TCreateParams p;
+        p.Style = WS_CHILD | WS_VISIBLE;
+        p.Parent = wnd;
+        p.Bounds = TRect{left, 10, left + 80, 110};
+        p.WindowProc = [&](HWND w, TMessage& m) {
+            if (m.Msg == WM_MOUSEWHEEL) {
+                wheeled.push_back(w);
+                m.Result = 1;
+                return;
+            }
+            DefWindowProc(w, m);
+        };
+        return CreateWindow(p);
+    };
+    const HWND left = child(10), right = child(100);
+    SetFocus(left);
+    sdl.PostNativeWheel(wnd, TPoint{140, 60}, -2);
+    for (int i = 0; i < 100 && wheeled.empty(); ++i) {
+        platform.Backend().WaitEvents(10);
+        ProcessMessages();
+    }
+    EXPECT_EQ(wheeled, std::vector<HWND>{right});
+    EXPECT_EQ(GetFocus(), left);
+    DestroyWindow(wnd);
 }
 
 }  // namespace

@@ -153,20 +153,39 @@ TEST_F(WindowTest, ActivationFollowsClicksAndFocusLeavesWithIt)
     EXPECT_EQ(GetFocus(), two);  // the default activation focuses the window itself
 }
 
-TEST_F(WindowTest, WheelGoesToTheFocusAndUnhandledToItsParent)
+TEST_F(WindowTest, WheelGoesToTheWindowUnderThePointerAndUnhandledToItsParent)
 {
     HWND top = Make(nullptr, Bounds(0, 0, 200, 200));
     HWND child = Make(top, Bounds(0, 0, 50, 50));
+    HWND other = Make(top, Bounds(100, 100, 80, 80));
     SetFocus(child);
     Log.clear();
+    // Not to the focus: to the window under the pointer, then up its parents.
     Driver.Wheel({150, 150}, -240, kmCtrl);
-    const TRecorded* atChild = Last(child, WM_MOUSEWHEEL);
-    const TRecorded* atTop = Last(top, WM_MOUSEWHEEL);
-    ASSERT_NE(atChild, nullptr);
-    ASSERT_NE(atTop, nullptr);
-    EXPECT_EQ(int16_t(HiWord(atChild->WParam)), -240);
-    EXPECT_EQ(LoWord(atChild->WParam) & MK_CONTROL, MK_CONTROL);
-    EXPECT_EQ(ClientPoint(atChild->LParam), (TPoint{150, 150}));  // screen coordinates
+    const TRecorded* atOther = Last(other, WM_MOUSEWHEEL);
+    ASSERT_NE(atOther, nullptr);
+    ASSERT_NE(Last(top, WM_MOUSEWHEEL), nullptr);
+    EXPECT_EQ(Count(child, WM_MOUSEWHEEL), 0);
+    EXPECT_EQ(int16_t(HiWord(atOther->WParam)), -240);
+    EXPECT_EQ(LoWord(atOther->WParam) & MK_CONTROL, MK_CONTROL);
+    EXPECT_EQ(ClientPoint(atOther->LParam), (TPoint{150, 150}));  // screen coordinates
+
+    // A window that uses the wheel keeps it from its parent.
+    SetWindowProc(other, [prev = GetWindowProc(other)](HWND w, TMessage& m) {
+        if (m.Msg == WM_MOUSEWHEEL) m.Result = 1;
+        else CallWindowProc(prev, w, m);
+    });
+    Log.clear();
+    Driver.Wheel({150, 150}, 120);
+    EXPECT_EQ(Count(top, WM_MOUSEWHEEL), 0);
+    // Over no window of ours it goes nowhere; the capture takes it wherever the pointer is.
+    Log.clear();
+    Driver.Wheel({500, 500}, 120);
+    EXPECT_EQ(Count(top, WM_MOUSEWHEEL) + Count(child, WM_MOUSEWHEEL) + Count(other, WM_MOUSEWHEEL), 0);
+    SetCapture(child);
+    Driver.Wheel({150, 150}, 120);
+    EXPECT_EQ(Count(child, WM_MOUSEWHEEL), 1);
+    ReleaseCapture();
 }
 
 TEST_F(WindowTest, DisabledWindowsTakeNoMouseInput)
