@@ -129,6 +129,10 @@ public:
     // -- cell content --
     // The text of a display cell; node is the row's node (none for the header row).
     std::string CellText(TVellTreeNode* node, int32_t col, int32_t row) const;
+    // What copying puts on the clipboard: the cell texts, the colour as #RRGGBB.
+    void TreeDrawGrid1GetCopyText(TObject* Sender, int32_t ACol, int32_t ARow, std::string& Text);
+    // What find and typing compare: the item's name.
+    void TreeDrawGrid1GetNodeText(TObject* Sender, TVellTreeNode* VellTreeNode, std::string& Text);
     void TreeDrawGrid1DrawCell(TObject* Sender, int32_t ACol, int32_t ARow, int32_t AColIndex, int32_t ARowIndex,
                                TRect ARect, TFixSelGridDrawState AState, TColor ItemColor,
                                TVellTreeNode* VellTreeNode);

@@ -1,6 +1,7 @@
 // What the main window shows in the grid's cells: the texts of headers and data cells and the
 // colour swatches. The tree grid has drawn lines, signs, glyphs and marks before the handler
 // runs. Every decision goes through the logical column, so texts move with moved columns.
+#include <cstdio>
 #include <string>
 
 #include "app/Treefrm.h"
@@ -32,6 +33,25 @@ std::string AttrText(const TDemoTreeItem& item, int32_t attr)
     }
 }
 }  // namespace
+
+void TForm1::TreeDrawGrid1GetCopyText(TObject*, int32_t ACol, int32_t ARow, std::string& Text)
+{
+    TVellTreeNode* node = TreeDrawGrid1->NodeAtRow(ARow);
+    if (node != nullptr && TreeDrawGrid1->AttrIndexOfColumn(ACol) == kColourAttr) {
+        // The swatch as the colour's red, green and blue in hex.
+        const uint32_t bgr = DemoItemOf(*node).ColourAttr;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%02X%02X%02X", bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+        Text = hex;
+        return;
+    }
+    Text = CellText(node, ACol, ARow);
+}
+
+void TForm1::TreeDrawGrid1GetNodeText(TObject*, TVellTreeNode* VellTreeNode, std::string& Text)
+{
+    Text = DemoItemOf(*VellTreeNode).Name;
+}
 
 std::string TForm1::CellText(TVellTreeNode* node, int32_t col, int32_t row) const
 {

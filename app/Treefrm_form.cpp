@@ -87,6 +87,12 @@ void TForm1::FormCreate(TObject*)
     TreeDrawGrid1->OnFixedCellClick = [this](TObject* sender, int32_t col, int32_t row) {
         TreeDrawGrid1FixedCellClick(sender, col, row);
     };
+    TreeDrawGrid1->OnGetCopyText = [this](TObject* sender, int32_t col, int32_t row, std::string& text) {
+        TreeDrawGrid1GetCopyText(sender, col, row, text);
+    };
+    TreeDrawGrid1->OnGetNodeText = [this](TObject* sender, TVellTreeNode* node, std::string& text) {
+        TreeDrawGrid1GetNodeText(sender, node, text);
+    };
     if (DemoStartOptions.Lazy)
         BuildLazySampleTree();
     else

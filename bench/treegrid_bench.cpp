@@ -1,6 +1,7 @@
 // Painting the demo's main-window grid as the program starts it, and a 1920 x 1080 tree grid
 // over the 797,160-item sample tree (twelve levels of three): a full frame, a frame after a page
-// down, and closing and opening the root with the repaint that follows. Reported per frame, per cell drawn, and as heap allocations per frame (every
+// down, closing and opening the root with the repaint that follows, and the keystrokes of find
+// and of typing a row's first letters. Reported per frame, per cell drawn, and as heap allocations per frame (every
 // operator new of the process is counted), which must not grow with the cells drawn.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <new>
 
 #include "app/Treefrm.h"
+#include "platform/widgets/Edit.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/controls/Forms.h"
 #include "treegrid/TreeGrd.h"
@@ -66,9 +68,14 @@ struct TBenchTreeGrid {
             if (c == 1) grid->Canvas().TextRect(r, r.Left + 2, r.Top + 2, item->Name);
             if (c == 3) grid->Canvas().TextRect(r, r.Left + 2, r.Top + 2, item->StringAttr);
         };
+        grid->OnGetNodeText = [](TObject*, TVellTreeNode* node, std::string& text) {
+            text = static_cast<TDemoTreeItem*>(node->Item())->Name;
+        };
         grid->AttachTree(tree.get());
         for (int32_t i = 0; i < 30; ++i) tree->VisibleNode(i * 7)->SetMarked(true);
         form->Show();
+        form->SetActiveControl(grid);
+        grid->SetFocus();
         driver.RunUntilIdle();
     }
     ~TBenchTreeGrid()
@@ -150,6 +157,63 @@ static void BM_TreeGridCloseOpenRoot(benchmark::State& state)
     Report(state, b, allocations);
 }
 BENCHMARK(BM_TreeGridCloseOpenRoot)->Unit(benchmark::kMillisecond);
+
+// Find in the whole tree, one keystroke (F3 in the search field) each, over the 797,160
+// nodes: with no match anywhere (every node compared, then the beep), and with the only
+// match the last node in the current order while only the root is open (every node compared,
+// then its path of eleven closed folders opened, the row selected, scrolled to and painted).
+static void BM_FindKeystrokeNoMatch(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    b.driver.KeyPress('F', kmCtrl);
+    b.driver.TypeText("no such name");
+    const int beeps = b.driver.Backend().BeepCount();
+    for (auto _ : state) b.driver.KeyPress(VK_F3);
+    if (b.driver.Backend().BeepCount() - beeps != int(state.iterations())) state.SkipWithError("a search found something");
+    state.counters["nodes"] = double(b.tree->NodeCount());
+}
+BENCHMARK(BM_FindKeystrokeNoMatch)->Unit(benchmark::kMillisecond);
+
+static void BM_FindKeystrokeLastNodeInClosedTree(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    TVellTreeNode* root = b.tree->RootNode();
+    TVellTreeNode* last = root;
+    while (last->HasChildren()) last = last->ChildAt(last->ChildCount() - 1);
+    const int32_t lastId = last->Item()->GetId();
+    b.driver.KeyPress('F', kmCtrl);
+    b.grid->FindField()->SetText(static_cast<TDemoTreeItem*>(last->Item())->Name);
+    for (auto _ : state) {
+        state.PauseTiming();
+        root->CloseNode();
+        root->OpenNode();
+        b.grid->RefreshTree();
+        b.grid->SelectItem(RootItemId);
+        b.driver.RunUntilIdle();
+        state.ResumeTiming();
+        b.driver.KeyPress(VK_F3);
+    }
+    if (b.grid->ItemIdAtRow(b.grid->Row()) != lastId) state.SkipWithError("the last node was not found");
+    state.counters["nodes"] = double(b.tree->NodeCount());
+}
+BENCHMARK(BM_FindKeystrokeLastNodeInClosedTree)->Unit(benchmark::kMillisecond);
+
+// Typing a row's first letters (goEditing off) with no row that fits: all 797,160 rows open,
+// every one compared, after a pause, so that each keystroke starts a new prefix.
+static void BM_TypeAheadNoMatch(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    b.grid->SetOptions(b.grid->Options() & TGridOptions(~GridOpt(goEditing)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.driver.Advance(1100);
+        b.tree->VisibleCount();
+        state.ResumeTiming();
+        b.driver.KeyPress('Z');
+    }
+    state.counters["rows"] = double(b.grid->RowCount());
+}
+BENCHMARK(BM_TypeAheadNoMatch)->Unit(benchmark::kMillisecond);
 
 // The main window as the program creates it (1093 items, every third hidden), its grid
 // repainted whole; the demo draws its five attribute columns in OnDrawCell.

@@ -14,6 +14,7 @@
 //   Fixselgd_sizing.cpp     sizing and moving columns and rows by mouse, the split cursors
 //   Fixselgd_dragdrop.cpp   the external drag between grids and its copy cursor
 //   Fixselgd_editing.cpp    the editing protocol: loading, placing and stopping the editor
+//   Fixselgd_clipboard.cpp  copying the selected cells to the clipboard as text
 //   CellInplaceEdit.cpp     the in-place editor (CellInplaceEdit.h) and the keys it shares
 //
 // How a message flows: WM_SIZE / a setter -> ArrangeScrollBars + RecalcScrollRanges (bars and
@@ -53,6 +54,8 @@ using TGetEditorTypeEvent =
 using TGetEditorEnabledEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, bool& Enabled)>;
 using TGetEditEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, std::string& Value)>;
 using TSetEditEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, const std::string& Value)>;
+// The text of a display cell as copying gives it; Text comes in empty.
+using TGetCellTextEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, std::string& Text)>;
 using TSetEditorPropertiesEvent =
     std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, TCellInplaceEdit*& InplaceEditor)>;
 using TSetEditorPositionEvent = TSetEditorPropertiesEvent;
@@ -237,6 +240,13 @@ public:
     // At design time: does a press at this client point belong to the grid (a sizing handle)?
     bool DesignHitTest(int32_t X, int32_t Y);
 
+    // -- copying --
+    // The selected cells as text: one line per row, cells separated by tabs, lines separated
+    // by a line feed. Tabs and line breaks inside a cell's text become spaces.
+    std::string SelectionAsText();
+    // Puts SelectionAsText on the clipboard (Ctrl+C and Ctrl+Insert while no editor is open).
+    void CopyToClipboard();
+
     // -- stored list properties --
     void WriteColWidths(TWriter& Writer) const;
     void ReadColWidths(TReader& Reader);
@@ -252,6 +262,8 @@ public:
     TMovedEvent OnColumnMoved;
     // A left press and release on one fixed cell (a header), without a drag between them.
     TFixedCellClickEvent OnFixedCellClick;
+    // The texts that copying puts on the clipboard.
+    TGetCellTextEvent OnGetCopyText;
     TGetEditEvent OnGetEditText;
     TGetEditorTypeEvent OnGetEditButtonType;
     TGetEditorEnabledEvent OnGetEditorEnabled;
@@ -304,6 +316,8 @@ public:
     virtual void ColWidthsChanged();
     virtual void RowHeightsChanged();
     virtual void FixedCellClick(int32_t ACol, int32_t ARow);
+    // A display cell's text for copying: OnGetCopyText's.
+    virtual void GetCopyText(int32_t ACol, int32_t ARow, std::string& Text);
 
 protected:
     void Paint() override;

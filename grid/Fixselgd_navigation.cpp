@@ -137,6 +137,12 @@ void TFixSelCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     TCustomControl::KeyDown(Key, Shift);
     if (Key == 0) return;
+    // Ctrl+C and Ctrl+Insert copy; while the editor is open its text is what they copy.
+    if ((Key == 'C' || Key == VK_INSERT) && (Shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl && !FEditingOn) {
+        CopyToClipboard();
+        Key = 0;
+        return;
+    }
     if (!GridAcceptsKey(Key, Shift)) Key = 0;
 
     const GridLayout L = CurrentLayout();

@@ -16,6 +16,8 @@
 //   TreeGrd_input.cpp    mouse and keys: expand areas, the marking column and its drag
 //                        (auto-scroll on timer 3), numeric-pad open / close / expand,
 //                        Ctrl+Space, Backspace; the item operations that open, close and mark
+//   TreeGrd_find.cpp     find in the whole tree (Ctrl+F and its search field), typing a
+//                        row's first letters (goEditing off), the texts that copying gives
 //
 // How painting flows: the engine's Paint -> DrawCell per visible cell -> DrawTreeCell or
 // DrawMarkingCell (glyphs through the shared mask cache) -> OnDrawCell with the rectangle
@@ -40,6 +42,12 @@ using TTreeGridDrawCellEvent =
 // node), every other row carries its node. Text comes in empty.
 using TTreeGridCellTextEvent = std::function<void(TObject* Sender, int32_t AColIndex, int32_t ARowIndex,
                                                   TVellTreeNode* VellTreeNode, std::string& Text)>;
+
+// Asks for the text of a node that find and typing compare; Text comes in empty.
+using TTreeGridNodeTextEvent = std::function<void(TObject* Sender, TVellTreeNode* VellTreeNode, std::string& Text)>;
+
+class TCustomEdit;
+class TTreeFindField;
 
 // The grid's glyphs, in the order they are created and loaded.
 enum TTreeGlyph : uint8_t {
@@ -157,6 +165,25 @@ public:
     // Inverts the node's own mark; repaints the marking column.
     void ToggleItemMark(int32_t id);
 
+    // -- finding (TreeGrd_find.cpp) --
+    // Ctrl+F: the search field over the grid's bottom-right corner, with the focus and its
+    // last text selected. Escape, or the focus going elsewhere, closes it.
+    void ShowFindField();
+    void HideFindField();
+    bool FindFieldShown() const;
+    TCustomEdit* FindField() const;  // nullptr until first shown
+    // Makes the next node (Forward) or the previous one, in the current order from the
+    // current row (that row included with FromCurrent) and wrapping, whose text contains Text
+    // (Windows-1252 letters in either case) the current row: the path to it opens and it is
+    // scrolled into view. Closed subtrees are searched; nodes that are not shown (hidden ones
+    // while hidden items are concealed) are not. False, with a beep, when none matches.
+    bool FindText(const std::string& Text, bool Forward, bool FromCurrent);
+    // The text find and typing compare: OnGetNodeText's.
+    virtual void GetNodeText(TVellTreeNode* node, std::string& Text);
+    // Copying: the engine's text, or OnGetCellText's when the engine gave none; in the tree
+    // column indented by two spaces per level.
+    void GetCopyText(int32_t ACol, int32_t ARow, std::string& Text) override;
+
     void DrawCell(int32_t ACol, int32_t ARow, TRect ARect, TFixSelGridDrawState AState) override;
     // In the tree column (with DefaultDrawing) the editor starts right of the node's indent
     // and, with ShowTreeSigns, its glyph; its right edge stays. Then the engine's placement.
@@ -176,6 +203,8 @@ public:
     // after the grid has drawn a cell's tree parts and text.
     TTreeGridDrawCellEvent OnDrawCell;
     TTreeGridCellTextEvent OnGetCellText;
+    // The node texts that find and typing compare.
+    TTreeGridNodeTextEvent OnGetNodeText;
     // The attached tree's OnBeforeOpen, with the grid as Sender: raised before a node opens,
     // however it opens; the handler may add the node's children through the manager.
     TVellTreeNodeEvent OnBeforeOpenNode;
@@ -227,10 +256,18 @@ protected:
     // The last key-down was consumed by the tree grid, so its character is swallowed.
     bool FKeyHandled = false;
 
+    // Typing a row's first letters with goEditing off: true when the character was taken.
+    bool TypeAhead(char Key);
+
 private:
     void TreeNodeOpening(TVellTree* tree, TVellTreeNode* node) override;
     void TreeDestroying(TVellTree* tree) override;
     void LoadGlyphs();
+    // Whether node's text contains the folded needle; FNodeText is reused for the text.
+    bool NodeTextContains(TVellTreeNode* node, const std::string& foldedNeedle);
+    bool NodeTextStartsWith(TVellTreeNode* node, const std::string& foldedPrefix);
+    // Makes a node that may be in a closed subtree the current row: opens its path first.
+    void GoToNode(TVellTreeNode* node);
     // Ends editing with the value confirmed; false while the editor holds an invalid value.
     bool EndEditingForTree();
     // The display column that shows the logical marking column, or -1.
@@ -255,6 +292,11 @@ private:
     std::vector<std::string> FColumnCaptions;   // by logical column; missing ones are empty
     std::vector<TAlignment> FColumnAlignments;  // by logical column; missing ones are left
     std::string FCellText;  // reused by every cell, so that painting allocates nothing per cell
+    std::string FNodeText;  // reused by every node a search compares
+    TTreeFindField* FFindField = nullptr;  // owned as a component
+    // What typing with goEditing off has collected, and when its last character came.
+    std::string FTypedPrefix;
+    uint64_t FTypedAt = 0;
     bool FShowTreeLines = true;
     bool FShowTreeSigns = true;
     bool FNewStyleSigns = true;

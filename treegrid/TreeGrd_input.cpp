@@ -2,7 +2,8 @@
 // without moving the current cell; the marking column marks by click, Shift-click and drag
 // (with a preview, auto-scrolling on timer 3), its header marks or unmarks everything; the
 // numeric-pad keys open, close and expand, Ctrl+Space toggles a mark, Backspace goes to the
-// parent. Everything else is the engine's.
+// parent, Ctrl+F opens the search field and, with goEditing off, typed characters go to the
+// row whose text starts with them (TreeGrd_find.cpp). Everything else is the engine's.
 //
 // Hit tests and repaints go through the engine's layout (CellBounds, AreaBounds, CellAtPoint)
 // and the painting's measures (LevelStep, DeviceScale, GlyphForNode), so that what is hit is
@@ -414,6 +415,13 @@ void TTreeCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift)
         }
         Key = 0;
         break;
+    case 'F':
+        if ((Shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl) {
+            ShowFindField();
+            FKeyHandled = true;
+            Key = 0;
+        }
+        break;
     default: break;
     }
     TFixSelCustomGrid::KeyDown(Key, Shift);
@@ -430,7 +438,9 @@ void TTreeCustomGrid::KeyPress(char& Key)
             return;
         }
     }
+    // OnKeyPress sees the character first; what the engine leaves (goEditing off) is typing.
     TFixSelCustomGrid::KeyPress(Key);
+    if (Key != 0 && TypeAhead(Key)) Key = 0;
 }
 
 // ---- the editor in the tree column ---------------------------------------------------------------

@@ -1,0 +1,188 @@
+// Finding nodes by text under real key and mouse input: the search field of Ctrl+F (closed
+// subtrees opened, both directions wrapping, the no-match beep and tint, hidden nodes, closing
+// it), and typing a row's first letters with goEditing off.
+#include <cstdlib>
+#include <string>
+
+#include "platform/widgets/Edit.h"
+#include "tests/treegrid/TreeGridFixture.h"
+
+namespace {
+// root -1: 1 "Alpha" (2 "beta", 3 "Gamma" (4 "Delta" (5 "\xC9T\xC9"))), 6 "alphabet",
+//          7 "Omega" (hidden), 8 "Gammon"
+class TreeGridFind : public TreeGridFixture {
+protected:
+    void SetUp() override
+    {
+        TreeGridFixture::SetUp();
+        AddItems({{1, -1}, {2, 1}, {3, 1}, {4, 3}, {5, 4}, {6, -1}, {7, -1}, {8, -1}});
+        const char* names[] = {"Alpha", "beta", "Gamma", "Delta", "\xC9T\xC9", "alphabet", "Omega", "Gammon"};
+        for (int32_t id = 1; id <= 8; ++id) static_cast<TDemoTreeItem*>(Node(id).Item())->Name = names[id - 1];
+        Node(7).SetHidden(true);
+        Grid->SetAttrsCount(1);
+        Grid->SetMarkingColumn(0);
+        Grid->SetTreeColumn(1);
+        Grid->SetColWidths(1, 200);
+        Grid->OnGetNodeText = [](TObject*, TVellTreeNode* node, std::string& text) {
+            text = static_cast<TDemoTreeItem*>(node->Item())->Name;
+        };
+        Grid->AttachTree(Tree.get());
+        Form->SetActiveControl(Grid);
+        Grid->SetFocus();
+        Run();
+    }
+    int32_t Current() { return Grid->ItemIdAtRow(Grid->Row()); }
+    int32_t Beeps() { return Driver().Backend().BeepCount(); }
+    void OpenFind()
+    {
+        Driver().KeyPress('F', kmCtrl);
+        ASSERT_TRUE(Grid->FindFieldShown());
+    }
+    // The field's colour where no text is drawn: its right inner edge.
+    uint32_t FieldColour()
+    {
+        TCustomEdit* f = Grid->FindField();
+        Snap();
+        return Px(f->Left() + f->Width() - 4, f->Top() + f->Height() / 2);
+    }
+};
+}  // namespace
+
+TEST_F(TreeGridFind, CtrlFOpensTheFieldOverTheBottomRightCornerWithTheFocus)
+{
+    OpenFind();
+    TCustomEdit* f = Grid->FindField();
+    EXPECT_TRUE(f->Focused());
+    EXPECT_EQ(f->Left() + f->Width(), Grid->GridClientWidth() - 2);
+    EXPECT_EQ(f->Top() + f->Height(), Grid->GridClientHeight() - 2);
+    EXPECT_EQ(FieldColour(), Rgb(clWindow));
+    // The character of Ctrl+F types nothing.
+    EXPECT_EQ(f->Text(), "");
+    if (const char* dir = std::getenv("TDG_SCREENSHOT_DIR")) Driver().SavePNG(Form->Handle(), std::string(dir) + "/treegrid_find.png");
+}
+
+TEST_F(TreeGridFind, TypingFindsInsideClosedSubtreesAndOpensThePath)
+{
+    Node(1).CloseNode();  // closes 3 and 4 too
+    ASSERT_EQ(Tree->VisibleIndex(&Node(4)), -1);
+    OpenFind();
+    Driver().TypeText("del");
+    EXPECT_EQ(Current(), 4);
+    EXPECT_TRUE(Node(1).Opened());
+    EXPECT_TRUE(Node(3).Opened());
+    EXPECT_FALSE(Node(4).Opened());  // the match keeps its own state
+    EXPECT_EQ(Grid->RowCount(), Tree->VisibleCount() + Grid->FixedRows());
+    // Its row is painted where the grid shows it, and the field stays open with the focus.
+    EXPECT_TRUE(Grid->FindField()->Focused());
+    const int32_t beeps = Beeps();
+    Driver().TypeText("x");  // "delx": nothing
+    EXPECT_EQ(Beeps(), beeps + 1);
+    EXPECT_EQ(Current(), 4);
+    EXPECT_EQ(FieldColour(), Rgb(TColor(0x00C0C0FF)));
+    Driver().KeyPress(VK_BACK);
+    EXPECT_EQ(Current(), 4);
+    EXPECT_EQ(FieldColour(), Rgb(clWindow));
+    EXPECT_EQ(Beeps(), beeps + 1);
+}
+
+TEST_F(TreeGridFind, EnterAndF3FindTheNextWithShiftThePreviousWrapping)
+{
+    Grid->SelectItem(RootItemId);
+    OpenFind();
+    Driver().TypeText("ALPHA");  // case-insensitive: "Alpha" and "alphabet"
+    EXPECT_EQ(Current(), 1);
+    const struct {
+        uint16_t Key;
+        TKeyModifier Mods;
+        int32_t Expected;
+    } steps[] = {
+        {VK_RETURN, kmNone, 6}, {VK_RETURN, kmNone, 1},  // wraps past the end
+        {VK_RETURN, kmShift, 6},                          // wraps past the start
+        {VK_F3, kmShift, 1},    {VK_F3, kmNone, 6},
+    };
+    for (const auto& s : steps) {
+        Driver().KeyPress(s.Key, s.Mods);
+        EXPECT_EQ(Current(), s.Expected) << s.Key << " " << s.Mods;
+    }
+    EXPECT_TRUE(Grid->FindFieldShown());
+    // A single match found again from itself is no failure.
+    const int32_t beeps = Beeps();
+    for (int i = 0; i < 4; ++i) Driver().KeyPress(VK_BACK);
+    Driver().TypeText("mmon");
+    EXPECT_EQ(Grid->FindField()->Text(), "Ammon");  // only "Gammon" holds it
+    EXPECT_EQ(Current(), 8);
+    Driver().KeyPress(VK_F3);
+    EXPECT_EQ(Current(), 8);
+    EXPECT_EQ(Beeps(), beeps);
+}
+
+// Windows-1252 letters fold both ways; hidden nodes are found only while they are shown.
+TEST_F(TreeGridFind, LettersOfTheCodePageFoldAndHiddenNodesFollowShowHidden)
+{
+    OpenFind();
+    Driver().TypeText("\xE9t\xE9");
+    EXPECT_EQ(Current(), 5);
+    TCustomEdit* f = Grid->FindField();
+    f->SetText("omega");
+    EXPECT_EQ(Current(), 7);
+    Grid->SelectItem(RootItemId);
+    Tree->SetShowHidden(false);
+    Grid->RefreshTree();
+    Run();
+    const int32_t beeps = Beeps();
+    Driver().KeyPress(VK_F3);
+    EXPECT_EQ(Beeps(), beeps + 1);
+    EXPECT_EQ(Current(), RootItemId);
+}
+
+TEST_F(TreeGridFind, EscapeOrAClickElsewhereClosesTheFieldAndKeepsTheRow)
+{
+    OpenFind();
+    Driver().TypeText("gam");
+    EXPECT_EQ(Current(), 3);
+    Driver().KeyPress(VK_ESCAPE);
+    EXPECT_FALSE(Grid->FindFieldShown());
+    EXPECT_TRUE(Grid->Focused());
+    EXPECT_EQ(Current(), 3);
+    // Opened again, the last text is selected: typing replaces it.
+    OpenFind();
+    EXPECT_EQ(Grid->FindField()->SelText(), "gam");
+    Driver().TypeText("bet");
+    EXPECT_EQ(Current(), 6);  // "alphabet", the first after Gamma
+    // A click on a cell of the grid: the field goes, the click does what it does.
+    const TRect r = Grid->CellBounds(2, RowOf(2));
+    Driver().Advance(1000);
+    Driver().Click(Driver().ScreenPoint(Grid->Handle(), {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    EXPECT_FALSE(Grid->FindFieldShown());
+    EXPECT_EQ(Current(), 2);
+}
+
+TEST_F(TreeGridFind, WithoutEditingTypingGoesToTheNextVisibleRowByItsFirstLetters)
+{
+    Grid->SetOptions(Grid->Options() & TGridOptions(~GridOpt(goEditing)));
+    Node(3).CloseNode();  // "Delta" is no visible row any more
+    Grid->RefreshTree();
+    Grid->SelectItem(RootItemId);
+    Run();
+    const struct {
+        const char* Typed;
+        uint64_t PauseBefore;
+        int32_t Expected;
+    } steps[] = {
+        {"g", 0, 3},      // Gamma
+        {"a", 0, 3},      // "ga" still fits the current row
+        {"mmo", 0, 8},    // "gammo": Gammon
+        {"g", 1100, 3},   // after a pause a new prefix, from the next row on (wrapping)
+        {"a", 1100, 6},   // "a" from Gamma on: alphabet
+        {"a", 1100, 1},   // and round again: Alpha
+        {"d", 1100, 1},   // Delta is in a closed subtree: nothing, with a beep
+    };
+    for (const auto& s : steps) {
+        Driver().Advance(s.PauseBefore);
+        const int32_t beeps = Beeps();
+        Driver().TypeText(s.Typed);
+        EXPECT_EQ(Current(), s.Expected) << s.Typed;
+        EXPECT_EQ(Beeps(), beeps + (s.Typed[0] == 'd' ? 1 : 0)) << s.Typed;
+    }
+    EXPECT_FALSE(Grid->EditingOn());
+}

@@ -1,0 +1,280 @@
+// Finding nodes by their text, and the texts copying gives.
+//
+// Find (Ctrl+F) walks the whole tree in the current order, closed subtrees included, from the
+// current node and round, so that a search never needs the visible list of a fully opened
+// tree; a match's path opens only when it is found. The walk steps by the cached child
+// positions (PositionOfChild), so each step is constant time and a search allocates nothing.
+// Typing a row's first letters (goEditing off) walks the same way over the open nodes only.
+#include <algorithm>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Convert.h"
+#include "platform/widgets/Edit.h"
+#include "treegrid/TreeGrd.h"
+
+namespace {
+// The field's tint while its text matches nothing.
+const TColor kNoMatchColor = TColor(0x00C0C0FF);
+constexpr int32_t kFindFieldWidth = 160;
+constexpr int32_t kFindFieldMargin = 2;
+// A pause this long in typing starts a new prefix.
+constexpr uint64_t kTypeAheadPause = 1000;
+
+std::string Folded(const std::string& s)
+{
+    std::string r = s;
+    for (char& c : r) c = AnsiLowerChar(c);
+    return r;
+}
+
+bool FoldedStartsWith(const std::string& text, size_t at, const std::string& folded)
+{
+    for (size_t k = 0; k < folded.size(); ++k)
+        if (AnsiLowerChar(text[at + k]) != folded[k]) return false;
+    return true;
+}
+
+// The node after n in pre-order over the shown nodes, the root after the last one; with
+// openOnly over the visible rows (the children of closed nodes left out).
+TVellTreeNode* NextShown(TVellTreeNode* n, TVellTreeNode* root, bool openOnly = false)
+{
+    const int32_t first = openOnly && !n->Opened() ? -1 : n->FirstVisibleChild();
+    if (first >= 0) return n->ChildAt(first);
+    for (int64_t steps = 0, limit = root->Tree()->NodeCount(); n != root && n->Parent() != nullptr; ++steps) {
+        if (steps > limit) throw ETVellTreeError(2);
+        TVellTreeNode* p = n->Parent();
+        const int32_t j = p->NextVisibleSibling(p->PositionOfChild(n));
+        if (j >= 0) return p->ChildAt(j);
+        n = p;
+    }
+    return root;
+}
+
+TVellTreeNode* LastShownDescendant(TVellTreeNode* n)
+{
+    for (int64_t steps = 0, limit = n->Tree()->NodeCount(); steps <= limit; ++steps) {
+        const int32_t last = n->LastVisibleChild();
+        if (last < 0) return n;
+        n = n->ChildAt(last);
+    }
+    throw ETVellTreeError(2);
+}
+
+// The node before n in pre-order over the shown nodes, the last one before the root.
+TVellTreeNode* PrevShown(TVellTreeNode* n, TVellTreeNode* root)
+{
+    TVellTreeNode* p = n->Parent();
+    if (n == root || p == nullptr) return LastShownDescendant(root);
+    const int32_t j = p->PrevVisibleSibling(p->PositionOfChild(n));
+    return j < 0 ? p : LastShownDescendant(p->ChildAt(j));
+}
+}  // namespace
+
+// ---- the search field ---------------------------------------------------------------------------
+
+// A text field that searches its grid as its text changes; Enter and F3 find the next match,
+// with Shift the previous; Escape closes it, and so does the focus going elsewhere.
+class TTreeFindField : public TCustomEdit {
+public:
+    explicit TTreeFindField(TTreeCustomGrid* grid) : TCustomEdit(grid), FGrid(grid) {}
+    std::string ClassName() const override { return "TTreeFindField"; }
+
+    // Searches again and shows the outcome in the field's colour.
+    void Search(bool forward, bool fromCurrent)
+    {
+        const std::string text = Text();
+        const bool found = text.empty() || FGrid->FindText(text, forward, fromCurrent);
+        SetColor(found ? clWindow : kNoMatchColor);
+    }
+
+protected:
+    void Change() override
+    {
+        TCustomEdit::Change();
+        if (Visible()) Search(true, true);
+    }
+    void KeyDown(uint16_t& Key, TShiftState Shift) override
+    {
+        const bool back = (Shift & ssShift) != 0;
+        if (Key == VK_RETURN || Key == VK_F3) {
+            Key = 0;
+            Search(!back, false);
+            return;
+        }
+        if (Key == VK_ESCAPE) {
+            Key = 0;
+            FGrid->HideFindField();
+            return;
+        }
+        TCustomEdit::KeyDown(Key, Shift);
+    }
+    void KeyPress(char& Key) override
+    {
+        // The characters of the keys above, and Ctrl+F's own, type nothing.
+        if (Key == '\r' || Key == '\x1b' || Key == '\x06') {
+            Key = 0;
+            return;
+        }
+        TCustomEdit::KeyPress(Key);
+    }
+    // Enter and Escape belong to the field, not to the form's default and cancel buttons.
+    void WMGetDlgCode(TMessage& Message) override
+    {
+        TCustomEdit::WMGetDlgCode(Message);
+        Message.Result |= DLGC_WANTALLKEYS;
+    }
+    void WMKillFocus(TMessage& Message) override
+    {
+        TCustomEdit::WMKillFocus(Message);
+        // A click elsewhere closes the field; the current row stays as find left it.
+        if (Visible()) SetVisible(false);
+    }
+
+private:
+    TTreeCustomGrid* FGrid;
+};
+
+void TTreeCustomGrid::ShowFindField()
+{
+    if (!HandleAllocated()) return;
+    if (!EndEditingForTree()) return;
+    if (FFindField == nullptr) {
+        FFindField = new TTreeFindField(this);
+        FFindField->SetVisible(false);
+        FFindField->SetParent(this);
+    }
+    const int32_t h = FFindField->Height();
+    const int32_t w = std::min(kFindFieldWidth, std::max(GridClientWidth() - 2 * kFindFieldMargin, 1));
+    FFindField->SetBounds(GridClientWidth() - w - kFindFieldMargin, GridClientHeight() - h - kFindFieldMargin, w, h);
+    FFindField->SetColor(clWindow);
+    FFindField->SetVisible(true);
+    FFindField->SetFocus();
+    FFindField->SelectAll();
+}
+
+void TTreeCustomGrid::HideFindField()
+{
+    if (!FindFieldShown()) return;
+    // The grid takes the focus first, so that the field's losing it finds nothing to close.
+    const bool focused = FFindField->Focused();
+    FFindField->SetVisible(false);
+    if (focused && CanFocus()) SetFocus();
+}
+
+bool TTreeCustomGrid::FindFieldShown() const
+{
+    return FFindField != nullptr && FFindField->Visible();
+}
+
+TCustomEdit* TTreeCustomGrid::FindField() const
+{
+    return FFindField;
+}
+
+// ---- find ---------------------------------------------------------------------------------------
+
+void TTreeCustomGrid::GetNodeText(TVellTreeNode* node, std::string& Text)
+{
+    if (OnGetNodeText) OnGetNodeText(this, node, Text);
+}
+
+bool TTreeCustomGrid::NodeTextContains(TVellTreeNode* node, const std::string& foldedNeedle)
+{
+    FNodeText.clear();
+    GetNodeText(node, FNodeText);
+    const size_t n = FNodeText.size(), m = foldedNeedle.size();
+    if (m > n) return false;
+    for (size_t at = 0; at + m <= n; ++at)
+        if (AnsiLowerChar(FNodeText[at]) == foldedNeedle[0] && FoldedStartsWith(FNodeText, at, foldedNeedle))
+            return true;
+    return false;
+}
+
+bool TTreeCustomGrid::NodeTextStartsWith(TVellTreeNode* node, const std::string& foldedPrefix)
+{
+    FNodeText.clear();
+    GetNodeText(node, FNodeText);
+    return foldedPrefix.size() <= FNodeText.size() && FoldedStartsWith(FNodeText, 0, foldedPrefix);
+}
+
+bool TTreeCustomGrid::FindText(const std::string& Text, bool Forward, bool FromCurrent)
+{
+    TVellTreeNode* root = FAttachedTree != nullptr ? FAttachedTree->RootNode() : nullptr;
+    if (root == nullptr || Text.empty()) return false;
+    const std::string needle = Folded(Text);
+    TVellTreeNode* start = NodeAtRow(Row());
+    if (start == nullptr) start = root;
+    TVellTreeNode* n = start;
+    TVellTreeNode* found = nullptr;
+    if (FromCurrent && NodeTextContains(n, needle)) found = n;
+    // Once round the shown nodes: back at start, start itself is the last one compared.
+    for (int64_t steps = 0, limit = FAttachedTree->NodeCount(); found == nullptr; ++steps) {
+        if (steps > limit) throw ETVellTreeError(2);
+        n = Forward ? NextShown(n, root) : PrevShown(n, root);
+        if (NodeTextContains(n, needle)) found = n;
+        if (n == start) break;
+    }
+    if (found == nullptr) {
+        MessageBeep(MB_PLAIN);
+        return false;
+    }
+    GoToNode(found);
+    return true;
+}
+
+void TTreeCustomGrid::GoToNode(TVellTreeNode* node)
+{
+    if (FAttachedTree->VisibleIndex(node) < 0 && node->Parent() != nullptr) {
+        // Opening the parent opens every closed ancestor; the node keeps its own state.
+        OpenItem(node->Parent()->Item()->GetId());
+    }
+    SelectItem(node->Item()->GetId());
+    // The field lies over the bottom rows: a match under it comes up above it.
+    if (!FindFieldShown()) return;
+    const TRect row = AreaBounds({0, Row(), 0, Row()}, true);
+    const int32_t overlap = row.Bottom - FFindField->Top();
+    if (IsRectEmpty(row) || overlap <= 0) return;
+    const int32_t step = std::max(RowHeights(Row()), 1);
+    ScrollFirstRowTo(FirstScrollRow() + (overlap + step - 1) / step);
+}
+
+// ---- typing a row's first letters ---------------------------------------------------------------
+
+bool TTreeCustomGrid::TypeAhead(char Key)
+{
+    if (HasOption(goEditing) || FAttachedTree == nullptr || static_cast<unsigned char>(Key) < ' ') return false;
+    const uint64_t now = Clock().Milliseconds();
+    const bool continues = !FTypedPrefix.empty() && now - FTypedAt < kTypeAheadPause;
+    FTypedAt = now;
+    if (!continues) FTypedPrefix.clear();
+    FTypedPrefix += AnsiLowerChar(Key);
+    TVellTreeNode* root = FAttachedTree->RootNode();
+    if (root == nullptr) return true;
+    // A longer prefix may still fit the current row; a new one looks from the next row on.
+    // The walk goes by the tree, so a visible list that is out of date is not refilled first.
+    TVellTreeNode* start = NodeAtRow(Row());
+    if (start == nullptr) start = root;
+    TVellTreeNode* const first = continues ? start : NextShown(start, root, true);
+    TVellTreeNode* n = first;
+    for (int64_t steps = 0, limit = FAttachedTree->NodeCount(); steps <= limit; ++steps) {
+        if (NodeTextStartsWith(n, FTypedPrefix)) {
+            SelectItem(n->Item()->GetId());
+            return true;
+        }
+        n = NextShown(n, root, true);
+        if (n == first) break;
+    }
+    MessageBeep(MB_PLAIN);
+    return true;
+}
+
+// ---- copying ------------------------------------------------------------------------------------
+
+void TTreeCustomGrid::GetCopyText(int32_t ACol, int32_t ARow, std::string& Text)
+{
+    TFixSelCustomGrid::GetCopyText(ACol, ARow, Text);
+    TVellTreeNode* node = NodeAtRow(ARow);
+    if (node == nullptr) return;
+    if (Text.empty() && OnGetCellText) OnGetCellText(this, ColIndex(ACol), RowIndex(ARow), node, Text);
+    if (ColIndex(ACol) == FTreeColumn) Text.insert(0, static_cast<size_t>(2 * node->NodeLevel()), ' ');
+}
