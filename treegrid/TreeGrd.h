@@ -189,7 +189,8 @@ public:
     // and, with ShowTreeSigns, its glyph; its right edge stays. Then the engine's placement.
     void SetEditorPosition(int32_t ACol, int32_t ARow, TCellInplaceEdit*& Editor) override;
 
-    // -- texts the grid draws itself (an application that paints its texts needs none) --
+    // -- texts the grid draws itself with DefaultDrawing (an application that paints its
+    // texts needs none) --
     // A header caption of a logical column, shown when OnGetCellText leaves the header cell
     // empty. The setters raise EInvalidGridOperation "Grid index out of range" for a column
     // outside 0..ColCount-1.
