@@ -76,3 +76,8 @@ void SavePixelsToPNG(const std::string& fileName, const uint32_t* pixels, int32_
                      int32_t stride);
 // Pixels as 0x00RRGGBB; EReadError naming the file when it is not a readable PNG.
 std::vector<uint32_t> LoadPixelsFromPNG(const std::string& fileName, int32_t& width, int32_t& height);
+// The same from bytes in memory; name is what the error messages call them.
+std::vector<uint32_t> LoadPixelsFromPNGData(const uint8_t* data, size_t size, const std::string& name,
+                                            int32_t& width, int32_t& height);
+// The largest picture a PNG file may hold (64 MiB of pixels), checked before anything is allocated.
+constexpr int64_t PngMaxPixels = int64_t(1) << 24;
