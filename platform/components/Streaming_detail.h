@@ -44,7 +44,8 @@ namespace detail {
 std::string ToUpper(std::string s);
 void ApplyDescription(TComponent& root, const TDescObject& desc, const std::string& source,
                       const TFormBindingsBase* bindings);
-TPropValue ReadValueLimited(TReader& r, int32_t depth);
+// The tree WriteComponent wrote, as a description; refuses nesting beyond kMaxNesting.
+TDescObject ReadComponentTree(TReader& r);
 // Registers TComponent; called before the first lookup.
 void RegisterBaseClasses();
 }  // namespace detail

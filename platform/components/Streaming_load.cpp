@@ -394,10 +394,10 @@ void detail::ApplyDescription(TComponent& root, const TDescObject& desc, const s
 
 // ---- component streams ---------------------------------------------------------------------------
 namespace {
-constexpr int32_t kMaxNesting = 64;
-
-void WriteTree(TWriter& w, const TComponent& c, const TComponent& root)
+void WriteTree(TWriter& w, const TComponent& c, const TComponent& root, int32_t depth)
 {
+    // Refused here too: a stream the reader would refuse must not be written.
+    if (depth > kMaxNesting) throw EWriteError(NestingLimitMessage("components"));
     const TClassInfo* info = ClassInfoOf(c);
     if (info == nullptr) throw EWriteError("class " + c.ClassName() + " is not registered for streaming");
     // The root by its own class name: a form class need not be registered to be written.
@@ -428,13 +428,13 @@ void WriteTree(TWriter& w, const TComponent& c, const TComponent& root)
     w.WriteListEnd();
     std::vector<const TComponent*> children;
     c.GetChildren(children, root);
-    for (const TComponent* child : children) WriteTree(w, *child, root);
+    for (const TComponent* child : children) WriteTree(w, *child, root, depth + 1);
     w.WriteListEnd();
 }
 
 TDescObject ReadTree(TReader& r, int32_t depth)
 {
-    if (depth > kMaxNesting) throw EFormError("components nested too deeply");
+    if (depth > kMaxNesting) throw EFormError(NestingLimitMessage("components"));
     TDescObject d;
     d.ClassName = r.ReadString();
     d.Name = r.ReadString();
@@ -444,7 +444,7 @@ TDescObject ReadTree(TReader& r, int32_t depth)
         const size_t dot = name.find('.');
         p.Name = name.substr(0, dot);
         if (dot != std::string::npos) p.Sub = name.substr(dot + 1);
-        p.Value = detail::ReadValueLimited(r, 0);
+        p.Value = ReadPropValue(r);
         d.Props.push_back(std::move(p));
     }
     r.ReadListEnd();
@@ -454,20 +454,14 @@ TDescObject ReadTree(TReader& r, int32_t depth)
 }
 }  // namespace
 
-TPropValue detail::ReadValueLimited(TReader& r, int32_t depth)
+TDescObject detail::ReadComponentTree(TReader& r)
 {
-    if (depth > kMaxNesting) throw EFormError("values nested too deeply");
-    if (r.NextValue() != vaList) return ReadPropValue(r);
-    r.ReadListBegin();
-    std::vector<TPropValue> items;
-    while (!r.EndOfList()) items.push_back(ReadValueLimited(r, depth + 1));
-    r.ReadListEnd();
-    return TPropValue::List(std::move(items));
+    return ReadTree(r, 0);
 }
 
 void WriteComponent(TWriter& writer, const TComponent& component)
 {
-    WriteTree(writer, component, component);
+    WriteTree(writer, component, component, 0);
 }
 
 void ReadComponent(TReader& reader, TComponent& root, const TFormBindingsBase* bindings)

@@ -33,7 +33,7 @@ public:
     {
         SkipBlankLines();
         if (AtEnd()) Fail(FLine, "the description is empty");
-        TDescObject root = ParseObject();
+        TDescObject root = ParseObject(0);
         SkipBlankLines();
         if (!AtEnd()) Fail(FLine, "text after the end of the form");
         return root;
@@ -97,8 +97,9 @@ private:
         return FText.substr(start, FPos - start);
     }
 
-    TDescObject ParseObject()
+    TDescObject ParseObject(int32_t depth)
     {
+        if (depth > kMaxNesting) Fail(FLine, NestingLimitMessage("components"));
         TDescObject obj;
         obj.Line = FLine;
         std::string word = Ident();
@@ -124,7 +125,7 @@ private:
             }
             if (first == "new") {
                 FPos = at;
-                obj.Children.push_back(ParseObject());
+                obj.Children.push_back(ParseObject(depth + 1));
                 continue;
             }
             TDescProp prop;
@@ -147,13 +148,14 @@ private:
 
     TPropValue Value(int32_t line, int32_t depth)
     {
-        if (depth > 32) Fail(line, "lists nested too deeply");
         const char c = Peek();
         if (c == '"') return TPropValue::String(StringLiteral());
         if (c == '-' || (c >= '0' && c <= '9')) return Number();
         if (c == '[') return SetLiteral();
         if (c == '{') return BinaryLiteral();
         if (c == '(') {
+            // depth counts the lists around this one.
+            if (depth + 1 > kMaxNesting) Fail(line, NestingLimitMessage("lists"));
             const int32_t start = FLine;
             ++FPos;
             std::vector<TPropValue> items;
@@ -393,25 +395,7 @@ TDescObject DescribeComponent(const TComponent& root)
     }
     data.SetPosition(0);
     TReader r(data);
-    std::function<TDescObject()> read = [&]() {
-        TDescObject d;
-        d.ClassName = r.ReadString();
-        d.Name = r.ReadString();
-        while (!r.EndOfList()) {
-            TDescProp p;
-            std::string name = r.ReadString();
-            size_t dot = name.find('.');
-            p.Name = name.substr(0, dot);
-            if (dot != std::string::npos) p.Sub = name.substr(dot + 1);
-            p.Value = detail::ReadValueLimited(r, 0);
-            d.Props.push_back(std::move(p));
-        }
-        r.ReadListEnd();
-        while (!r.EndOfList()) d.Children.push_back(read());
-        r.ReadListEnd();
-        return d;
-    };
-    return read();
+    return detail::ReadComponentTree(r);
 }
 }  // namespace
 

@@ -129,7 +129,8 @@ void WritePropValue(TWriter& w, const TPropValue& v)
     }
 }
 
-TPropValue ReadPropValue(TReader& r)
+namespace {
+TPropValue ReadPropValueAt(TReader& r, int32_t depth)
 {
     switch (r.NextValue()) {
     case vaInt8:
@@ -145,8 +146,9 @@ TPropValue ReadPropValue(TReader& r)
     case vaNil: r.ReadValue(); return TPropValue();
     case vaList: {
         r.ReadListBegin();
+        r.CheckNesting(depth + 1);
         std::vector<TPropValue> items;
-        while (!r.EndOfList()) items.push_back(ReadPropValue(r));
+        while (!r.EndOfList()) items.push_back(ReadPropValueAt(r, depth + 1));
         r.ReadListEnd();
         return TPropValue::List(std::move(items));
     }
@@ -167,6 +169,12 @@ TPropValue ReadPropValue(TReader& r)
     }
     throw EReadError(Format("Unexpected value (tag 0x%02X) at position %lld", unsigned(r.NextValue()),
                             static_cast<long long>(r.Position())));
+}
+}  // namespace
+
+TPropValue ReadPropValue(TReader& r)
+{
+    return ReadPropValueAt(r, 0);
 }
 
 // ---- identifier tables ---------------------------------------------------------------------------

@@ -148,6 +148,11 @@ TReader::~TReader()
     }
 }
 
+std::string NestingLimitMessage(const std::string& what)
+{
+    return what + " nested deeper than the nesting limit of " + std::to_string(kMaxNesting) + " levels";
+}
+
 void TReader::Error(const std::string& expected, int64_t position) const
 {
     throw EReadError(Format("Invalid stream format: %s expected at position %lld", expected.c_str(),
@@ -337,55 +342,68 @@ bool TReader::EndOfList()
     return PeekByte("value or end of list") == vaNull;
 }
 
+void TReader::CheckNesting(int32_t depth) const
+{
+    if (depth > kMaxNesting)
+        throw EReadError(Format("Invalid stream format: %s at position %lld", NestingLimitMessage("lists").c_str(),
+                                static_cast<long long>(Position())));
+}
+
 void TReader::SkipValue()
 {
-    const int64_t at = Position();
-    switch (NextValue()) {
-    case vaNull:
-    case vaFalse:
-    case vaTrue:
-    case vaNil:
-        ReadValue();
-        break;
-    case vaList:
-        ReadValue();
-        while (!EndOfList()) SkipValue();
-        ReadListEnd();
-        break;
-    case vaInt8:
-    case vaInt16:
-    case vaInt32:
-        ReadInteger();
-        break;
-    case vaDouble:
-        ReadDouble();
-        break;
-    case vaString:
-    case vaLString:
-        ReadString();
-        break;
-    case vaIdent:
-        ReadIdent();
-        break;
-    case vaBinary:
-        ReadBinary();
-        break;
-    case vaSet:
-        ReadValue();
-        for (;;) {
-            uint8_t n;
-            ReadRaw(&n, 1);
-            if (n == 0) break;
-            std::string skip(n, '\0');
-            ReadRaw(skip.data(), n);
+    // Iterative: open counts the lists entered and not yet ended.
+    int32_t open = 0;
+    do {
+        const int64_t at = Position();
+        switch (NextValue()) {
+        case vaNull:
+            if (open == 0) {
+                ReadValue();
+                break;
+            }
+            ReadListEnd();
+            --open;
+            break;
+        case vaFalse:
+        case vaTrue:
+        case vaNil:
+            ReadValue();
+            break;
+        case vaList:
+        case vaCollection:
+            ReadValue();
+            CheckNesting(++open);
+            break;
+        case vaInt8:
+        case vaInt16:
+        case vaInt32:
+            ReadInteger();
+            break;
+        case vaDouble:
+            ReadDouble();
+            break;
+        case vaString:
+        case vaLString:
+            ReadString();
+            break;
+        case vaIdent:
+            ReadIdent();
+            break;
+        case vaBinary:
+            ReadBinary();
+            break;
+        case vaSet:
+            ReadValue();
+            for (;;) {
+                uint8_t n;
+                ReadRaw(&n, 1);
+                if (n == 0) break;
+                std::string skip(n, '\0');
+                ReadRaw(skip.data(), n);
+            }
+            break;
+        default:
+            Error(Format("value (tag 0x%02X found)", NextValue()), at);
         }
-        break;
-    case vaCollection:
-        ReadValue();
-        while (!EndOfList()) SkipValue();
-        ReadListEnd();
-        break;
-    default:
-        Error(Format("value (tag 0x%02X found)", NextValue()), at);
-    }
+    } while (open > 0);
 }

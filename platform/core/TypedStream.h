@@ -31,6 +31,13 @@ enum TValueType : uint8_t {
 
 constexpr int32_t kTypedBufferSize = 1024;
 
+// The deepest nesting that typed lists, component streams and form descriptions may hold, the
+// same for all three so that whatever one of them accepts the others can carry. Readers refuse
+// deeper input with NestingLimitMessage instead of recursing without bound.
+constexpr int32_t kMaxNesting = 64;
+// "<what> nested deeper than the nesting limit of 64 levels".
+std::string NestingLimitMessage(const std::string& what);
+
 class TWriter : public TObject {
 public:
     explicit TWriter(TStream& stream, int32_t bufferSize = kTypedBufferSize);
@@ -86,8 +93,10 @@ public:
     // The next tag, not consumed.
     TValueType NextValue();
     TValueType ReadValue();
-    // Consumes one whole value of any type, lists included.
+    // Consumes one whole value of any type, lists included (nested at most kMaxNesting deep).
     void SkipValue();
+    // EReadError naming the nesting limit when depth lists are more than it allows.
+    void CheckNesting(int32_t depth) const;
     void ReadRaw(void* buffer, int32_t count);
     // Stream position of the next byte to consume.
     int64_t Position() const { return FStreamPos - (FEnd - FPos); }

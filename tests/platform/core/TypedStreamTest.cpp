@@ -194,3 +194,34 @@ TEST(TypedStream, SkipValueSkipsNestedLists)
     reader.SkipValue();
     EXPECT_EQ(reader.ReadInteger(), 9);
 }
+
+// Lists as deep as the nesting limit are skipped whole; one level more, or ten thousand
+// list-begin bytes, raise the reader's error naming the limit instead of running out of stack.
+TEST(TypedStream, SkipValueStopsAtTheNestingLimitWithTheReadError)
+{
+    auto nested = [](int32_t levels) {
+        return Written([levels](TWriter& w) {
+            for (int32_t i = 0; i < levels; ++i) w.WriteListBegin();
+            w.WriteString("core");
+            for (int32_t i = 0; i < levels; ++i) w.WriteListEnd();
+            w.WriteInteger(9);
+        });
+    };
+    {
+        TMemoryStream stream = StreamOf(nested(kMaxNesting));
+        TReader reader(stream);
+        reader.SkipValue();
+        EXPECT_EQ(reader.ReadInteger(), 9);
+    }
+    for (const Bytes& bytes : {nested(kMaxNesting + 1), Bytes(10000, vaList)}) {
+        TMemoryStream stream = StreamOf(bytes);
+        TReader reader(stream);
+        try {
+            reader.SkipValue();
+            ADD_FAILURE() << "skipped " << bytes.size() << " bytes";
+        } catch (const EReadError& e) {
+            EXPECT_NE(e.Message().find("lists nested deeper than the nesting limit of 64 levels"), std::string::npos)
+                << e.Message();
+        }
+    }
+}
