@@ -551,6 +551,7 @@ const char* const kRichBorderStyleNames[] = {"bsNone", "bsSingle"};
 const char* const kScrollStyleNames[] = {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"};
 
 const TClassRegistration<TRichEdit, TWinControl> regRichEdit("TRichEdit", [](TPublished<TRichEdit>& p) {
+    p.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, false);
     p.Enum("BorderStyle", &TRichEdit::BorderStyle, &TRichEdit::SetBorderStyle, bsSingle, kRichBorderStyleNames);
     p.Integer("BorderWidth", &TRichEdit::BorderWidth, &TRichEdit::SetBorderWidth, 1);
     p.Boolean("HideSelection", &TRichEdit::HideSelection, &TRichEdit::SetHideSelection, true);

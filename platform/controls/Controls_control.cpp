@@ -140,7 +140,9 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation)
 
 void TControl::SetName(const std::string& value)
 {
-    bool follow = (FControlStyle & csSetCaption) != 0 && Name() == GetText();
+    // Not while loading: a stored caption, the empty one included, is the caption; an unstored
+    // one is the empty default, never the name.
+    bool follow = (FControlStyle & csSetCaption) != 0 && !HasState(csLoading) && Name() == GetText();
     TComponent::SetName(value);
     if (follow) SetText(value);
 }

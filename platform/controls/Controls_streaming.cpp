@@ -33,6 +33,8 @@ void detail::RegisterControlClasses()
         // Font before ParentFont: writing the font clears ParentFont, a listed ParentFont wins.
         p.Font("Font", [](const TControl& c) -> const TFont& { return c.Font(); }, &TControl::SetFont)
             .StoredWhen([](const TControl& c) { return !c.ParentFont(); });
+        // A class whose constructor sets its own colour redeclares this with false: an unstored
+        // value must read back as what the class starts with.
         p.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, true);
         p.Boolean("ParentCtl3D", &TControl::ParentCtl3D, &TControl::SetParentCtl3D, true);
         p.Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, true);
@@ -76,6 +78,8 @@ void detail::RegisterControlClasses()
         p.Integer("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth);
         p.Integer("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight);
         p.Color("Color", &TControl::Color, &TControl::SetColor, clBtnFace);
+        // A form sets its own colour, which clears ParentColor.
+        p.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, false);
         p.Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, false);
         p.Boolean("Visible", &TControl::Visible, &TControl::SetVisible, false);
         p.Component<TWinControl>("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);

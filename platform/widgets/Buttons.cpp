@@ -367,6 +367,7 @@ const TClassRegistration<TBitBtn, TButton> regBitBtn("TBitBtn", [](TPublished<TB
 });
 
 const TClassRegistration<TSpeedButton, TGraphicControl> regSpeedButton("TSpeedButton", [](TPublished<TSpeedButton>& p) {
+    p.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, false);
     p.Boolean("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat, false);
     p.Bitmap("Glyph", [](const TSpeedButton& b) -> const TBitmap& { return const_cast<TSpeedButton&>(b).Glyph(); },
              &TSpeedButton::SetGlyph);

@@ -430,6 +430,7 @@ std::vector<std::string> ItemsOf(const TComboBox& c)
 }
 
 const TClassRegistration<TComboBox, TWinControl> regComboBox("TComboBox", [](TPublished<TComboBox>& p) {
+    p.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, false);
     p.Remove("Caption");
     p.Enum("Style", &TComboBox::Style, &TComboBox::SetStyle, csDropDown, kComboBoxStyleNames);
     p.Integer("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount, 8);

@@ -422,6 +422,7 @@ namespace {
 const char* const kEditBorderStyleNames[] = {"bsNone", "bsSingle"};
 
 const TClassRegistration<TEdit, TWinControl> regEdit("TEdit", [](TPublished<TEdit>& p) {
+    p.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, false);
     p.Boolean("AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect, true);
     p.Enum("BorderStyle", &TEdit::BorderStyle, &TEdit::SetBorderStyle, bsSingle, kEditBorderStyleNames);
     p.Boolean("HideSelection", &TEdit::HideSelection, &TEdit::SetHideSelection, true);

@@ -464,6 +464,7 @@ namespace {
 constexpr const char* kScrollBarKindNames[] = {"sbHorizontal", "sbVertical"};
 
 const TClassRegistration<TScrollBar, TWinControl> regScrollBar("TScrollBar", [](TPublished<TScrollBar>& p) {
+    p.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, false);
     p.Color("Color", &TControl::Color, &TControl::SetColor, clBtnFace)
         .StoredWhen([](const TScrollBar& b) { return !b.ParentColor(); });
     p.Enum("Kind", &TScrollBar::Kind, &TScrollBar::SetKind, sbHorizontal, kScrollBarKindNames);

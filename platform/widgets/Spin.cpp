@@ -332,6 +332,7 @@ const TClassRegistration<TSpinButton, TWinControl> regSpinButton("TSpinButton", 
 
 // The range comes before Value, so that a stored value is not clamped to the default range.
 const TClassRegistration<TSpinEdit, TWinControl> regSpinEdit("TSpinEdit", [](TPublished<TSpinEdit>& p) {
+    p.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, false);
     p.Remove("Caption");
     p.Boolean("AutoSelect", &TSpinEdit::AutoSelect, &TSpinEdit::SetAutoSelect, true);
     p.Boolean("EditorEnabled", &TSpinEdit::EditorEnabled, &TSpinEdit::SetEditorEnabled, true);

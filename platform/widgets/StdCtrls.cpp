@@ -471,6 +471,7 @@ constexpr TIdentValue kModalResultIdents[] = {
 };
 
 const TClassRegistration<TButton, TWinControl> regButton("TButton", [](TPublished<TButton>& p) {
+    p.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor, false);
     p.Boolean("Cancel", &TButton::Cancel, &TButton::SetCancel, false);
     p.Boolean("Default", &TButton::Default, &TButton::SetDefault, false);
     p.IdentInteger("ModalResult", &TButton::ModalResult, &TButton::SetModalResult, mrNone, kModalResultIdents,
