@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/windows/Windows.h"
+
 namespace {
 
 constexpr size_t MaxDepth = 256;   // deeper nesting is not something we write or accept
@@ -14,18 +16,26 @@ constexpr int MaxParamDigits = 9;  // keeps every parameter inside int32_t
 
 const char Hex[] = "0123456789abcdef";
 
-void AppendText(std::string& out, char ch)
+// Body text takes \par and \tab; a font name holds every byte as itself, so line breaks,
+// tabs and the ';' that would end its entry are written as \'hh there.
+void AppendText(std::string& out, char ch, bool fontName = false)
 {
     auto c = static_cast<unsigned char>(ch);
     switch (ch) {
     case '\\': out += "\\\\"; return;
     case '{': out += "\\{"; return;
     case '}': out += "\\}"; return;
-    case '\n': out += "\\par\r\n"; return;
-    case '\t': out += "\\tab "; return;
+    case '\n':
+        if (fontName) break;
+        out += "\\par\r\n";
+        return;
+    case '\t':
+        if (fontName) break;
+        out += "\\tab ";
+        return;
     default: break;
     }
-    if (c < 0x20 || c >= 0x7F) {
+    if (c < 0x20 || c >= 0x7F || (fontName && ch == ';')) {
         out += "\\'";
         out += Hex[c >> 4];
         out += Hex[c & 15];
@@ -77,7 +87,7 @@ std::string WriteRtf(const std::string& text, const TFormatRuns& runs)
     std::string out = "{\\rtf1\\ansi\\deff0{\\fonttbl";
     for (size_t i = 0; i < fonts.size(); ++i) {
         out += "{\\f" + std::to_string(i) + " ";
-        for (char c : fonts[i]) AppendText(out, c);
+        for (char c : fonts[i]) AppendText(out, c, true);
         out += ";}";
     }
     out += "}{\\colortbl;";
@@ -115,6 +125,7 @@ enum class TDest { Body, FontTable, FontEntry, ColorTable, Skip };
 struct TState {
     TCharFormat Format;
     TDest Dest = TDest::Body;
+    int32_t FallbackCount = 1;  // \ucN: the characters after each \uN that stand in for it
 };
 
 class TRtfReader {
@@ -215,7 +226,7 @@ private:
                 Fail("\\' needs two hex digits");
             }
             FPos += 2;
-            Char(char(hi * 16 + lo));
+            Char(char(hi * 16 + lo), true);
             return;
         }
         case '*': Top().Dest = TDest::Skip; return;
@@ -230,7 +241,25 @@ private:
     void Word(const std::string& w, bool hasParam, int32_t param, size_t at)
     {
         TState& s = Top();
+        if (w == "bin") {
+            // Raw bytes of any destination (a picture's, usually): never read as RTF.
+            const size_t n = hasParam && param > 0 ? size_t(param) : 0;
+            if (n > FData.size() - FPos) {
+                FPos = at;
+                Fail("\\bin" + std::to_string(n) + " runs past the end of the data");
+            }
+            FPos += n;
+            return;
+        }
         if (s.Dest == TDest::Skip) return;
+        if (w == "uc") {
+            s.FallbackCount = hasParam ? std::max(param, 0) : 1;
+            return;
+        }
+        if (w == "u" && hasParam) {
+            Unicode(param < 0 ? uint32_t(param + 65536) : uint32_t(param));
+            return;
+        }
         if (w == "fonttbl") { s.Dest = TDest::FontTable; return; }
         if (w == "colortbl") { s.Dest = TDest::ColorTable; return; }
         static const char* const skipped[] = {"stylesheet", "info", "pict", "object", "header", "footer",
@@ -283,18 +312,57 @@ private:
         // Everything else (\ansi, \deff, \pard, \rtf ...) changes nothing we keep.
     }
 
-    void Char(char c)
+    // A letter as \uN: the Windows-1252 byte where the code page has it, its fallback skipped;
+    // otherwise the fallback characters are the text.
+    void Unicode(uint32_t cp)
+    {
+        const char ansi = AnsiFromCodePoint(cp);
+        if (ansi == '?' && cp != '?') return;
+        Char(ansi, true);
+        SkipFallback(Top().FallbackCount);
+    }
+
+    // Consumes count fallback characters: a byte, a \'hh or a control word each; a group's
+    // brace ends them early.
+    void SkipFallback(int32_t count)
+    {
+        while (count > 0 && FPos < FData.size()) {
+            const char c = FData[FPos];
+            if (c == '{' || c == '}') return;
+            if (c == '\r' || c == '\n') {
+                ++FPos;
+                continue;
+            }
+            --count;
+            if (c != '\\' || FPos + 1 >= FData.size()) {
+                ++FPos;
+            } else if (FData[FPos + 1] == '\'') {
+                FPos = std::min(FPos + 4, FData.size());
+            } else if (std::isalpha(static_cast<unsigned char>(FData[FPos + 1]))) {
+                ++FPos;
+                while (FPos < FData.size() && std::isalpha(static_cast<unsigned char>(FData[FPos]))) ++FPos;
+                if (FPos < FData.size() && FData[FPos] == '-') ++FPos;
+                while (FPos < FData.size() && std::isdigit(static_cast<unsigned char>(FData[FPos]))) ++FPos;
+                if (FPos < FData.size() && FData[FPos] == ' ') ++FPos;
+            } else {
+                FPos += 2;
+            }
+        }
+    }
+
+    // literal: a byte written as \'hh, which never ends a table entry.
+    void Char(char c, bool literal = false)
     {
         TState& s = Top();
         switch (s.Dest) {
         case TDest::Skip: return;
         case TDest::FontTable:
         case TDest::FontEntry:
-            if (c == ';') EndFontEntry();
+            if (c == ';' && !literal) EndFontEntry();
             else if (FInFont) FFontName += c;
             return;
         case TDest::ColorTable:
-            if (c == ';') {
+            if (c == ';' && !literal) {
                 FColors.push_back(FColorSet ? FColor : FDef.Color);
                 FColor = 0;
                 FColorSet = false;

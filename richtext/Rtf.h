@@ -4,9 +4,12 @@
 //    \plain\f0\fs16\cf1\b \i \ul \strike (each with its 0 form; \ulnone too) text \par ...}
 // Text escapes are \\ \{ \} and \'hh for every byte outside printable ASCII. Reading also
 // takes \line, \tab, \~, \pard, skips \* and other known destinations (\stylesheet, \info,
-// \pict, \object ...) and ignores unknown control words, as RTF readers do. Structural faults
-// (no {\rtf header, unbalanced braces, a bad \'hh, an undefined font or colour, text after
-// the end) raise ERichEditError naming the byte offset.
+// \pict, \object ...), steps over \binN data, reads \uN as its Windows-1252 letter (skipping
+// the \ucN fallback) or, where the code page has none, as the fallback, and ignores unknown
+// control words, as RTF readers do. Font names are written with \'hh for tabs, line breaks
+// and ';'. Structural faults (no {\rtf header, unbalanced braces, a bad \'hh, an undefined
+// font or colour, \binN past the end, text after the end) raise ERichEditError naming the
+// byte offset.
 #include <string>
 
 #include "platform/core/Exception.h"

@@ -53,6 +53,60 @@ TEST(Rtf, ReadsWhatOtherWritersAdd)
     EXPECT_EQ(runs[0].Format.Size, 10);
 }
 
+TEST(Rtf, FontNamesWithTabsLineBreaksAndSemicolonsReadBack)
+{
+    const std::string names[] = {"Tab\tFace", "Line\nFace", "Semi;colon", "All\t\n;{}\\\xe9"};
+    std::string text;
+    TFormatRuns runs;
+    for (const std::string& name : names) {
+        text += "ab";
+        runs.push_back({2, F(name.c_str(), 10, 0, clWindowText)});
+    }
+    std::string back;
+    TFormatRuns backRuns;
+    ReadRtf(WriteRtf(text, runs), TCharFormat(), false, back, backRuns);
+    EXPECT_EQ(back, text);
+    ASSERT_EQ(backRuns.size(), runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(backRuns[i].Format.Name, runs[i].Format.Name);
+}
+
+// Binary data is stepped over by its count, whatever bytes it holds (braces, backslashes);
+// a count past the end is a fault.
+TEST(Rtf, BinaryDataIsSkippedByItsCount)
+{
+    std::string text;
+    TFormatRuns runs;
+    ReadRtf("{\\rtf1 A{\\*\\pict\\bin5 }{\\\\}}B{\\pict\\bin2 {{}C}", TCharFormat(), false, text, runs);
+    EXPECT_EQ(text, "ABC");
+    EXPECT_THROW(ReadRtf("{\\rtf1 {\\pict\\bin50 abc}}", TCharFormat(), false, text, runs), ERichEditError);
+}
+
+// \uN reads as the Windows-1252 letter where there is one, its \ucN fallback dropped, and as
+// the fallback where there is none.
+TEST(Rtf, UnicodeLettersReadAsTheCodePageLetterOrTheirFallback)
+{
+    const struct {
+        const char* Rtf;
+        const char* Text;
+    } cases[] = {
+        {"{\\rtf1 caf\\u233e!}", "caf\xe9!"},                     // default \uc1
+        {"{\\rtf1 \\u8364?5}", "\x80" "5"},                         // the euro sign at 0x80
+        {"{\\rtf1 \\u8364\\'80x}", "\x80x"},                        // a \'hh fallback is one character
+        {"{\\rtf1 \\uc2 \\u252ue \\u20320ab}", "\xfc ab"},          // two fallback characters; none in the code page
+        {"{\\rtf1 \\uc0 \\u233 x}", "\xe9x"},                        // no fallback at all
+        {"{\\rtf1 {\\uc3 \\u233abc}\\u233de}", "\xe9\xe9" "e"},       // \uc ends with its group
+        {"{\\rtf1 \\u-3?\\u-4064x}", "?x"},  // negative counts from 65536: neither is in the code page
+        {"{\\rtf1 \\u233{x}y}", "\xe9xy"},                            // a brace ends the fallback early
+        {"{\\rtf1 \\u233\\par z}", "\xe9z"},                          // a control word is one fallback character
+    };
+    for (const auto& k : cases) {
+        std::string text;
+        TFormatRuns runs;
+        ReadRtf(k.Rtf, TCharFormat(), false, text, runs);
+        EXPECT_EQ(text, k.Text) << k.Rtf;
+    }
+}
+
 TEST(Rtf, MalformedInputIsRefused)
 {
     const struct {
