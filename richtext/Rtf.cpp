@@ -290,7 +290,7 @@ private:
         else if (w == "ulnone") style(fsUnderline, false);
         else if (w == "strike") style(fsStrikeOut, on);
         else if (w == "plain") f = FDef;
-        else if (w == "fs") f.Size = std::clamp((hasParam ? param : 24) / 2, 1, 1638);
+        else if (w == "fs") f.Size = std::clamp((hasParam ? param : 24) / 2, 1, kMaxFontSize);
         else if (w == "f") {
             auto it = FFonts.find(param);
             if (it == FFonts.end()) {

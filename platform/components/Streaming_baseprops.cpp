@@ -46,12 +46,27 @@ void detail::AddFontSubs(TPropInfo& font, std::function<const TFont&(const TComp
             return v.Str;
         },
         &TFont::SetName, read, write));
+    // A stored height is refused past the largest: every glyph of a face is a bitmap of its size.
+    auto asHeight = [asInt](const TPropInfo& p, const TPropValue& v) {
+        const int32_t h = asInt(p, v);
+        if (h < -kMaxFontHeight || h > kMaxFontHeight)
+            throw EFormError(std::to_string(h) + " is more than the largest font height (" +
+                             std::to_string(kMaxFontHeight) + " pixels)");
+        return h;
+    };
+    auto asSize = [asInt](const TPropInfo& p, const TPropValue& v) {
+        const int32_t size = asInt(p, v);
+        if (size < -kMaxFontSize || size > kMaxFontSize)
+            throw EFormError(std::to_string(size) + " is more than the largest font size (" +
+                             std::to_string(kMaxFontSize) + " points)");
+        return size;
+    };
     font.Subs.push_back(FontSub<int32_t>(
-        "Height", "an integer", [](const TFont& f) { return TPropValue::Integer(f.Height()); }, asInt,
+        "Height", "an integer", [](const TFont& f) { return TPropValue::Integer(f.Height()); }, asHeight,
         &TFont::SetHeight, read, write));
     // Size is read (a description may say it instead of Height) but never written.
     font.Subs.push_back(FontSub<int32_t>(
-        "Size", "an integer", [](const TFont& f) { return TPropValue::Integer(f.Size()); }, asInt, &TFont::SetSize,
+        "Size", "an integer", [](const TFont& f) { return TPropValue::Integer(f.Size()); }, asSize, &TFont::SetSize,
         read, write));
     font.Subs.back().IsStored = [](const TComponent&) { return false; };
     font.Subs.push_back(FontSub<TFontStyles>(

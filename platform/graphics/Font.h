@@ -22,6 +22,12 @@ public:
     using Exception::Exception;
 };
 
+// The largest height (either sign, pixels) and size (points; the same height at 96 pixels per
+// inch) that stored values (forms, streams, rich text) may ask for: a face renders each glyph
+// as a bitmap of that size.
+constexpr int32_t kMaxFontHeight = 512;
+constexpr int32_t kMaxFontSize = kMaxFontHeight * 72 / 96;
+
 enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = uint8_t;  // a set of TFontStyle bits
 

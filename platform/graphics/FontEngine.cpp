@@ -176,8 +176,28 @@ private:
     std::array<std::vector<uint8_t>, 256> FBits;
 };
 
+// Both caches are bounded: names and sizes come from stored forms and rich text too. Faces are
+// shared by every name that resolves to the same file; the least recently used one goes when
+// the cache is full, and the generation changes so that fonts holding it look up again.
+constexpr size_t MaxResolvedNames = 256;
+constexpr size_t MaxFaces = 64;
+
+struct TCachedFace {
+    std::unique_ptr<TFreeTypeFace> Face;
+    uint64_t LastUse = 0;
+};
+
 std::map<std::pair<std::string, TFontStyles>, TResolvedFont> Resolved;
-std::map<std::tuple<std::string, int32_t, TFontStyles>, std::unique_ptr<TFreeTypeFace>> Faces;
+std::map<std::tuple<std::string, int, int32_t, TFontStyles>, TCachedFace> Faces;
+uint64_t UseClock = 0;
+
+void EvictLeastRecentlyUsedFace() {
+    auto oldest = Faces.begin();
+    for (auto it = Faces.begin(); it != Faces.end(); ++it)
+        if (it->second.LastUse < oldest->second.LastUse) oldest = it;
+    Faces.erase(oldest);
+    ++Generation;
+}
 
 }  // namespace
 
@@ -193,7 +213,9 @@ TResolvedFont ResolveFont(const std::string& family, TFontStyles style) {
     chain.push_back("DejaVu Sans");
     TResolvedFont out;
     for (const std::string& f : chain) {
-        if (MatchFamily(f, style, out)) return Resolved[key] = out;
+        if (!MatchFamily(f, style, out)) continue;
+        if (Resolved.size() >= MaxResolvedNames) Resolved.clear();
+        return Resolved[key] = out;
     }
     throw EFontError("No usable font for \"" + family +
                      "\": install the package fonts-liberation2 (Liberation Sans) or fonts-dejavu-core");
@@ -212,12 +234,19 @@ uint32_t FaceGeneration() { return Generation; }
 
 TFaceInstance& FaceFor(const std::string& name, int32_t height, TFontStyles style) {
     if (height == 0) height = -11;
-    auto key = std::make_tuple(LowerCase(name), height, style);
-    auto it = Faces.find(key);
-    if (it != Faces.end()) return *it->second;
     TResolvedFont font = ResolveFont(name, style);
-    auto face = std::make_unique<TFreeTypeFace>(font, height, style);
-    return *(Faces[key] = std::move(face));
+    auto key = std::make_tuple(font.File, font.Index, height, style);
+    auto it = Faces.find(key);
+    if (it == Faces.end()) {
+        auto face = std::make_unique<TFreeTypeFace>(font, height, style);
+        if (Faces.size() >= MaxFaces) EvictLeastRecentlyUsedFace();
+        it = Faces.emplace(key, TCachedFace{std::move(face), 0}).first;
+    }
+    it->second.LastUse = ++UseClock;
+    return *it->second.Face;
 }
+
+size_t CachedFaceCount() { return Faces.size(); }
+size_t CachedFontNameCount() { return Resolved.size(); }
 
 }  // namespace detail

@@ -37,6 +37,9 @@ public:
 // Identical requests share one instance; the generation changes when lookups must be redone.
 TFaceInstance& FaceFor(const std::string& name, int32_t height, TFontStyles style);
 uint32_t FaceGeneration();
+// What the face and name caches hold now; both stay under a fixed bound.
+size_t CachedFaceCount();
+size_t CachedFontNameCount();
 
 // Windows-1252 byte to Unicode code point (undefined bytes map to themselves).
 uint32_t CodePointOf(uint8_t ch);

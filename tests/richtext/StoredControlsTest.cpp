@@ -126,3 +126,40 @@ TEST_F(StoredControlsTest, BooleansOppositeToTheClassesOwnDefaultsSurviveStreams
 }
 
 }  // namespace
+
+namespace {
+
+// A stored font may ask for at most the largest height (and the size that makes it); the
+// refused value leaves the control's font as it was.
+TEST_F(StoredControlsTest, AStoredFontHeightPastTheLargestIsRefusedByName)
+{
+    const struct {
+        const char* Entry;
+        const char* Message;
+    } refused[] = {
+        {"Font.Height = 7208", "7208 is more than the largest font height (512 pixels)"},
+        {"Font.Height = -513", "-513 is more than the largest font height (512 pixels)"},
+        {"Font.Size = 385", "385 is more than the largest font size (384 points)"},
+    };
+    for (const auto& k : refused) {
+        TForm* form = TCustomForm::Create<TForm>(&App);
+        try {
+            LoadFormDescription(*form, std::string("new TForm\n  new TRichEdit R\n    ") + k.Entry + "\n  end\nend\n",
+                                "font.form", nullptr);
+            ADD_FAILURE() << "loaded " << k.Entry;
+        } catch (const EFormError& e) {
+            EXPECT_NE(e.Message().find(k.Message), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(form->ComponentCount(), 0);
+    }
+    TForm* form = TCustomForm::Create<TForm>(&App);
+    LoadFormDescription(*form, "new TForm\n  new TRichEdit R\n    Font.Height = -512\n  end\nend\n", "font.form",
+                        nullptr);
+    auto* rich = static_cast<TRichEdit*>(form->FindComponent("R"));
+    EXPECT_EQ(rich->Font().Height(), -512);
+    auto* back = static_cast<TRichEdit*>(StreamCopy(*form)->FindComponent("R"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Font().Height(), -512);
+}
+
+}  // namespace
