@@ -58,12 +58,15 @@ TDateTime EncodeDate(uint16_t year, uint16_t month, uint16_t day)
 
 void DecodeDate(TDateTime date, uint16_t& year, uint16_t& month, uint16_t& day)
 {
-    int64_t t = static_cast<int64_t>(std::trunc(date)) + kDateDelta;  // days since 1 Jan 0001, 1-based
-    if (t <= 0) {
+    // Outside 1 Jan 0001 .. 31 Dec 9999 (NaN too) there is no date: all three are 0, never a
+    // year cut to 16 bits.
+    constexpr double kFirst = 1 - kDateDelta, kPastLast = 2958466;  // 1 Jan 10000
+    const double whole = std::trunc(date);
+    if (!(whole >= kFirst && whole < kPastLast)) {
         year = month = day = 0;
         return;
     }
-    --t;
+    int64_t t = static_cast<int64_t>(whole) + kDateDelta - 1;  // days since 1 Jan 0001
     constexpr int64_t d400 = 146097, d100 = 36524, d4 = 1461;
     int64_t y = 1;
     y += (t / d400) * 400;
@@ -90,6 +93,7 @@ void DecodeDate(TDateTime date, uint16_t& year, uint16_t& month, uint16_t& day)
 
 int DayOfWeek(TDateTime date)
 {
+    if (!(std::fabs(date) < 1e15)) return 0;  // no day: beyond any calendar, or NaN
     const int64_t t = static_cast<int64_t>(std::trunc(date)) + kDateDelta;
     return static_cast<int>(t % 7) + 1;
 }

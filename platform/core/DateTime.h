@@ -37,6 +37,7 @@ uint16_t DaysInMonth(uint16_t year, uint16_t month);
 // "Invalid argument to date encode".
 TDateTime EncodeDate(uint16_t year, uint16_t month, uint16_t day);
 bool TryEncodeDate(uint16_t year, uint16_t month, uint16_t day, TDateTime& date);
+// Dates before year 1 or after 9999 (and NaN) decode as 0, 0, 0.
 void DecodeDate(TDateTime date, uint16_t& year, uint16_t& month, uint16_t& day);
 // 1 = Sunday ... 7 = Saturday.
 int DayOfWeek(TDateTime date);

@@ -302,3 +302,16 @@ TEST_F(MoreCalTest, TodaysHighlightMovesAtMidnight)
 }
 
 }  // namespace
+
+// A date past 9999 (5e7 lies in year 138,800) or before year 1 has no month to show: the
+// calendar shows today instead of a year cut to 16 bits.
+TEST_F(MoreCalTest, DatesOutsideTheCalendarShowToday)
+{
+    for (TDateTime far : {5e7, 2958466.0, -1e6}) {
+        Cal->ShowDate(D(1999, 1, 2));
+        Cal->ShowDate(far);
+        EXPECT_EQ(Cal->ShownDate(), D(2001, 4, 19)) << far;
+        EXPECT_EQ(Cal->Year(), 2001) << far;
+        EXPECT_EQ(Cal->DateOfCell(Cal->Col(), Cal->Row()), D(2001, 4, 19)) << far;
+    }
+}

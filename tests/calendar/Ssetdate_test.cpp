@@ -160,3 +160,15 @@ TEST_F(SetDateTest, TimeOfDayIsNotReturned)
 }
 
 }  // namespace
+
+TEST_F(SetDateTest, ADateFarPastTheLastYearOpensOnToday)
+{
+    TDateTime date = 5e7;
+    int32_t shownYear = 0;
+    EXPECT_TRUE(RunDialog(date, [&](TSimpleSetDateDlg& dlg) {
+        shownYear = dlg.SetDateExtCalendar->DayGrid()->Year();
+        Driver->KeyPress(VK_RETURN);
+    }));
+    EXPECT_EQ(shownYear, 2001);
+    EXPECT_EQ(date, D(2001, 4, 19));
+}

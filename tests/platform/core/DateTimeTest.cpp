@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
@@ -48,6 +50,23 @@ TEST(DateTime, InvalidDatesAreRefused)
             EXPECT_EQ(e.Message(), "Invalid argument to date encode");
         }
     }
+}
+
+// Past 31 Dec 9999 and before 1 Jan 0001 there is no year to give: every part is 0, never a
+// year cut to 16 bits (serial 5e7 lies in year 138,800).
+TEST(DateTime, DatesOutsideTheCalendarDecodeAsZero)
+{
+    const double outside[] = {2958466, 5e7, 1e300, -693594, -1e300, std::nan("")};
+    for (double serial : outside) {
+        uint16_t y = 1, m = 1, d = 1;
+        DecodeDate(serial, y, m, d);
+        EXPECT_EQ(y, 0) << serial;
+        EXPECT_EQ(m, 0) << serial;
+        EXPECT_EQ(d, 0) << serial;
+    }
+    uint16_t y = 0, m = 0, d = 0;
+    DecodeDate(2958465.99, y, m, d);
+    EXPECT_EQ(y * 10000 + m * 100 + d, 99991231);
 }
 
 class DateTextTest : public ::testing::Test {
