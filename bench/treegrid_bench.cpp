@@ -159,9 +159,9 @@ static void BM_TreeGridCloseOpenRoot(benchmark::State& state)
 BENCHMARK(BM_TreeGridCloseOpenRoot)->Unit(benchmark::kMillisecond);
 
 // Find in the whole tree, one keystroke (F3 in the search field) each, over the 797,160
-// nodes: with no match anywhere (every node compared, then the beep), and with the only
-// match the last node in the current order while only the root is open (every node compared,
-// then its path of eleven closed folders opened, the row selected, scrolled to and painted).
+// nodes: with no match anywhere (every node compared, then the beep), and with the only match
+// the last node in the current order (every node compared, then its path opened, the row
+// selected, scrolled to and painted).
 static void BM_FindKeystrokeNoMatch(benchmark::State& state)
 {
     TBenchTreeGrid b;
@@ -174,7 +174,10 @@ static void BM_FindKeystrokeNoMatch(benchmark::State& state)
 }
 BENCHMARK(BM_FindKeystrokeNoMatch)->Unit(benchmark::kMillisecond);
 
-static void BM_FindKeystrokeLastNodeInClosedTree(benchmark::State& state)
+// F3 towards the only match, the last node in the current order, searched from the root; before
+// each keystroke, untimed, close(root, last) closes what the path to it runs through.
+template <class TClose>
+void FindLastNode(benchmark::State& state, TClose close)
 {
     TBenchTreeGrid b;
     TVellTreeNode* root = b.tree->RootNode();
@@ -185,8 +188,7 @@ static void BM_FindKeystrokeLastNodeInClosedTree(benchmark::State& state)
     b.grid->FindField()->SetText(static_cast<TDemoTreeItem*>(last->Item())->Name);
     for (auto _ : state) {
         state.PauseTiming();
-        root->CloseNode();
-        root->OpenNode();
+        close(root, last);
         b.grid->RefreshTree();
         b.grid->SelectItem(RootItemId);
         b.driver.RunUntilIdle();
@@ -194,9 +196,26 @@ static void BM_FindKeystrokeLastNodeInClosedTree(benchmark::State& state)
         b.driver.KeyPress(VK_F3);
     }
     if (b.grid->ItemIdAtRow(b.grid->Row()) != lastId) state.SkipWithError("the last node was not found");
-    state.counters["nodes"] = double(b.tree->NodeCount());
+    state.counters["rows"] = double(b.grid->RowCount());
+}
+
+// Only the root open: eleven closed folders open on the way.
+static void BM_FindKeystrokeLastNodeInClosedTree(benchmark::State& state)
+{
+    FindLastNode(state, [](TVellTreeNode* root, TVellTreeNode*) {
+        root->CloseNode();
+        root->OpenNode();
+    });
 }
 BENCHMARK(BM_FindKeystrokeLastNodeInClosedTree)->Unit(benchmark::kMillisecond);
+
+// The match inside the only closed folder of an otherwise open tree: its folder opens and the
+// model refills its visible list of all 797,160 rows within the keystroke.
+static void BM_FindKeystrokeIntoClosedFolderOfOpenTree(benchmark::State& state)
+{
+    FindLastNode(state, [](TVellTreeNode*, TVellTreeNode* last) { last->Parent()->CloseNode(); });
+}
+BENCHMARK(BM_FindKeystrokeIntoClosedFolderOfOpenTree)->Unit(benchmark::kMillisecond);
 
 // Typing a row's first letters (goEditing off) with no row that fits: all 797,160 rows open,
 // every one compared, after a pause, so that each keystroke starts a new prefix.

@@ -1,9 +1,9 @@
 // Finding nodes by their text, and the texts copying gives.
 //
 // Find (Ctrl+F) walks the whole tree in the current order, closed subtrees included, from the
-// current node and round, so that a search never needs the visible list of a fully opened
-// tree; a match's path opens only when it is found. The walk steps by the cached child
-// positions (PositionOfChild), so each step is constant time and a search allocates nothing.
+// current node and round; a match's path opens only when it is found, so the scan itself never
+// refills the visible list. The walk steps by the cached child positions (PositionOfChild), so
+// each step is constant time and a search allocates nothing.
 // Typing a row's first letters (goEditing off) walks the same way over the open nodes only.
 #include <algorithm>
 

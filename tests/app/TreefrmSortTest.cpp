@@ -66,6 +66,7 @@ TEST_F(DemoSort, AHeaderClickCyclesAscendingDescendingAndTheArrangedOrder)
         EXPECT_EQ(Form->Tree->UseArrangedOrder(), s.Arranged);
         EXPECT_EQ(Arrow(0), s.Arrow);
         EXPECT_EQ(Arrow(1), 0);
+        if (s.Arrow == -1) Snapshot("sorted_descending");
         EXPECT_EQ(CurrentId(), 2);  // the current item stays, wherever its row went
         // The rows follow the order: item 1's first child is the row below it.
         const int32_t row1 = Form->Tree->VisibleIndex(Node(1)) + Grid->FixedRows();
