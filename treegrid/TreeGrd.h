@@ -212,6 +212,8 @@ public:
 
 protected:
     void CMFontChanged(TMessage& Message) override;
+    // The search field keeps to the bottom-right corner.
+    void WMSize(TMessage& Message) override;
 
     // Draws lines, sign and glyph of node's tree cell and moves R right of them.
     void DrawTreeCell(TVellTreeNode& node, TFixSelGridDrawState AState, TRect& R);
@@ -267,6 +269,7 @@ private:
     // Whether node's text contains the folded needle; FNodeText is reused for the text.
     bool NodeTextContains(TVellTreeNode* node, const std::string& foldedNeedle);
     bool NodeTextStartsWith(TVellTreeNode* node, const std::string& foldedPrefix);
+    void PlaceFindField();
     // Makes a node that may be in a closed subtree the current row: opens its path first.
     void GoToNode(TVellTreeNode* node);
     // Ends editing with the value confirmed; false while the editor holds an invalid value.

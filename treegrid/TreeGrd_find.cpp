@@ -143,13 +143,25 @@ void TTreeCustomGrid::ShowFindField()
         FFindField->SetVisible(false);
         FFindField->SetParent(this);
     }
-    const int32_t h = FFindField->Height();
-    const int32_t w = std::min(kFindFieldWidth, std::max(GridClientWidth() - 2 * kFindFieldMargin, 1));
-    FFindField->SetBounds(GridClientWidth() - w - kFindFieldMargin, GridClientHeight() - h - kFindFieldMargin, w, h);
+    PlaceFindField();
     FFindField->SetColor(clWindow);
     FFindField->SetVisible(true);
     FFindField->SetFocus();
     FFindField->SelectAll();
+}
+
+void TTreeCustomGrid::PlaceFindField()
+{
+    if (FFindField == nullptr) return;
+    const int32_t h = FFindField->Height();
+    const int32_t w = std::min(kFindFieldWidth, std::max(GridClientWidth() - 2 * kFindFieldMargin, 1));
+    FFindField->SetBounds(GridClientWidth() - w - kFindFieldMargin, GridClientHeight() - h - kFindFieldMargin, w, h);
+}
+
+void TTreeCustomGrid::WMSize(TMessage& Message)
+{
+    TFixSelCustomGrid::WMSize(Message);
+    if (FindFieldShown()) PlaceFindField();
 }
 
 void TTreeCustomGrid::HideFindField()

@@ -59,6 +59,11 @@ TEST_F(TreeGridFind, CtrlFOpensTheFieldOverTheBottomRightCornerWithTheFocus)
     // The character of Ctrl+F types nothing.
     EXPECT_EQ(f->Text(), "");
     if (const char* dir = std::getenv("TDG_SCREENSHOT_DIR")) Driver().SavePNG(Form->Handle(), std::string(dir) + "/treegrid_find.png");
+    // It keeps to the corner when the grid changes size.
+    Grid->SetBounds(0, 0, 500, 300);
+    Run();
+    EXPECT_EQ(f->Left() + f->Width(), Grid->GridClientWidth() - 2);
+    EXPECT_EQ(f->Top() + f->Height(), Grid->GridClientHeight() - 2);
 }
 
 TEST_F(TreeGridFind, TypingFindsInsideClosedSubtreesAndOpensThePath)
