@@ -225,6 +225,20 @@ int RunSelfTest(TPlatform& platform, TForm1& form)
         check("control " + c->Name() + " drawn", shown.DarkPixels(r) > 5);
     }
 
+    // Copying reaches the display's clipboard as UTF-8: the first sample's String, given a
+    // letter outside ASCII for the check and then given back.
+    if (TVellTreeNode* node = grid.NodeAtRow(2)) {
+        auto* item = static_cast<TDemoTreeItem*>(node->Item());
+        const std::string was = item->StringAttr;
+        item->StringAttr = "Caf\xE9";
+        grid.SetSelection({2, 2, 2, 2});
+        grid.CopyToClipboard();
+        item->StringAttr = was;
+        std::string copied;
+        Pump(platform.Backend(), 1000, [&] { return (copied = sdl->ClipboardText()) == "Caf\xC3\xA9"; });
+        check("copied cell on the display's clipboard as UTF-8", copied == "Caf\xC3\xA9");
+    }
+
     const char* shot = std::getenv("TDG_SELFTEST_SCREENSHOT");
     if (shot != nullptr && *shot != '\0' && !shown.Pixels.empty())
         SavePixelsToPNG(shot, shown.Pixels.data(), shown.Width, shown.Height, shown.Width);
