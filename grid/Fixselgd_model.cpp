@@ -4,6 +4,7 @@
 #include "grid/Fixselgd.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/components/Streaming.h"
 
@@ -111,6 +112,27 @@ void TFixSelCustomGrid::SetOptions(TGridOptions v)
     FOptions = v;
     if (!FEditingOn && HasOption(goAlwaysShowEditor)) BeginEditing();
     InvalidateGrid();
+}
+
+void TFixSelCustomGrid::ChangeScale(int32_t M, int32_t D)
+{
+    if (M != D && M > 0 && D > 0) {
+        auto scaled = [M, D](int32_t v) { return int32_t(std::lround(double(v) * M / D)); };
+        // Setting a default releases the list of sizes: it is read out first.
+        std::vector<int32_t> widths, heights;
+        if (FColWidths.Exists())
+            for (int32_t i = 0; i < FColCount; ++i) widths.push_back(scaled(FColWidths.Get(i, FDefaultColWidth)));
+        if (FRowHeights.Exists())
+            for (int32_t i = 0; i < FRowCount; ++i) heights.push_back(scaled(FRowHeights.Get(i, FDefaultRowHeight)));
+        SetDefaultColWidth(scaled(FDefaultColWidth));
+        SetDefaultRowHeight(scaled(FDefaultRowHeight));
+        for (size_t i = 0; i < widths.size(); ++i) SetColWidths(int32_t(i), widths[i]);
+        for (size_t i = 0; i < heights.size(); ++i) SetRowHeights(int32_t(i), heights[i]);
+        const int32_t fixedHeight = scaled(FFixedFont->Height());
+        FFixedFont->SetPixelsPerInch(scaled(FFixedFont->PixelsPerInch()));
+        FFixedFont->SetHeight(fixedHeight);
+    }
+    TCustomControl::ChangeScale(M, D);
 }
 
 void TFixSelCustomGrid::SetDefaultColWidth(int32_t v)

@@ -97,9 +97,11 @@ void TFixSelCustomGrid::SizingHitTest(int32_t X, int32_t Y, TGridMouseState& Sta
     auto zone = [](int32_t lineWidth, int32_t& back, int32_t& range) {
         range = lineWidth;
         back = 0;
-        if (range < kHandleZone) {
-            range = kHandleZone;
-            back = (kHandleZone - lineWidth) / 2;
+        // The zone is a size of the design, as wide on every screen.
+        const int32_t zone = ScaleToScreen(kHandleZone);
+        if (range < zone) {
+            range = zone;
+            back = (zone - lineWidth) / 2;
         }
     };
 

@@ -134,7 +134,8 @@ public:
     TBitmap& GlyphForNode(const TVellTreeNode& node);
 
     // -- measures of the canvas being painted --
-    // The canvas's vertical resolution over the screen's: 1 on the screen.
+    // The canvas's vertical resolution over the 96 pixels per inch glyphs and margins are
+    // designed at: 1 on a 96-dpi screen, 2 on a 192-dpi one, more on a printer.
     double DeviceScale();
     // One level's indent: TreeLevelMargin scaled, truncated.
     int32_t LevelStep();
@@ -184,6 +185,9 @@ public:
     // column indented by two spaces per level.
     void GetCopyText(int32_t ACol, int32_t ARow, std::string& Text) override;
 
+    // The row height follows the scaled font rather than being scaled itself.
+    void ChangeScale(int32_t M, int32_t D) override;
+
     void DrawCell(int32_t ACol, int32_t ARow, TRect ARect, TFixSelGridDrawState AState) override;
     // In the tree column (with DefaultDrawing) the editor starts right of the node's indent
     // and, with ShowTreeSigns, its glyph; its right edge stays. Then the engine's placement.
@@ -221,7 +225,8 @@ protected:
     void DrawMarkingCell(int32_t ALogicalRow, TVellTreeNode* node, const TRect& R);
     // The caption or OnGetCellText's text in R, one line, clipped, by the column's alignment.
     void DrawCellText(int32_t ALogicalCol, int32_t ALogicalRow, TVellTreeNode* node, const TRect& R);
-    // Row height from the font: 5 - 2 * Height - Size, at least 16.
+    // Row height from the font: 5 - 2 * Height - Size, at least 16 (the 5, Size and 16 scaled
+    // by the font's pixels per inch over 96).
     void UpdateRowHeight();
 
     // -- input (TreeGrd_input.cpp) --

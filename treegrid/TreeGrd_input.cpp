@@ -195,7 +195,7 @@ void TTreeCustomGrid::RepaintMarkingStrip(int32_t a, int32_t b)
     if (lo > hi) return;
     const TRect span = AreaBounds({col, lo, col, hi}, false);
     if (IsRectEmpty(span)) return;
-    InvalidateClientArea({span.Left, span.Top, std::min(span.Left + kMarkStripWidth, span.Right), span.Bottom},
+    InvalidateClientArea({span.Left, span.Top, std::min(span.Left + ScaleToScreen(kMarkStripWidth), span.Right), span.Bottom},
                          false);
     Update();
 }

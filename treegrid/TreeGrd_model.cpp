@@ -4,6 +4,7 @@
 #include "treegrid/TreeGrd.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/components/Streaming.h"
 
@@ -222,8 +223,18 @@ void TTreeCustomGrid::SetNewStyleSigns(bool v)
 
 void TTreeCustomGrid::UpdateRowHeight()
 {
-    const int32_t h = std::max(5 - 2 * Font().Height() - Font().Size(), 16);
+    // The pixels of the 96-dpi design grow with the font's resolution; its height is in pixels
+    // already.
+    const double s = Font().PixelsPerInch() / 96.0;
+    const int32_t h = std::max(int32_t(std::lround((5 - Font().Size()) * s)) - 2 * Font().Height(),
+                               int32_t(std::lround(16 * s)));
     if (h != DefaultRowHeight()) SetDefaultRowHeight(h);
+}
+
+void TTreeCustomGrid::ChangeScale(int32_t M, int32_t D)
+{
+    TFixSelCustomGrid::ChangeScale(M, D);
+    UpdateRowHeight();
 }
 
 void TTreeCustomGrid::CMFontChanged(TMessage& Message)

@@ -25,9 +25,8 @@ void DrawGlyph(TCanvas& canvas, TBitmap& g, int32_t left, int32_t top, TSize siz
 
 double TTreeCustomGrid::DeviceScale()
 {
-    const int32_t screen = ScreenDeviceCaps().PixelsPerInch;
-    if (screen <= 0) return 1.0;
-    return double(GetDeviceCaps(Canvas(), LOGPIXELSY)) / double(screen);
+    // Glyphs and margins are designed at 96 pixels per inch, like the forms.
+    return double(GetDeviceCaps(Canvas(), LOGPIXELSY)) / 96.0;
 }
 
 int32_t TTreeCustomGrid::LevelStep()
@@ -168,7 +167,9 @@ void TTreeCustomGrid::DrawMarkingCell(int32_t ALogicalRow, TVellTreeNode* node, 
 {
     if (FAttachedTree == nullptr) return;
     const int32_t i = ALogicalRow - FixedRows();
-    const TRect M{R.Left + 1, R.Top + 1, R.Left + 19, R.Bottom};
+    // The marking glyphs follow the screen's scale, not a finer canvas's.
+    const double scale = ScreenPixelsPerInch() / 96.0;
+    const TRect M{R.Left + ScaleToScreen(1), R.Top + ScaleToScreen(1), R.Left + ScaleToScreen(19), R.Bottom};
     TBitmap* g = nullptr;
     if (i >= 0 && node != nullptr) {
         bool shownMarked = node->Marked();
@@ -189,5 +190,6 @@ void TTreeCustomGrid::DrawMarkingCell(int32_t ALogicalRow, TVellTreeNode* node, 
         g = &Glyph(root != nullptr && root->PartlyMarked() ? tgMarkedGray : tgMarked);
     }
     if (g == nullptr) return;
-    DrawTransparentCached(Canvas(), {M.Left, (M.Top + M.Bottom - g->Height()) / 2, M.Right, M.Bottom}, *g, false);
+    const TSize size = ScaledSize(*g, scale);
+    DrawGlyph(Canvas(), *g, M.Left, (M.Top + M.Bottom - size.cy) / 2, size);
 }

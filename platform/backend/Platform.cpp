@@ -1,5 +1,6 @@
 #include "platform/backend/Platform.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,6 +30,17 @@ TBackendChoice ChooseBackend(const char* tdgBackend, const char* display, const 
     return Set(display) || Set(waylandDisplay) ? TBackendChoice::SdlOrHeadless : TBackendChoice::Headless;
 }
 
+int ScaleToPixelsPerInch(const char* tdgScale) {
+    if (!Set(tdgScale)) return 0;
+    char* end = nullptr;
+    const double scale = std::strtod(tdgScale, &end);
+    const double quarters = scale * 4;
+    if (end == tdgScale || *end != '\0' || !(scale >= 1 && scale <= 4) || quarters != std::floor(quarters))
+        throw EWindowError("TDG_SCALE must be a scale from 1 to 4 in quarter steps (1, 1.25, 1.5, 2, ...), not \"" +
+                           std::string(tdgScale) + "\"");
+    return int(quarters) * 24;
+}
+
 TPlatform::TPlatform(std::unique_ptr<TBackend> backend, TBackendKind kind)
     : FBackend(std::move(backend)), FKind(kind) {
     StartWindowSystem(*FBackend);
@@ -36,7 +48,8 @@ TPlatform::TPlatform(std::unique_ptr<TBackend> backend, TBackendKind kind)
 
 TPlatform::~TPlatform() { StopWindowSystem(); }
 
-TPlatform StartPlatform() {
+namespace {
+TPlatform StartChosenPlatform() {
     TBackendChoice choice =
         ChooseBackend(std::getenv("TDG_BACKEND"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     if (choice == TBackendChoice::Sdl) return TPlatform(std::make_unique<TSdlBackend>(), TBackendKind::Sdl);
@@ -52,4 +65,16 @@ TPlatform StartPlatform() {
         if (sdl) return TPlatform(std::move(sdl), TBackendKind::Sdl);
     }
     return TPlatform(std::make_unique<THeadlessBackend>(), TBackendKind::Headless);
+}
+}  // namespace
+
+TPlatform StartPlatform() {
+    // Before the start, which reads it; the window system's stop forgets it again.
+    SetScreenPixelsPerInch(ScaleToPixelsPerInch(std::getenv("TDG_SCALE")));
+    try {
+        return StartChosenPlatform();
+    } catch (...) {
+        SetScreenPixelsPerInch(0);
+        throw;
+    }
 }

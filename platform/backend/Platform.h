@@ -31,6 +31,11 @@ private:
     TBackendKind FKind;
 };
 
+// The screen resolution TDG_SCALE asks for (nullptr or empty: 0, the screen's own): 96 times
+// a scale from 1 to 4 in quarter steps (1, 1.25, 1.5, 2, ...). Raises EWindowError for any
+// other value.
+int ScaleToPixelsPerInch(const char* tdgScale);
+
 // Chooses from the environment, starts the window system on that backend and hands it over.
-// Raises EWindowError for a bad TDG_BACKEND or when TDG_BACKEND=sdl cannot start.
+// Raises EWindowError for a bad TDG_BACKEND or TDG_SCALE, or when TDG_BACKEND=sdl cannot start.
 TPlatform StartPlatform();

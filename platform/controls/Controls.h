@@ -296,6 +296,11 @@ public:
     TStartDragEvent OnStartDrag;
     TNotifyEvent OnResize;
 
+    // Scales what a stored form gives in pixels by M / D: the bounds and, unless it follows
+    // the parent's, the font's height (its pixels per inch with it, so that its size in points
+    // stays). A window control scales its children too.
+    virtual void ChangeScale(int32_t M, int32_t D);
+
     // Asks the drop target (this control) whether it accepts Source at X, Y; and drops it.
     virtual bool DragOver(TObject* Source, int32_t X, int32_t Y, TDragState State);
     virtual void DragDrop(TObject* Source, int32_t X, int32_t Y);
@@ -415,6 +420,8 @@ public:
     void RecreateWnd();
     // The control behind a window of this library, or nullptr.
     static TWinControl* FindControl(HWND wnd);
+
+    void ChangeScale(int32_t M, int32_t D) override;
 
     int32_t ControlCount() const { return static_cast<int32_t>(FControls.size()); }
     // In a stream, a container's children are its controls that the root owns.

@@ -270,6 +270,14 @@ void TWinControl::GetChildren(std::vector<const TComponent*>& children, const TC
         if (control->Owner() == &root) children.push_back(control);
 }
 
+void TWinControl::ChangeScale(int32_t M, int32_t D)
+{
+    TControl::ChangeScale(M, D);
+    // A child that changes its own children while scaling must not throw the walk off.
+    const std::vector<TControl*> children = FControls;
+    for (TControl* c : children) c->ChangeScale(M, D);
+}
+
 TControl* TWinControl::Controls(int32_t index) const
 {
     if (index < 0 || index >= ControlCount())

@@ -98,7 +98,13 @@ public:
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
 
+    // The client size instead of the outer one: the frame does not grow.
+    void ChangeScale(int32_t M, int32_t D) override;
+
 protected:
+    // A stored form is designed at 96 pixels per inch: on a screen with more it is scaled
+    // (ChangeScale) once everything is loaded.
+    void Loaded() override;
     void BeforeDestruction() override;
     void CreateParams(TCreateParams& Params) override;
     void Dispatch(TMessage& Message) override;

@@ -2,6 +2,7 @@
 // dialog keys, closing and the modal loop.
 #include "platform/controls/Forms.h"
 
+#include <cmath>
 #include <functional>
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner)
@@ -24,6 +25,22 @@ TCustomForm::~TCustomForm()
         if (ContainsControl(Screen->FActiveControl)) Screen->FActiveControl = nullptr;
     }
     if (Application != nullptr && Application->MainForm() == this) Application->SetMainForm(nullptr);
+}
+
+void TCustomForm::Loaded()
+{
+    TWinControl::Loaded();
+    const int ppi = ScreenPixelsPerInch();
+    if (ppi != 96) ChangeScale(ppi, 96);
+}
+
+void TCustomForm::ChangeScale(int32_t M, int32_t D)
+{
+    if (M == D || M <= 0 || D <= 0) return;
+    const int32_t w = int32_t(std::lround(double(ClientWidth()) * M / D));
+    const int32_t h = int32_t(std::lround(double(ClientHeight()) * M / D));
+    TWinControl::ChangeScale(M, D);
+    SetClientSize(w, h);
 }
 
 void TCustomForm::AfterConstruction()

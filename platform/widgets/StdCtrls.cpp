@@ -229,9 +229,10 @@ void TCheckBox::Toggle()
 TRect TCheckBox::BoxRect() const
 {
     TRect cr = ClientRect();
-    int32_t top = (cr.Height() - BoxSize) / 2;
-    int32_t left = FAlignment == taLeftJustify ? cr.Right - BoxSize : 0;
-    return Bounds(left, top, BoxSize, BoxSize);
+    const int32_t side = BoxSize();
+    int32_t top = (cr.Height() - side) / 2;
+    int32_t left = FAlignment == taLeftJustify ? cr.Right - side : 0;
+    return Bounds(left, top, side, side);
 }
 
 TRect TCheckBox::CaptionRect()
@@ -242,8 +243,9 @@ TRect TCheckBox::CaptionRect()
     measure.DrawText(Caption(), text, DT_CALCRECT | DT_SINGLELINE);
     TRect cr = ClientRect();
     int32_t top = (cr.Height() - text.Height()) / 2;
-    int32_t left = FAlignment == taLeftJustify ? 0 : BoxSize + 4;
-    int32_t right = std::min(left + text.Width(), FAlignment == taLeftJustify ? cr.Right - BoxSize - 4 : cr.Right);
+    const int32_t gap = BoxSize() + ScaleToScreen(4);
+    int32_t left = FAlignment == taLeftJustify ? 0 : gap;
+    int32_t right = std::min(left + text.Width(), FAlignment == taLeftJustify ? cr.Right - gap : cr.Right);
     return Rect(left, top, right, top + text.Height());
 }
 
@@ -283,9 +285,12 @@ void TCheckBox::Paint()
     }
     if (FState != cbUnchecked) {
         TColor mark = (!enabled || FState == cbGrayed) ? clBtnShadow : clWindowText;
-        for (int32_t y = 0; y < 7; ++y)
-            for (int32_t x = 0; x < 7; ++x)
-                if (kTick[y][x] == '#') c.SetPixels(box.Left + 3 + x, box.Top + 3 + y, mark);
+        // The tick's pixels grow into squares with the box.
+        const int32_t px = std::max(1, box.Width() / 13);
+        const int32_t inset = (box.Width() - 7 * px) / 2;
+        for (int32_t y = 0; y < 7 * px; ++y)
+            for (int32_t x = 0; x < 7 * px; ++x)
+                if (kTick[y / px][x / px] == '#') c.SetPixels(box.Left + inset + x, box.Top + inset + y, mark);
     }
 
     PrepareFont(c, Font());

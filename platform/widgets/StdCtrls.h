@@ -103,7 +103,8 @@ public:
     // Where the box and the caption are drawn (client coordinates).
     TRect BoxRect() const;
     TRect CaptionRect();
-    static constexpr int32_t BoxSize = 13;
+    // The box's side: 13 pixels at 96 dpi, grown with the screen's resolution.
+    static int32_t BoxSize() { return GetSystemMetrics(SM_CXMENUCHECK); }
 
 protected:
     // The user's click: the next state, then OnClick (through SetState).

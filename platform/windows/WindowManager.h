@@ -77,6 +77,7 @@ struct TCursorRecord {
 struct TState {
     TBackend* Backend = nullptr;
     bool Running = false;
+    int PixelsPerInch = 0;  // set by SetScreenPixelsPerInch; 0: the backend's
 
     struct TSlot {
         std::unique_ptr<TWindowRecord> Record;

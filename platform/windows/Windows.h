@@ -406,7 +406,11 @@ constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
 constexpr int SM_CXDRAG = 68;
 constexpr int SM_CYDRAG = 69;
-// 0 for an unknown index.
+constexpr int SM_CXMENUCHECK = 71;  // the box of a check box
+constexpr int SM_CYMENUCHECK = 72;
+// 0 for an unknown index. Sizes of the window system's elements (scroll bars, borders, check
+// boxes, the drag and double-click zones) grow with the screen's resolution; the screen's size
+// and the cursor's do not.
 int GetSystemMetrics(int index);
 // 500 ms.
 uint32_t GetDoubleClickTime();
@@ -414,6 +418,16 @@ uint32_t GetDoubleClickTime();
 // The capability indexes (HORZRES, VERTRES, BITSPIXEL, PLANES, LOGPIXELSX, LOGPIXELSY) are the
 // canvas's. The capabilities of the screen a window shows on (nullptr: the screen); 0 for an unknown index.
 int GetDeviceCaps(HWND wnd, int index);
+
+// Forms and controls are designed at 96 pixels per inch. The screen's resolution as the window
+// system reports it (LOGPIXELSX/Y, every canvas on a window) is the backend's rounded down to
+// a whole quarter of that (96, 120, 144, 168, 192, ...; never below 96), so that a screen
+// that reports 100 or 110 is not drawn at an odd scale, or the one set here (0: the
+// backend's again). 96 while no window system runs.
+void SetScreenPixelsPerInch(int ppi);
+int ScreenPixelsPerInch();
+// A length of the 96-dpi design in the screen's pixels, rounded.
+int32_t ScaleToScreen(int32_t designPixels);
 
 constexpr uint32_t MB_OK = 0x0000'0000;
 constexpr uint32_t MB_ICONHAND = 0x0000'0010;

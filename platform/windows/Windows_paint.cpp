@@ -104,7 +104,7 @@ bool FillSurface(TWindowRecord* rec, TDrawSurface& surface, const TRegion& clip)
     surface.Clip = clip;
     TBackend* b = State().Backend;
     surface.BitsPerPixel = b ? b->BitsPerPixel() : 32;
-    surface.PixelsPerInch = b ? b->PixelsPerInch() : 96;
+    surface.PixelsPerInch = ScreenPixelsPerInch();
     return true;
 }
 

@@ -1,6 +1,8 @@
 // The window system's life, system metrics and device capabilities, beep, clipboard and the
 // Windows-1252 conversions used wherever text crosses to the backend.
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/graphics/Canvas.h"
 #include "platform/windows/WindowManager.h"
@@ -88,12 +90,11 @@ std::string Utf8FromAnsi(const std::string& ansi)
 
 // ---- metrics ------------------------------------------------------------------------------------
 
-int GetSystemMetrics(int index)
+namespace {
+// The metrics at 96 pixels per inch.
+int DesignMetric(int index)
 {
-    TBackend* b = State().Backend;
     switch (index) {
-    case SM_CXSCREEN: return b ? b->ScreenSize().cx : 0;
-    case SM_CYSCREEN: return b ? b->ScreenSize().cy : 0;
     case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL:
     case SM_CYVTHUMB: case SM_CXHTHUMB: return 16;
     case SM_CYCAPTION: return 19;
@@ -104,8 +105,45 @@ int GetSystemMetrics(int index)
     case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
     case SM_CXEDGE: case SM_CYEDGE: return 2;
     case SM_CXDRAG: case SM_CYDRAG: return 4;
+    case SM_CXMENUCHECK: case SM_CYMENUCHECK: return 13;
     default: return 0;
     }
+}
+}  // namespace
+
+int GetSystemMetrics(int index)
+{
+    TBackend* b = State().Backend;
+    switch (index) {
+    case SM_CXSCREEN: return b ? b->ScreenSize().cx : 0;
+    case SM_CYSCREEN: return b ? b->ScreenSize().cy : 0;
+    // Our cursors are pictures of a fixed size.
+    case SM_CXCURSOR: case SM_CYCURSOR: return 32;
+    default: return ScaleToScreen(DesignMetric(index));
+    }
+}
+
+void SetScreenPixelsPerInch(int ppi)
+{
+    State().PixelsPerInch = ppi > 0 ? ppi : 0;
+    TDeviceCaps caps = ScreenDeviceCaps();
+    caps.PixelsPerInch = ScreenPixelsPerInch();
+    SetScreenDeviceCaps(caps);
+}
+
+int ScreenPixelsPerInch()
+{
+    const TState& s = State();
+    if (s.PixelsPerInch > 0) return s.PixelsPerInch;
+    if (s.Backend == nullptr) return 96;
+    return std::max(96, s.Backend->PixelsPerInch() / 24 * 24);
+}
+
+int32_t ScaleToScreen(int32_t designPixels)
+{
+    const int ppi = ScreenPixelsPerInch();
+    if (ppi == 96) return designPixels;
+    return int32_t(std::lround(double(designPixels) * ppi / 96.0));
 }
 
 uint32_t GetDoubleClickTime() { return 500; }
@@ -119,7 +157,7 @@ int GetDeviceCaps(HWND, int index)
     case VERTRES: return b ? b->ScreenSize().cy : 0;
     case BITSPIXEL: return bpp;
     case PLANES: return 1;
-    case LOGPIXELSX: case LOGPIXELSY: return b ? b->PixelsPerInch() : 96;
+    case LOGPIXELSX: case LOGPIXELSY: return ScreenPixelsPerInch();
     default: return 0;
     }
 }
@@ -180,7 +218,7 @@ void StartWindowSystem(TBackend& backend)
     InitCursors();
     TDeviceCaps caps;
     caps.BitsPerPixel = backend.BitsPerPixel();
-    caps.PixelsPerInch = backend.PixelsPerInch();
+    caps.PixelsPerInch = ScreenPixelsPerInch();
     SetScreenDeviceCaps(caps);
 }
 
