@@ -62,7 +62,9 @@ void PrintHelp(const char* program)
         "\n"
         "Environment:\n"
         "  TDG_BACKEND=sdl|headless   the window system to run on (default: sdl when there\n"
-        "                             is a display, headless otherwise)\n",
+        "                             is a display, headless otherwise)\n"
+        "  TDG_SCALE=1.25|1.5|2|...   draw at that scale (quarter steps up to 4; default:\n"
+        "                             the screen's resolution over 96 dpi)\n",
         program);
 }
 

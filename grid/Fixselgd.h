@@ -254,8 +254,8 @@ public:
     void ReadRowHeights(TReader& Reader);
 
     void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
-    // The default and every set column width and row height, and the fixed font, with the
-    // bounds and the font.
+    // The line width, the default and every set column width and row height, and the fixed
+    // font, with the bounds and the font.
     void ChangeScale(int32_t M, int32_t D) override;
 
     // -- events --

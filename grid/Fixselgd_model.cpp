@@ -124,6 +124,7 @@ void TFixSelCustomGrid::ChangeScale(int32_t M, int32_t D)
             for (int32_t i = 0; i < FColCount; ++i) widths.push_back(scaled(FColWidths.Get(i, FDefaultColWidth)));
         if (FRowHeights.Exists())
             for (int32_t i = 0; i < FRowCount; ++i) heights.push_back(scaled(FRowHeights.Get(i, FDefaultRowHeight)));
+        SetGridLineWidth(scaled(FGridLineWidth));
         SetDefaultColWidth(scaled(FDefaultColWidth));
         SetDefaultRowHeight(scaled(FDefaultRowHeight));
         for (size_t i = 0; i < widths.size(); ++i) SetColWidths(int32_t(i), widths[i]);

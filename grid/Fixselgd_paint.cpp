@@ -227,7 +227,7 @@ void TFixSelCustomGrid::PaintOutside(const GridLayout& L)
         c.Brush().SetColor(FFixedColor);
         c.FillRect({w - barW - 1, h - barH - 1, w, h});
     }
-    const int32_t e = FBorderStyle == bsSingle ? 2 : 0;
+    const int32_t e = FBorderStyle == bsSingle ? GetSystemMetrics(SM_CXEDGE) : 0;
     if (VG >= h - e) return;
     c.Brush().SetColor(Color());
     if (FScrollBars != ssHorizontal && FScrollBars != ssBoth) {

@@ -355,7 +355,7 @@ void TFixSelCustomGrid::ArrangeScrollBars()
     RecomputeTotals();
     if (FHorzScrollBar == nullptr || FVertScrollBar == nullptr) return;  // during construction
     const GridLayout L = CurrentLayout();
-    const int32_t e = FBorderStyle == bsSingle ? 2 : 0;
+    const int32_t e = FBorderStyle == bsSingle ? GetSystemMetrics(SM_CXEDGE) : 0;
     const int32_t barW = GetSystemMetrics(SM_CXVSCROLL), barH = GetSystemMetrics(SM_CYHSCROLL);
     const int32_t w = Width(), h = Height();
     const bool horz = HasHorzBar(FScrollBars), vert = HasVertBar(FScrollBars);
@@ -438,7 +438,7 @@ void TFixSelCustomGrid::FixSelScrollHandler(TScrollBar* bar, TScrollCode code, i
     if (HandleAllocated() && FEnableInvalidate && dx != 0) {
         TRect r = CellBounds(FFixedCols + i, FFirstScrollRow);
         r.Top = CurrentLayout().Vert.FixedEdge;
-        r.Bottom = Height() - GetSystemMetrics(SM_CYHSCROLL) - 2;
+        r.Bottom = Height() - GetSystemMetrics(SM_CYHSCROLL) - GetSystemMetrics(SM_CYEDGE);
         ScrollWindowEx(FHandle, dx, 0, &r, &r, nullptr, nullptr, 0);
         const TRect strip = dx > 0 ? TRect{r.Left, r.Top, r.Left + dx, r.Bottom}
                                    : TRect{r.Right + dx, r.Top, r.Right, r.Bottom};

@@ -106,6 +106,9 @@ void TTreeCustomGrid::DrawTreeCell(TVellTreeNode& node, TFixSelGridDrawState ASt
     const int32_t level = node.NodeLevel();
     const double scale = DeviceScale();
     const int32_t step = int32_t(FTreeLevelMargin * scale);
+    // The small offsets of lines, sign and text follow the screen's scale (a finer canvas keeps
+    // them in screen pixels).
+    const int32_t lineOffset = ScaleToScreen(8);
 
     if (FShowTreeLines) {
         // Highlighted exactly where the engine filled the cell with the highlight colour.
@@ -116,7 +119,7 @@ void TTreeCustomGrid::DrawTreeCell(TVellTreeNode& node, TFixSelGridDrawState ASt
         for (int32_t k = level - 1; k >= 0; --k) {
             const int32_t x0 = R.Left + step * k;
             const int32_t x1 = x0 + step;
-            const int32_t xl = x0 + 8;
+            const int32_t xl = x0 + lineOffset;
             // Two pixels above and three below the cell: the clip keeps one of each, so the
             // lines of neighbouring rows join across the grid line.
             const int32_t y0 = R.Top - 2;
@@ -148,7 +151,7 @@ void TTreeCustomGrid::DrawTreeCell(TVellTreeNode& node, TFixSelGridDrawState ASt
     if (FNewStyleSigns && (node.HasShownChildren() || node.ChildrenToLoad()) && !node.IsRoot()) {
         TBitmap& g = Glyph(node.Opened() ? tgTreeMinus : tgTreePlus);
         const TSize size = ScaledSize(g, scale);
-        DrawGlyph(c, g, R.Left + indent - step + 3, (R.Top + R.Bottom - size.cy) / 2, size);
+        DrawGlyph(c, g, R.Left + indent - step + ScaleToScreen(3), (R.Top + R.Bottom - size.cy) / 2, size);
     }
     if (FShowTreeSigns) {
         TBitmap& g = GlyphForNode(node);
@@ -157,7 +160,7 @@ void TTreeCustomGrid::DrawTreeCell(TVellTreeNode& node, TFixSelGridDrawState ASt
         const int32_t top = (R.Top + R.Bottom - size.cy) / 2;
         DrawGlyph(c, g, left, top, size);
         if (node.Hidden()) DrawGlyph(c, Glyph(tgHidden), left, top, size);
-        indent += size.cx + 2;
+        indent += size.cx + ScaleToScreen(2);
     }
     R.Left += indent;
     R.Right += indent;

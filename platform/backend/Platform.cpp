@@ -35,7 +35,7 @@ int ScaleToPixelsPerInch(const char* tdgScale) {
     char* end = nullptr;
     const double scale = std::strtod(tdgScale, &end);
     const double quarters = scale * 4;
-    if (end == tdgScale || *end != '\0' || !(scale >= 1 && scale <= 4) || quarters != std::floor(quarters))
+    if (!(*tdgScale >= '0' && *tdgScale <= '9') || *end != '\0' || !(scale >= 1 && scale <= 4) || quarters != std::floor(quarters))
         throw EWindowError("TDG_SCALE must be a scale from 1 to 4 in quarter steps (1, 1.25, 1.5, 2, ...), not \"" +
                            std::string(tdgScale) + "\"");
     return int(quarters) * 24;

@@ -209,12 +209,14 @@ void DrawFrame(TWindowRecord* rec)
     int32_t inset = 0;
     if (rec->Style & WS_BORDER) {
         uint32_t black = ColorToPixel(clWindowFrame);
-        ring(inset++, black, black);
+        for (int32_t k = GetSystemMetrics(SM_CXBORDER); k > 0; --k) ring(inset++, black, black);
     }
     if (rec->ExStyle & WS_EX_CLIENTEDGE) {
-        // Sunken: shadow over highlight outside, dark shadow over light inside.
-        ring(inset++, ColorToPixel(clBtnShadow), ColorToPixel(clBtnHighlight));
-        ring(inset++, ColorToPixel(cl3DDkShadow), ColorToPixel(cl3DLight));
+        // Sunken: shadow over highlight outside, dark shadow over light inside, the outer half
+        // of the edge and the inner.
+        const int32_t edge = GetSystemMetrics(SM_CXEDGE), inner = edge / 2;
+        for (int32_t k = inner; k < edge; ++k) ring(inset++, ColorToPixel(clBtnShadow), ColorToPixel(clBtnHighlight));
+        for (int32_t k = 0; k < inner; ++k) ring(inset++, ColorToPixel(cl3DDkShadow), ColorToPixel(cl3DLight));
     }
     MarkDirty(top, vis);
 }

@@ -35,8 +35,9 @@ int32_t FrameWidth(const TWindowRecord* rec)
 {
     if (!rec->Parent) return 0;  // top-level frames are the native window's
     int32_t w = 0;
-    if (rec->ExStyle & WS_EX_CLIENTEDGE) w += 2;
-    if (rec->Style & WS_BORDER) w += 1;
+    // Both grow with the screen's resolution, as the metrics do.
+    if (rec->ExStyle & WS_EX_CLIENTEDGE) w += GetSystemMetrics(SM_CXEDGE);
+    if (rec->Style & WS_BORDER) w += GetSystemMetrics(SM_CXBORDER);
     return w;
 }
 

@@ -631,3 +631,67 @@ TEST_F(TreeGridInput, ATreeDestroyedWhileAttachedLetsTheGridGo)
     EXPECT_EQ(Grid->NodeAtRow(1), nullptr);
     Repaint();  // paints the rows it has without a tree
 }
+
+// ---- a screen of 192 pixels per inch --------------------------------------------------------------
+
+namespace {
+class TreeGridOnAFineScreen : public TreeGridFixture {
+protected:
+    static THeadlessConfig Fine()
+    {
+        THeadlessConfig c;
+        c.PixelsPerInch = 192;
+        return c;
+    }
+    TreeGridOnAFineScreen() : TreeGridFixture(Fine()) {}
+    void SetUp() override
+    {
+        TreeGridFixture::SetUp();
+        AddItems({{1, -1}, {2, 1}, {3, 2}, {4, -1}});
+        Grid->SetAttrsCount(1);
+        Grid->SetMarkingColumn(0);
+        Grid->SetTreeColumn(1);
+        Grid->SetColWidths(0, 44);
+        Grid->SetColWidths(1, 300);
+        Grid->SetDefaultRowHeight(40);
+        Grid->AttachTree(Tree.get());
+        Run();
+    }
+};
+}  // namespace
+
+TEST_F(TreeGridOnAFineScreen, GlyphsMarginsAndTheExpandAreaAreTwiceTheDesign)
+{
+    EXPECT_DOUBLE_EQ(Grid->DeviceScale(), 2.0);
+    EXPECT_EQ(Grid->LevelStep(), 20);
+    Node(1).SetMarked(true);
+    Repaint();
+    // The folder of item 1 (level 1) at twice its size, right of one doubled indent.
+    const TRect cell = Grid->CellBounds(1, RowOf(1));
+    const TBitmap& folder = Grid->Glyph(tgNewFolder);
+    int32_t wide = 0;
+    for (int32_t x = cell.Left + 20; x < cell.Left + 20 + 2 * folder.Width() + 4; ++x)
+        if (Px(x, (cell.Top + cell.Bottom) / 2) != Rgb(clWindow)) ++wide;
+    EXPECT_GE(wide, 2 * folder.Width() - 4);
+    // The marking glyph at twice its size: its marked pixels cover four times the area.
+    const TRect mark = Grid->CellBounds(0, RowOf(1));
+    const uint32_t behind = Px(mark.Right - 3, mark.Top + 3);  // right of the glyph's strip
+    int32_t inked = 0;
+    // Inside the fixed cell's bevel, over the doubled strip.
+    for (int32_t y = mark.Top + 2; y < mark.Bottom - 2; ++y)
+        for (int32_t x = mark.Left + 2; x < mark.Left + 2 * 19; ++x) inked += Px(x, y) != behind ? 1 : 0;
+    const TBitmap& m = Grid->Glyph(tgMarked);
+    const uint32_t key = m.ScanLine(0)[0];
+    int32_t natural = 0;
+    for (int32_t j = 0; j < m.Height(); ++j)
+        for (int32_t i = 0; i < m.Width(); ++i) natural += m.ScanLine(j)[i] != key ? 1 : 0;
+    EXPECT_EQ(inked, 4 * natural);
+    // The doubled sign of item 2 (level 2) opens and closes it.
+    const TRect r = Grid->CellBounds(1, RowOf(2));
+    const TPoint sign = Driver().ScreenPoint(Grid->Handle(), {r.Left + 2 * 20 - 6, (r.Top + r.Bottom) / 2});
+    Driver().Click(sign);
+    EXPECT_FALSE(Node(2).Opened());
+    Driver().Advance(GetDoubleClickTime() + 1);
+    Driver().Click(sign);
+    EXPECT_TRUE(Node(2).Opened());
+}

@@ -6,6 +6,7 @@
 
 #include "platform/backend/Platform.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/windows/Messages.h"
 #include "platform/windows/Windows.h"
 
@@ -84,6 +85,29 @@ TEST(StartPlatform, WithoutDisplayRunsHeadless) {
     env.Set("WAYLAND_DISPLAY", nullptr);
     TPlatform platform = StartPlatform();
     EXPECT_EQ(platform.Kind(), TBackendKind::Headless);
+}
+
+TEST(StartPlatform, TdgScaleSetsTheScreensResolutionInQuarterSteps) {
+    const std::pair<const char*, int> good[] = {{nullptr, 0}, {"", 0}, {"1", 96}, {"1.25", 120}, {"1.5", 144},
+                                                {"2", 192}, {"2.0", 192}, {"4", 384}};
+    for (auto [value, ppi] : good) EXPECT_EQ(ScaleToPixelsPerInch(value), ppi) << (value ? value : "(unset)");
+    for (const char* bad : {"0.5", "1.1", "5", "2x", "two", "-1", " 2", "nan"})
+        EXPECT_THROW(ScaleToPixelsPerInch(bad), EWindowError) << bad;
+
+    TScopedEnv env;
+    env.Set("TDG_BACKEND", "headless");
+    env.Set("TDG_SCALE", "1.5");
+    {
+        TPlatform platform = StartPlatform();
+        EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSY), 144);
+        EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 24);
+    }
+    env.Set("TDG_SCALE", "3.3");
+    EXPECT_THROW(StartPlatform(), EWindowError);
+    EXPECT_FALSE(WindowSystemRunning());
+    env.Set("TDG_SCALE", nullptr);
+    TPlatform platform = StartPlatform();
+    EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSY), 96);
 }
 
 // Tests that start SDL run through the sdl_backend_on_display test, which sets TDG_SDL_TESTS and
