@@ -47,4 +47,28 @@ function(tdg_tests name)
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${M_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+  if("platform_backend_headless" IN_LIST M_DEPS)
+    tdg_display_test(${name})
+  endif()
+endfunction()
+
+# A program that makes windows runs once more, whole, on real SDL windows under a virtual X
+# server: the same tests with the driver's input and clock, every native window created and
+# presented for real, pixels read back from the server (TDG_TEST_DISPLAY, HeadlessDisplay.h).
+# -noreset: by default the server resets when its last client leaves and refuses connections
+# meanwhile, so the next test's driver could not connect. "xvfb-run -a" picks a free display by
+# looking for lock files, which races between runs that start together: X-server tests take turns.
+set(TDG_TEST_SCREEN "1920x1080x24")
+find_program(TDG_XVFB_RUN xvfb-run)
+function(tdg_display_test name)
+  if(NOT TDG_XVFB_RUN)
+    add_test(NAME ${name}_on_display COMMAND ${CMAKE_COMMAND} -E echo "xvfb-run not found (run scripts/setup)")
+    set_tests_properties(${name}_on_display PROPERTIES WILL_FAIL ON)
+    return()
+  endif()
+  add_test(NAME ${name}_on_display
+           COMMAND ${TDG_XVFB_RUN} -a -s "-noreset -screen 0 ${TDG_TEST_SCREEN}" $<TARGET_FILE:test_${name}>)
+  set_tests_properties(${name}_on_display PROPERTIES
+    ENVIRONMENT "TDG_TEST_DISPLAY=sdl;SDL_VIDEODRIVER=x11;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/backend/lsan_display.supp"
+    RESOURCE_LOCK x_display TIMEOUT 600)
 endfunction()

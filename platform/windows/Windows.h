@@ -473,3 +473,7 @@ struct TFramebuffer {
 // The framebuffer of a top-level window (nullptr for a child or invalid window): read-only view
 // for screenshots and the backend's presenting.
 const TFramebuffer* GetFramebuffer(HWND topLevel);
+// Hands every changed framebuffer rectangle, and what canvases still handed out may have drawn,
+// to the backend now rather than when the loop next runs out of messages or the canvas is
+// released (a test that looks at the display between loop steps).
+void PresentPending();

@@ -399,6 +399,15 @@ const TFramebuffer* GetFramebuffer(HWND topLevel)
     return rec && !rec->Parent ? rec->Framebuffer.get() : nullptr;
 }
 
+void PresentPending()
+{
+    // Canvases still handed out have drawn what they drew: that is on the screen too.
+    for (const auto& slot : State().Slots)
+        if (TWindowRecord* rec = slot.Record.get(); rec && !rec->Canvases.empty())
+            MarkDirty(TopOf(rec), VisibleRegion(rec, true));
+    PresentAll();
+}
+
 // ---- scrolling ----------------------------------------------------------------------------------
 
 bool ScrollWindowEx(HWND wnd, int32_t dx, int32_t dy, const TRect* scroll, const TRect* clip,

@@ -2,6 +2,8 @@
 // driver on top of it.
 #include "platform/backend/headless/Headless.h"
 
+#include <algorithm>
+
 #include "platform/graphics/Bitmap.h"
 
 // ---- backend ------------------------------------------------------------------------------------
@@ -14,43 +16,82 @@ THeadlessBackend::THeadlessBackend(const THeadlessConfig& config) : FConfig(conf
         config.BitsPerPixel != 16 && config.BitsPerPixel != 24 && config.BitsPerPixel != 32)
         throw EWindowError("headless: bits per pixel must be 1, 4, 8, 16, 24 or 32");
     if (config.PixelsPerInch <= 0) throw EWindowError("headless: pixels per inch must be positive");
+    if (config.OnDisplay) FDisplay = std::make_unique<THeadlessDisplay>();
 }
+
+THeadlessBackend::~THeadlessBackend() = default;
 
 void THeadlessBackend::CreateNativeWindow(HWND wnd, const TRect& bounds, const std::string& captionUtf8,
                                           uint32_t flags)
 {
     CheckNativeWindow(flags, bounds);
+    if (FDisplay) FDisplay->Backend().CreateNativeWindow(wnd, bounds, captionUtf8, flags);
     FNative[wnd] = TNativeWindow{bounds, captionUtf8, flags, false};
+    Raise(wnd);
+}
+
+void THeadlessBackend::Raise(HWND wnd)
+{
+    FStack.erase(std::remove(FStack.begin(), FStack.end(), wnd), FStack.end());
+    FStack.push_back(wnd);
 }
 
 void THeadlessBackend::DestroyNativeWindow(HWND wnd)
 {
     FNative.erase(wnd);
+    FStack.erase(std::remove(FStack.begin(), FStack.end(), wnd), FStack.end());
     if (FNativeActive == wnd) FNativeActive = nullptr;
+    if (FDisplay) {
+        FDisplay->Backend().DestroyNativeWindow(wnd);
+        FDisplay->Changed();
+    }
 }
 
 void THeadlessBackend::ShowNativeWindow(HWND wnd, bool show)
 {
     auto it = FNative.find(wnd);
-    if (it != FNative.end()) it->second.Visible = show;
+    if (it == FNative.end()) return;
+    it->second.Visible = show;
+    if (show) Raise(wnd);  // a display maps a window on top
+    if (FDisplay) {
+        FDisplay->Backend().ShowNativeWindow(wnd, show);
+        FDisplay->Changed();
+    }
 }
 
 void THeadlessBackend::MoveNativeWindow(HWND wnd, const TRect& bounds)
 {
     auto it = FNative.find(wnd);
     if (it != FNative.end()) it->second.Bounds = bounds;
+    if (FDisplay) {
+        FDisplay->Backend().MoveNativeWindow(wnd, bounds);
+        FDisplay->Changed();
+    }
 }
 
 void THeadlessBackend::SetNativeWindowCaption(HWND wnd, const std::string& captionUtf8)
 {
     auto it = FNative.find(wnd);
     if (it != FNative.end()) it->second.Caption = captionUtf8;
+    if (FDisplay) FDisplay->Backend().SetNativeWindowCaption(wnd, captionUtf8);
 }
 
-void THeadlessBackend::ActivateNativeWindow(HWND wnd) { FNativeActive = wnd; }
-
-void THeadlessBackend::Present(HWND, const TFramebuffer&, const std::vector<TRect>& dirty)
+void THeadlessBackend::ActivateNativeWindow(HWND wnd)
 {
+    FNativeActive = wnd;
+    if (FNative.count(wnd)) Raise(wnd);
+    if (FDisplay) {
+        FDisplay->Backend().ActivateNativeWindow(wnd);
+        FDisplay->Changed();
+    }
+}
+
+void THeadlessBackend::Present(HWND wnd, const TFramebuffer& framebuffer, const std::vector<TRect>& dirty)
+{
+    if (FDisplay) {
+        FDisplay->Backend().Present(wnd, framebuffer, dirty);
+        FDisplay->Changed();
+    }
     for (const TRect& r : dirty) {
         ++FPresentedRects;
         FPresentedPixels += uint64_t(r.Width()) * uint64_t(r.Height());
@@ -73,12 +114,35 @@ void THeadlessBackend::SetSystemCursor(TSystemCursor shape)
 {
     FCursorIsImage = false;
     FSystemCursor = shape;
+    if (FDisplay) FDisplay->Backend().SetSystemCursor(shape);
 }
 
 void THeadlessBackend::SetImageCursor(const TCursorImage& image)
 {
     FCursorIsImage = true;
     FImageCursor = image;
+    if (FDisplay) FDisplay->Backend().SetImageCursor(image);
+}
+
+bool THeadlessBackend::ShownPixel(HWND top, int32_t x, int32_t y, uint32_t& pixel)
+{
+    if (!FDisplay) return false;
+    // What the loop would present once idle is what a user looks at.
+    PresentPending();
+    auto me = FNative.find(top);
+    if (me == FNative.end() || !me->second.Visible) return false;
+    const TPoint at{me->second.Bounds.Left + x, me->second.Bounds.Top + y};
+    bool covered = false;
+    for (auto above = std::find(FStack.begin(), FStack.end(), top); above != FStack.end(); ++above)
+        if (*above != top) covered |= FNative.at(*above).Visible && PtInRect(FNative.at(*above).Bounds, at);
+    const THeadlessDisplay::TImage* image = covered ? nullptr : FDisplay->Image(top);
+    if (!image || x < 0 || y < 0 || x >= image->Width || y >= image->Height) {
+        ++FFramebufferPixels;
+        return false;
+    }
+    pixel = image->Pixels[size_t(y) * size_t(image->Width) + size_t(x)];
+    ++FServerPixels;
+    return true;
 }
 
 void THeadlessBackend::SetClipboardText(const std::string& utf8)
@@ -257,6 +321,8 @@ TColor THeadlessDriver::Pixel(HWND wnd, TPoint client) const
     TRect top = GetWindowRect(GetTopLevelWindow(wnd));
     int32_t x = s.X - top.Left, y = s.Y - top.Top;
     if (x < 0 || y < 0 || x >= fb->Width || y >= fb->Height) return clNone;
+    uint32_t shown = 0;
+    if (FBackend->ShownPixel(GetTopLevelWindow(wnd), x, y, shown)) return PixelToColor(shown);
     return PixelToColor(fb->Pixel(x, y));
 }
 
@@ -275,8 +341,10 @@ std::vector<uint32_t> THeadlessDriver::ReadPixels(HWND wnd, int32_t& width, int3
     height = r.Height();
     std::vector<uint32_t> out;
     out.reserve(size_t(width) * size_t(height));
+    uint32_t shown = 0;
     for (int32_t y = r.Top; y < r.Bottom; ++y)
-        for (int32_t x = r.Left; x < r.Right; ++x) out.push_back(fb->Pixel(x, y));
+        for (int32_t x = r.Left; x < r.Right; ++x)
+            out.push_back(FBackend->ShownPixel(topWnd, x, y, shown) ? shown : fb->Pixel(x, y));
     return out;
 }
 

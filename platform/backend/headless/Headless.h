@@ -15,6 +15,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
 #include "platform/graphics/Color.h"
+#include "platform/backend/headless/HeadlessDisplay.h"
 #include "platform/windows/Backend.h"
 
 // The loop waited for input that a headless run can never get (an unanswered modal dialog, or
@@ -29,6 +30,9 @@ struct THeadlessConfig {
     int BitsPerPixel = 32;
     int PixelsPerInch = 96;
     TDateTime StartDate = 45292.375;  // 1 January 2024, 09:00
+    // Also show every native window on the display and read pixels back from it
+    // (HeadlessDisplay.h); by default when TDG_TEST_DISPLAY=sdl.
+    bool OnDisplay = HeadlessDisplayRequested();
 };
 
 class THeadlessBackend : public TBackend {
@@ -41,6 +45,7 @@ public:
     };
 
     explicit THeadlessBackend(const THeadlessConfig& config = {});
+    ~THeadlessBackend() override;
 
     // Refuses what CheckNativeWindow refuses, as a display does.
     void CreateNativeWindow(HWND wnd, const TRect& bounds, const std::string& captionUtf8, uint32_t flags) override;
@@ -78,6 +83,15 @@ public:
     uint64_t PresentedRects() const { return FPresentedRects; }
     uint64_t PresentedPixels() const { return FPresentedPixels; }
     void ClearClipboard() { FHasClipboard = false, FClipboard.clear(); }
+    // With OnDisplay: the display the windows are shown on too (nullptr without).
+    THeadlessDisplay* Display() const { return FDisplay.get(); }
+    // The pixel at (x, y) of a top-level window's framebuffer as the display shows it. False
+    // without a display, and where the display cannot show it as that window's alone (the
+    // window not wholly on the screen, or another of our windows over that point).
+    bool ShownPixel(HWND top, int32_t x, int32_t y, uint32_t& pixel);
+    // Pixels read so far from the display, and from the framebuffer where it could not answer.
+    uint64_t ServerPixels() const { return FServerPixels; }
+    uint64_t FramebufferPixels() const { return FFramebufferPixels; }
 
 private:
     THeadlessConfig FConfig;
@@ -94,6 +108,11 @@ private:
     uint32_t FLastBeep = 0;
     uint64_t FPresentedRects = 0;
     uint64_t FPresentedPixels = 0;
+    std::unique_ptr<THeadlessDisplay> FDisplay;
+    std::vector<HWND> FStack;  // native windows as the display stacks them, the top one last
+    void Raise(HWND wnd);
+    uint64_t FServerPixels = 0;
+    uint64_t FFramebufferPixels = 0;
 };
 
 // Modifier keys held around a driver action.

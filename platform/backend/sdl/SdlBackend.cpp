@@ -340,6 +340,20 @@ void TSdlBackend::PostNativeLetter(HWND wnd, char letter) {
     SDL_PushEvent(&e);
 }
 
+std::vector<HWND> TSdlBackend::TakeExposures() {
+    if (!F->Windows.empty()) detail::SyncServer(F->Windows.begin()->second.Window);
+    std::vector<HWND> exposed;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_EXPOSED) continue;
+        HWND wnd = F->FromId(e.window.windowID);
+        if (!wnd || std::find(exposed.begin(), exposed.end(), wnd) != exposed.end()) continue;
+        F->Find(wnd)->FullPresentPending = true;
+        exposed.push_back(wnd);
+    }
+    return exposed;
+}
+
 uint64_t TSdlBackend::PresentCount() const { return F->Presents; }
 
 std::string TSdlBackend::VideoDriver() const {

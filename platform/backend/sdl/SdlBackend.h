@@ -62,6 +62,10 @@ public:
     void PostNativeWheel(HWND wnd, TPoint local, int32_t notches);
     // A lower-case letter typed on the native window: key down, its text, key up.
     void PostNativeLetter(HWND wnd, char letter);
+    // For a program that brings input of its own (a test driver): handles the display's pending
+    // events once the server has sent them all, and returns the windows the display asked to
+    // show again (their pixels were lost); everything else, input included, is dropped.
+    std::vector<HWND> TakeExposures();
     // How many Present calls reached a native window (a test waits for the first one).
     uint64_t PresentCount() const;
     // The name of the SDL video driver in use ("x11", "wayland", ...).

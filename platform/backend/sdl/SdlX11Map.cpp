@@ -6,6 +6,15 @@
 #include <SDL_syswm.h>
 
 namespace detail {
+namespace {
+
+void* X11()
+{
+    static void* lib = SDL_LoadObject("libX11.so.6");  // stays loaded, as SDL's own reference does
+    return lib;
+}
+
+}  // namespace
 
 bool MapWithoutFocus(SDL_Window* window, bool map)
 {
@@ -15,7 +24,7 @@ bool MapWithoutFocus(SDL_Window* window, bool map)
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     using TWindowRequest = int (*)(Display*, Window);
     using TFlush = int (*)(Display*);
-    static void* lib = SDL_LoadObject("libX11.so.6");  // stays loaded with SDL's own reference
+    void* lib = X11();
     if (!lib) return false;
     auto mapRaised = reinterpret_cast<TWindowRequest>(SDL_LoadFunction(lib, "XMapRaised"));
     auto unmap = reinterpret_cast<TWindowRequest>(SDL_LoadFunction(lib, "XUnmapWindow"));
@@ -27,6 +36,23 @@ bool MapWithoutFocus(SDL_Window* window, bool map)
 #else
     (void)window;
     (void)map;
+    return false;
+#endif
+}
+
+bool SyncServer(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !X11()) return false;
+    using TSync = int (*)(Display*, Bool);
+    auto sync = reinterpret_cast<TSync>(SDL_LoadFunction(X11(), "XSync"));
+    if (!sync) return false;
+    sync(info.info.x11.display, False);
+    return true;
+#else
+    (void)window;
     return false;
 #endif
 }

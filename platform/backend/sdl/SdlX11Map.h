@@ -10,4 +10,7 @@ namespace detail {
 // Maps (and raises) or unmaps the window through the display server directly. False when the
 // window is not on an X11 display: then SDL's own show and hide serve.
 bool MapWithoutFocus(SDL_Window* window, bool map);
+// Waits until the server has handled every request sent so far, so that the events they cause
+// are here to be read. False when the window is not on an X11 display.
+bool SyncServer(SDL_Window* window);
 }

@@ -88,3 +88,27 @@ TEST_F(WindowTest, TheBackendGetsTheMappedKindAndARefusedWindowStaysHiddenAndCan
     EXPECT_TRUE(IsWindowVisible(huge));
     EXPECT_EQ(native.count(huge), 1u);
 }
+
+// In the run on a real display the pixels a test reads come from the display server, except where
+// another of our windows lies over the point.
+TEST_F(WindowTest, OnADisplayThePixelsReadComeFromTheServer)
+{
+    if (Driver.Backend().Display() == nullptr) GTEST_SKIP() << "runs in windows_on_display";
+    HWND below = Make(nullptr, TRect{100, 100, 300, 250}, WS_VISIBLE, 0, clRed);
+    Driver.RunUntilIdle();
+    const uint64_t before = Driver.Backend().ServerPixels();
+    EXPECT_EQ(Driver.Pixel(below, 10, 10), clRed);
+    EXPECT_EQ(Driver.Backend().ServerPixels(), before + 1);
+    HWND above = Make(nullptr, TRect{150, 150, 250, 200}, WS_VISIBLE, 0, clBlue);
+    Driver.RunUntilIdle();
+    EXPECT_EQ(Driver.Pixel(above, 5, 5), clBlue);
+    EXPECT_EQ(Driver.Backend().ServerPixels(), before + 2);
+    const uint64_t fromFramebuffer = Driver.Backend().FramebufferPixels();
+    EXPECT_EQ(Driver.Pixel(below, 60, 60), clRed);  // under the blue window
+    EXPECT_EQ(Driver.Backend().FramebufferPixels(), fromFramebuffer + 1);
+    // Where the blue window was, the server shows the red one again once it has gone.
+    DestroyWindow(above);
+    Driver.RunUntilIdle();
+    EXPECT_EQ(Driver.Pixel(below, 60, 60), clRed);
+    EXPECT_EQ(Driver.Backend().ServerPixels(), before + 3);
+}
