@@ -3,6 +3,7 @@
 // it), and typing a row's first letters with goEditing off.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/widgets/Edit.h"
 #include "tests/treegrid/TreeGridFixture.h"
@@ -190,4 +191,27 @@ TEST_F(TreeGridFind, WithoutEditingTypingGoesToTheNextVisibleRowByItsFirstLetter
         EXPECT_EQ(Beeps(), beeps + (s.Typed[0] == 'd' ? 1 : 0)) << s.Typed;
     }
     EXPECT_FALSE(Grid->EditingOn());
+}
+
+TEST_F(TreeGridFind, OpeningThePathToAMatchAnnouncesEveryNodeThatOpens)
+{
+    // Delta (4) waits for more children, which the event adds as they would come from a disk.
+    Node(1).CloseNode();
+    Node(4).SetChildrenToLoad(true);
+    std::vector<int32_t> heard;
+    Grid->OnBeforeOpenNode = [&](TObject*, TVellTreeNode* node) {
+        heard.push_back(node->Item()->GetId());
+        if (node->ChildrenToLoad()) AddItems({{40, node->Item()->GetId()}});
+    };
+    OpenFind();
+    Driver().TypeText("del");
+    EXPECT_EQ(Current(), 4);
+    // Ancestors announced before they open, deepest first; the match itself stays closed.
+    EXPECT_EQ(heard, (std::vector<int32_t>{3, 1}));
+    EXPECT_TRUE(Node(4).ChildrenToLoad());
+    Driver().KeyPress(VK_ESCAPE);
+    Driver().KeyPress(VK_ADD);
+    EXPECT_EQ(heard, (std::vector<int32_t>{3, 1, 4}));
+    // After the child it had already (5).
+    EXPECT_EQ(Grid->ItemIdAtRow(Grid->Row() + 2), 40);
 }
