@@ -4,7 +4,6 @@
 #include "grid/Fixselgd.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/components/Streaming.h"
 
@@ -117,7 +116,7 @@ void TFixSelCustomGrid::SetOptions(TGridOptions v)
 void TFixSelCustomGrid::ChangeScale(int32_t M, int32_t D)
 {
     if (M != D && M > 0 && D > 0) {
-        auto scaled = [M, D](int32_t v) { return int32_t(std::lround(double(v) * M / D)); };
+        auto scaled = [M, D](int32_t v) { return MulDiv(v, M, D); };
         // Setting a default releases the list of sizes: it is read out first.
         std::vector<int32_t> widths, heights;
         if (FColWidths.Exists())
@@ -129,9 +128,7 @@ void TFixSelCustomGrid::ChangeScale(int32_t M, int32_t D)
         SetDefaultRowHeight(scaled(FDefaultRowHeight));
         for (size_t i = 0; i < widths.size(); ++i) SetColWidths(int32_t(i), widths[i]);
         for (size_t i = 0; i < heights.size(); ++i) SetRowHeights(int32_t(i), heights[i]);
-        const int32_t fixedHeight = scaled(FFixedFont->Height());
-        FFixedFont->SetPixelsPerInch(scaled(FFixedFont->PixelsPerInch()));
-        FFixedFont->SetHeight(fixedHeight);
+        FFixedFont->ChangeScale(M, D);
     }
     TCustomControl::ChangeScale(M, D);
 }

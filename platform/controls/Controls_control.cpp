@@ -1,8 +1,6 @@
 // TControl: properties, inheritance from the parent, mouse handling and message dispatch.
 #include "platform/controls/Controls.h"
 
-#include <cmath>
-
 #include "platform/controls/Controls_detail.h"
 #include "platform/controls/Forms.h"
 
@@ -231,22 +229,11 @@ void TControl::Show()
     SetVisible(true);
 }
 
-namespace {
-int32_t ScaleBy(int32_t v, int32_t M, int32_t D)
-{
-    return int32_t(std::lround(double(v) * M / D));
-}
-}  // namespace
-
 void TControl::ChangeScale(int32_t M, int32_t D)
 {
     if (M == D || M <= 0 || D <= 0) return;
-    SetBounds(ScaleBy(FLeft, M, D), ScaleBy(FTop, M, D), ScaleBy(FWidth, M, D), ScaleBy(FHeight, M, D));
-    if (!FParentFont) {
-        const int32_t height = ScaleBy(FFont->Height(), M, D);
-        FFont->SetPixelsPerInch(ScaleBy(FFont->PixelsPerInch(), M, D));
-        FFont->SetHeight(height);
-    }
+    SetBounds(MulDiv(FLeft, M, D), MulDiv(FTop, M, D), MulDiv(FWidth, M, D), MulDiv(FHeight, M, D));
+    if (!FParentFont) FFont->ChangeScale(M, D);
 }
 
 void TControl::Loaded()

@@ -2,7 +2,6 @@
 // dialog keys, closing and the modal loop.
 #include "platform/controls/Forms.h"
 
-#include <cmath>
 #include <functional>
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner)
@@ -37,8 +36,8 @@ void TCustomForm::Loaded()
 void TCustomForm::ChangeScale(int32_t M, int32_t D)
 {
     if (M == D || M <= 0 || D <= 0) return;
-    const int32_t w = int32_t(std::lround(double(ClientWidth()) * M / D));
-    const int32_t h = int32_t(std::lround(double(ClientHeight()) * M / D));
+    const int32_t w = MulDiv(ClientWidth(), M, D);
+    const int32_t h = MulDiv(ClientHeight(), M, D);
     TWinControl::ChangeScale(M, D);
     SetClientSize(w, h);
 }

@@ -1,5 +1,6 @@
 #include "platform/graphics/Font.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/FontEngine.h"
@@ -48,6 +49,18 @@ void TFont::SetPixelsPerInch(int32_t v) {
     int32_t size = Size();
     FPixelsPerInch = v;
     FHeight = -int32_t(std::lround(double(size) * FPixelsPerInch / 72.0));
+    Changed();
+}
+
+void TFont::ChangeScale(int32_t M, int32_t D) {
+    if (M == D || M <= 0 || D <= 0) return;
+    auto scaled = [M, D](int32_t v) { return int32_t(std::lround(double(v) * M / D)); };
+    const int32_t ppi = std::max(1, scaled(FPixelsPerInch));
+    // Never past the largest height a face renders.
+    const int32_t height = std::clamp(scaled(FHeight), -kMaxFontHeight, kMaxFontHeight);
+    if (ppi == FPixelsPerInch && height == FHeight) return;
+    FPixelsPerInch = ppi;
+    FHeight = height;
     Changed();
 }
 

@@ -53,6 +53,9 @@ public:
     TColor Color() const { return FColor; }
     void SetColor(TColor v);
     int32_t PixelsPerInch() const { return FPixelsPerInch; }
+    // Height and PixelsPerInch times M / D (rounded; the height at most kMaxFontHeight either
+    // way), Size kept: the same font drawn larger.
+    void ChangeScale(int32_t M, int32_t D);
     // Keeps Size, so Height follows the new resolution.
     void SetPixelsPerInch(int32_t v);
 

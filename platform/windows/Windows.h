@@ -428,6 +428,8 @@ void SetScreenPixelsPerInch(int ppi);
 int ScreenPixelsPerInch();
 // A length of the 96-dpi design in the screen's pixels, rounded.
 int32_t ScaleToScreen(int32_t designPixels);
+// number * numerator / denominator, rounded half away from zero; -1 for a zero denominator.
+int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator);
 
 constexpr uint32_t MB_OK = 0x0000'0000;
 constexpr uint32_t MB_ICONHAND = 0x0000'0010;

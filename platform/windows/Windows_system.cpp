@@ -141,9 +141,13 @@ int ScreenPixelsPerInch()
 
 int32_t ScaleToScreen(int32_t designPixels)
 {
-    const int ppi = ScreenPixelsPerInch();
-    if (ppi == 96) return designPixels;
-    return int32_t(std::lround(double(designPixels) * ppi / 96.0));
+    return MulDiv(designPixels, ScreenPixelsPerInch(), 96);
+}
+
+int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator)
+{
+    if (denominator == 0) return -1;
+    return int32_t(std::lround(double(number) * numerator / denominator));
 }
 
 uint32_t GetDoubleClickTime() { return 500; }

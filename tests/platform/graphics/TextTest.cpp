@@ -68,6 +68,32 @@ TEST(Font, HeightAndSizeFollowPixelsPerInch) {
     EXPECT_EQ(changes, 2);
 }
 
+TEST(Font, ChangeScaleDrawsTheSameSizeLargerUpToTheLargestHeight) {
+    struct Case {
+        int32_t height, m, d, scaledHeight, scaledPpi;
+        bool changes;
+    };
+    const Case cases[] = {
+        {-11, 192, 96, -22, 192, true},  {-11, 120, 96, -14, 120, true}, {16, 144, 96, 24, 144, true},
+        {-11, 96, 96, -11, 96, false},   {-300, 4, 1, -512, 384, true},  {-11, 0, 96, -11, 96, false},
+    };
+    for (const Case& c : cases) {
+        TFont f;
+        f.SetHeight(c.height);
+        const int32_t size = f.Size();
+        int changes = 0;
+        f.OnChange = [&](TObject*) { ++changes; };
+        f.ChangeScale(c.m, c.d);
+        SCOPED_TRACE(std::to_string(c.height) + " * " + std::to_string(c.m) + " / " + std::to_string(c.d));
+        EXPECT_EQ(f.Height(), c.scaledHeight);
+        EXPECT_EQ(f.PixelsPerInch(), c.scaledPpi);
+        EXPECT_EQ(changes, c.changes ? 1 : 0);
+        if (c.scaledHeight != -kMaxFontHeight) {
+            EXPECT_EQ(f.Size(), size);  // drawn larger, not described larger
+        }
+    }
+}
+
 TEST_F(TTextFixture, TextOutInFontColourMatchesMeasures) {
     C().TextOut(10, 5, "Hxg");
     TSize ext = C().TextExtent("Hxg");
