@@ -3,8 +3,10 @@
 // tree.
 //
 // Per-item costs appear as "per_item"; compare single changes with BM_RebuildBig.
+// BM_OpenSubtreeAnnounced: opening every node with and without a before-open handler.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/DemoTree.h"
@@ -255,6 +257,26 @@ void BM_OpenRootThenVisibleCount(benchmark::State& state)
     tree.RootNode()->OpenSubtree();
 }
 BENCHMARK(BM_OpenRootThenVisibleCount)->Unit(benchmark::kMicrosecond);
+
+// Opening every node of the closed tree, without (0) and with (1) a before-open handler: what
+// the announcement of each opening costs.
+void BM_OpenSubtreeAnnounced(benchmark::State& state)
+{
+    TDemoTree& tree = *Big().Tree;
+    int64_t heard = 0;
+    if (state.range(0) == 1) tree.OnBeforeOpen = [&heard](TObject*, TVellTreeNode*) { ++heard; };
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.RootNode()->CloseNode();
+        state.ResumeTiming();
+        tree.RootNode()->OpenSubtree();
+    }
+    tree.OnBeforeOpen = nullptr;
+    state.counters["per_item"] =
+        benchmark::Counter(double(state.iterations()) * tree.NodeCount(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["announced"] = double(heard) / double(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_OpenSubtreeAnnounced)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_MarkRangeAllVisible(benchmark::State& state)
 {
