@@ -146,17 +146,20 @@ void TExtCalendar::DayGridKeyDown(TObject*, uint16_t& Key, TShiftState Shift)
 void TExtCalendar::WMSize(TMessage& Message)
 {
     TCustomControl::WMSize(Message);
+    // The strip above the days is laid out in 96-dpi pixels, grown with the screen.
+    auto px = [](int32_t v) { return ScaleToScreen(v); };
     const int32_t W = ClientWidth(), H = ClientHeight();
-    FMonthSpin->SetBounds(0, 0, 10, 20);
-    FYearSpin->SetBounds(W - 15, 0, 10, 20);
-    FDayGrid->SetBounds(0, 20, W, H - 20);
+    const int32_t strip = px(20);
+    FMonthSpin->SetBounds(0, 0, px(10), strip);
+    FYearSpin->SetBounds(W - px(15), 0, px(10), strip);
+    FDayGrid->SetBounds(0, strip, W, H - strip);
     TCanvas& canvas = Canvas();
     canvas.Font().Assign(Font());
     const int32_t t = canvas.TextWidth(FTodayButton->Caption());
-    FTodayButton->SetBounds((W - t - 5) / 2, 0, t + 5, 20);
-    FMonthLabel->SetBounds(FMonthSpin->Left() + FMonthSpin->Width(), 3, FTodayButton->Left() - 10, 17);
+    FTodayButton->SetBounds((W - t - px(5)) / 2, 0, t + px(5), strip);
+    FMonthLabel->SetBounds(FMonthSpin->Left() + FMonthSpin->Width(), px(3), FTodayButton->Left() - px(10), px(17));
     const int32_t yearLeft = FTodayButton->Left() + FTodayButton->Width();
-    FYearLabel->SetBounds(yearLeft, 3, FYearSpin->Left() - yearLeft, 17);
+    FYearLabel->SetBounds(yearLeft, px(3), FYearSpin->Left() - yearLeft, px(17));
 }
 
 void TExtCalendar::WMSetFocus(TMessage& Message)

@@ -33,10 +33,20 @@ int32_t TButtonGlyph::ImageWidth() const
     return FGlyph.Width() / FNumGlyphs;
 }
 
+namespace {
+// Glyph pixels grow into squares on a screen of twice (three times, ...) 96 pixels per inch;
+// between whole steps they stay as they are.
+int32_t GlyphPixel()
+{
+    return std::max(1, ScreenPixelsPerInch() / 96);
+}
+}  // namespace
+
 void TButtonGlyph::Layout(TCanvas& Canvas, const TRect& Client, const std::string& Caption, TButtonLayout Layout,
                           int32_t Margin, int32_t Spacing, TRect& GlyphRect, TRect& TextRect) const
 {
-    TSize glyph{ImageWidth(), FGlyph.Empty() ? 0 : FGlyph.Height()};
+    const int32_t k = GlyphPixel();
+    TSize glyph{ImageWidth() * k, FGlyph.Empty() ? 0 : FGlyph.Height() * k};
     TSize text{0, 0};
     if (!Caption.empty()) {
         TRect m{0, 0, 0, 0};
@@ -95,6 +105,11 @@ void TButtonGlyph::DrawImage(TCanvas& Canvas, TPoint at, TButtonState State) con
     else if (State == bsExclusive && FNumGlyphs >= 4) index = 3;
     uint32_t transparent = FGlyph.ScanLine(0)[0];
     bool emboss = State == bsDisabled && index == 0;
+    const int32_t k = GlyphPixel();
+    auto put = [&](int32_t x, int32_t y, TColor c) {
+        for (int32_t j = 0; j < k; ++j)
+            for (int32_t i = 0; i < k; ++i) Canvas.SetPixels(at.X + x * k + i, at.Y + y * k + j, c);
+    };
     // The made-up disabled image: the ink in white one pixel down and right, then in shadow.
     for (int pass = emboss ? 0 : 1; pass < 2; ++pass) {
         for (int32_t y = 0; y < h; ++y) {
@@ -103,10 +118,10 @@ void TButtonGlyph::DrawImage(TCanvas& Canvas, TPoint at, TButtonState State) con
                 uint32_t p = row[x];
                 if (p == transparent) continue;
                 if (!emboss) {
-                    Canvas.SetPixels(at.X + x, at.Y + y, ToColor(p));
+                    put(x, y, ToColor(p));
                 } else if (IsInk(p)) {
-                    if (pass == 0) Canvas.SetPixels(at.X + x + 1, at.Y + y + 1, clBtnHighlight);
-                    else Canvas.SetPixels(at.X + x, at.Y + y, clBtnShadow);
+                    if (pass == 0) put(x + 1, y + 1, clBtnHighlight);
+                    else put(x, y, clBtnShadow);
                 }
             }
         }

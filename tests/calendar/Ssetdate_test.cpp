@@ -172,3 +172,25 @@ TEST_F(SetDateTest, ADateFarPastTheLastYearOpensOnToday)
     EXPECT_EQ(shownYear, 2001);
     EXPECT_EQ(date, D(2001, 4, 19));
 }
+
+TEST(SetDateScaled, At192DpiTheDialogIsTwiceItsSizeWithItsCalendarCells)
+{
+    THeadlessConfig config;
+    config.PixelsPerInch = 192;
+    THeadlessDriver driver(config);
+    driver.VirtualClock().SetNow(DefaultNow());
+    TApplication app(nullptr);
+    TComponentPtr<TSimpleSetDateDlg> dlg(TCustomForm::Create<TSimpleSetDateDlg>(&app));
+    EXPECT_EQ(dlg->ClientWidth(), 622);
+    EXPECT_EQ(dlg->ClientHeight(), 310);
+    EXPECT_EQ(dlg->Font().Height(), -22);
+    EXPECT_EQ(dlg->OKBtn->BoundsRect(), Bounds(454, 16, 154, 54));
+    dlg->Show();
+    driver.RunUntilIdle();
+    if (const char* dir = std::getenv("TDG_SCREENSHOT_DIR")) driver.SavePNG(dlg->Handle(), std::string(dir) + "/set_date_192dpi.png");
+    // The day grid fills the calendar as it does at 96 dpi, below the doubled strip of the
+    // month and year: seven columns across its width.
+    TMoreCalendar* days = dlg->SetDateExtCalendar->DayGrid();
+    EXPECT_EQ(days->Top(), 40);
+    EXPECT_GE(7 * days->CellBounds(0, 1).Width(), days->ClientWidth() - 14);
+}
