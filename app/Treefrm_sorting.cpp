@@ -1,13 +1,16 @@
 // Sorting by column: a click on an attribute column's header sorts the children of every node
 // by that attribute, ascending, then descending, then back to the arranged order. The tree's
 // data order does the sorting (TDemoTree::SortBy); the grid only shows it.
+#include <algorithm>
+
 #include "app/Treefrm.h"
 #include "platform/graphics/Canvas.h"
 
 namespace {
 // What ItemIdAtRow answers for a row without a node.
 constexpr int32_t kNoItem = -2;
-// The arrow: a triangle 7 pixels wide and 4 high, 6 pixels from the cell's right edge.
+// The arrow at 96 dots per inch: a triangle 7 pixels wide and 4 high, 6 pixels from the cell's
+// right edge.
 constexpr int32_t kArrowHalfWidth = 3;
 constexpr int32_t kArrowHeight = 4;
 constexpr int32_t kArrowRightMargin = 6;
@@ -37,13 +40,16 @@ void TForm1::SortTree(int32_t attr, bool descending)
 void TForm1::DrawSortArrow(const TRect& ARect, bool descending)
 {
     TCanvas& canvas = TreeDrawGrid1->Canvas();
-    const int32_t cx = ARect.Right - kArrowRightMargin - kArrowHalfWidth;
-    const int32_t top = (ARect.Top + ARect.Bottom - kArrowHeight) / 2;
+    // Drawn at the screen's scale, like the header's text.
+    const int32_t halfWidth = ScaleToScreen(kArrowHalfWidth);
+    const int32_t height = std::max(ScaleToScreen(kArrowHeight), 2);
+    const int32_t cx = ARect.Right - ScaleToScreen(kArrowRightMargin) - halfWidth;
+    const int32_t top = (ARect.Top + ARect.Bottom - height) / 2;
     const TColor brush = canvas.Brush().Color();
     canvas.Brush().SetColor(clBtnText);
     // Row by row: the point on top when ascending, at the bottom when descending.
-    for (int32_t i = 0; i < kArrowHeight; ++i) {
-        const int32_t half = descending ? kArrowHeight - 1 - i : i;
+    for (int32_t i = 0; i < height; ++i) {
+        const int32_t half = (descending ? height - 1 - i : i) * halfWidth / (height - 1);
         canvas.FillRect(TRect{cx - half, top + i, cx + half + 1, top + i + 1});
     }
     canvas.Brush().SetColor(brush);

@@ -154,8 +154,10 @@ void TTreeCustomGrid::PlaceFindField()
 {
     if (FFindField == nullptr) return;
     const int32_t h = FFindField->Height();
-    const int32_t w = std::min(kFindFieldWidth, std::max(GridClientWidth() - 2 * kFindFieldMargin, 1));
-    FFindField->SetBounds(GridClientWidth() - w - kFindFieldMargin, GridClientHeight() - h - kFindFieldMargin, w, h);
+    // Sizes at 96 dots per inch, scaled to the screen like the rest of the grid.
+    const int32_t margin = ScaleToScreen(kFindFieldMargin);
+    const int32_t w = std::min(ScaleToScreen(kFindFieldWidth), std::max(GridClientWidth() - 2 * margin, 1));
+    FFindField->SetBounds(GridClientWidth() - w - margin, GridClientHeight() - h - margin, w, h);
 }
 
 void TTreeCustomGrid::WMSize(TMessage& Message)
@@ -167,7 +169,7 @@ void TTreeCustomGrid::WMSize(TMessage& Message)
 void TTreeCustomGrid::HideFindField()
 {
     if (!FindFieldShown()) return;
-    // The grid takes the focus first, so that the field's losing it finds nothing to close.
+    // Hidden first, so that the field's losing the focus finds nothing more to close.
     const bool focused = FFindField->Focused();
     FFindField->SetVisible(false);
     if (focused && CanFocus()) SetFocus();
