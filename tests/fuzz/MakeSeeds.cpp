@@ -20,7 +20,7 @@
 #include "resources/Resources.h"
 #include "richtext/RichEdit.h"
 #include "richtext/Rtf.h"
-#include "tests/tree/TreeFixtures.h"
+#include "tests/fuzz/SampleTree.h"
 #include "tree/SectionStreams.h"
 
 namespace fs = std::filesystem;
@@ -106,9 +106,7 @@ void TypedSeeds()
 void TreeSeeds()
 {
     TTestManager manager;
-    for (auto [id, parent] : {std::pair{1, RootItemId}, {2, 1}, {3, 1}, {4, 3}, {5, RootItemId}, {6, RootItemId},
-                              {7, 3}, {8, 6}, {40, 6}})
-        manager.Add(id, parent, id, 40 - id);
+    AddSampleItems(manager);
     TTestTree tree(manager);
     tree.Node(1)->OpenNode();
     tree.Node(3)->OpenNode();

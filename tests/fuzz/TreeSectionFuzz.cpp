@@ -6,7 +6,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Stream.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "tests/tree/TreeFixtures.h"
+#include "tests/fuzz/SampleTree.h"
 #include "tree/SectionStreams.h"
 
 namespace {
@@ -63,11 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The first byte picks the tree's settings; the rest is the stream.
     const bool showHidden = data[0] & 1, arranged = data[0] & 2;
     TTestManager manager;
-    // Root -> {1 -> {2, 3 -> {4, 7}}, 5 (filtered out), 6 -> {8 (filtered out)}}, ids up to 40.
-    for (auto [id, parent, pass] : {std::tuple{1, RootItemId, true}, {2, 1, true}, {3, 1, true}, {4, 3, true},
-                                    {5, RootItemId, false}, {6, RootItemId, true}, {7, 3, true}, {8, 6, false},
-                                    {40, 6, true}})
-        manager.Add(id, parent, id, 40 - id, pass);
+    AddSampleItems(manager);
     TTestTree tree(manager, showHidden);
     tree.SetUseArrangedOrder(arranged);
     TMemoryStream stream;
