@@ -74,6 +74,23 @@ protected:
 };
 }  // namespace
 
+TEST_F(GridSizing, TheHandleZoneGrowsWithTheScreen)
+{
+    // At 96 dpi the zone around the boundary at 129 runs from 126 to 133; at 192 it is twice
+    // as wide, from 123 to 137 (the geometry itself is the grid's, not scaled here).
+    struct Case {
+        int32_t x;
+        bool at96, at192;
+    } const cases[] = {{122, false, false}, {123, false, true}, {125, false, true}, {126, true, true},
+                       {133, true, true},   {134, false, true}, {137, false, true}, {138, false, false}};
+    for (int ppi : {96, 192}) {
+        SetScreenPixelsPerInch(ppi);
+        for (const Case& c : cases)
+            EXPECT_EQ(HitAt(c.x, 10).state == msColSizing, ppi == 96 ? c.at96 : c.at192) << ppi << " x " << c.x;
+    }
+    SetScreenPixelsPerInch(0);
+}
+
 TEST_F(GridSizing, HandleZones)
 {
     struct Case {
