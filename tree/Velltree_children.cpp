@@ -168,14 +168,17 @@ void TVellTreeNode::AddChildOnBuild(TVellTreeNode* child)
 
 void TVellTreeNode::RemoveChild(TVellTreeNode* child)
 {
+    // The child leaves with its whole subtree: the ancestors lose its shown nodes and its
+    // marks, not the child's alone.
     if (child->IsShown()) {
         DecShownChildren();
-        FShownDescendantCount -= 1;
-        AddToAncestors(&TVellTreeNode::FShownDescendantCount, -1);
+        const int32_t shown = 1 + child->FShownDescendantCount;
+        FShownDescendantCount -= shown;
+        AddToAncestors(&TVellTreeNode::FShownDescendantCount, -shown);
     }
-    if (child->FMarked) {
-        FMarkedCount -= 1;
-        AddToAncestors(&TVellTreeNode::FMarkedCount, -1);
+    if (const int32_t marks = (child->FMarked ? 1 : 0) + child->FMarkedCount; marks != 0) {
+        FMarkedCount -= marks;
+        AddToAncestors(&TVellTreeNode::FMarkedCount, -marks);
     }
     int32_t index;
     if (FChildrenById.Find(*child, index)) FChildrenById.Delete(index);

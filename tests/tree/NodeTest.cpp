@@ -109,6 +109,27 @@ TEST_F(SmallTree, HidingAShownNodeUnmarksItsShownSubtreeAndAdjustsCountsStepwise
     EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 1, 2, 4, 5, 3, 6}));
 }
 
+TEST_F(SmallTree, RemovingANodeTakesItsSubtreesMarksAndShownNodesFromTheAncestors)
+{
+    // 2 and its children 4 and 5 marked; 2 goes, 4 and 5 are detached with it.
+    N(2)->MarkSubtree();
+    N(3)->SetMarked(true);
+    ASSERT_EQ(N(1)->MarkedCount(), 4);
+    ASSERT_EQ(N(RootItemId)->MarkedCount(), 4);
+    ASSERT_EQ(N(RootItemId)->ShownDescendantCount(), 6);
+    manager.DeleteItem(2);
+    EXPECT_EQ(N(1)->MarkedCount(), 1);
+    EXPECT_EQ(N(RootItemId)->MarkedCount(), 1);
+    EXPECT_FALSE(N(1)->PartlyMarked());
+    EXPECT_EQ(N(1)->ShownDescendantCount(), 1);
+    EXPECT_EQ(N(RootItemId)->ShownDescendantCount(), 3);
+    EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 1, 3, 6}));
+    // Unmarking what is left clears every count up to the root.
+    N(3)->SetMarked(false);
+    EXPECT_EQ(N(RootItemId)->MarkedCount(), 0);
+    EXPECT_FALSE(tree->AnyMarked());
+}
+
 TEST_F(SmallTree, PartlyMarkedComparesShownDescendantsWithMarks)
 {
     // Node 1 has 4 shown descendants.
