@@ -114,12 +114,20 @@ bool TFixSelCustomGrid::CloseInplaceEditor(bool Confirmed)
 {
     bool valid = true;
     if (FInplaceEditor == nullptr) return true;
+    // Asked again while the editor's stop runs (its error box takes the focus away): the stop
+    // under way decides, the editor stays as it is meanwhile.
+    if (FEditorStopBusy) return false;
     const auto settle = [&] {
         if (valid) {
             FEditorCell = {-1, -1};
             FInplaceEditor->Conceal();
         } else {
+            // The refused value stays in view and keeps the focus, also when its cell had been
+            // scrolled away (the editor was hidden then, and a hidden editor takes no focus).
+            MakeCellVisible(FEditorCell);
+            FInplaceEditor->Relocate(CellBounds(FEditorCell.Col, FEditorCell.Row));
             FInplaceEditor->SetFocus();
+            if (!FInplaceEditor->IsOwnWindow(GetFocus()) && CanFocus()) SetFocus();
             MoveCurrentCell(FEditorCell.Col, FEditorCell.Row, true, true);
         }
     };

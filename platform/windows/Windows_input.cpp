@@ -394,7 +394,12 @@ HWND SetFocus(HWND wnd)
     } else if (!old) {
         return nullptr;
     }
-    if (old && Find(old)) SendMessage(old, WM_KILLFOCUS, AsParam(wnd));
+    if (old && Find(old)) {
+        SendMessage(old, WM_KILLFOCUS, AsParam(wnd));
+        // The window that was losing the focus gave it elsewhere instead (an editor that
+        // refuses its value takes it back): that later change stands.
+        if (s.Focus != old) return old;
+    }
     if (wnd && !Find(wnd)) wnd = nullptr;
     s.Focus = wnd;
     if (wnd) SendMessage(wnd, WM_SETFOCUS, AsParam(Find(old) ? old : nullptr));

@@ -120,4 +120,40 @@ TEST_F(DemoRefusedValue, APressedButtonIsDrawnRaisedAgainAfterTheBox)
     EXPECT_EQ(Driver.Pixel(Form->Button4->Handle(), 0, 0), ColorToRGB(clBtnHighlight));
     EXPECT_NE(Driver.Pixel(Form->Button4->Handle(), 1, 1), ColorToRGB(clBtnShadow));
 }
+TEST_F(DemoRefusedValue, KeysThatLeaveTheCellShowTheErrorOnceAndKeepTheEditor)
+{
+    for (uint16_t key : {uint16_t(VK_NEXT), uint16_t(VK_PRIOR), uint16_t(VK_TAB)}) {
+        SCOPED_TRACE(key);
+        TypeRefusedValueAt(6);
+        const TState before = State();
+        ErrorBoxes.clear();
+        Driver.KeyPress(key);
+        EXPECT_EQ(ErrorBoxes, std::vector<std::string>{"'x' is not a valid integer value"});
+        EXPECT_TRUE(State() == before);
+        EXPECT_TRUE(Shown());
+        EXPECT_TRUE(EditorHasFocus());
+        EXPECT_EQ(Ed()->Text(), "x");
+        Driver.KeyPress(VK_ESCAPE);
+        ASSERT_FALSE(Shown());
+    }
+}
+
+TEST_F(DemoRefusedValue, ARefusedValueScrolledOutOfViewComesBackAndHoldsTheFocus)
+{
+    TypeRefusedValueAt(6);
+    const TState before = State();
+    // The wheel scrolls the grid under the pointer, and the editor's row out of view with it.
+    for (int i = 0; i < 4; ++i) Driver.Wheel(GridPoint(200, 150), -3 * 120);
+    ASSERT_FALSE(Shown());
+    ASSERT_GT(Grid->FirstScrollRow(), Form->Tree->VisibleIndex(Node(6)) + Grid->FixedRows());
+    Press(Form->Button4);
+    ASSERT_EQ(ErrorBoxes.size(), 1u);
+    EXPECT_EQ(Form->TreeManager->ItemCount(), before.Items);
+    EXPECT_EQ(Grid->RowCount(), before.Rows);
+    EXPECT_TRUE(Shown());
+    EXPECT_TRUE(EditorHasFocus());
+    EXPECT_EQ(Ed()->Text(), "x");
+    EXPECT_FALSE(Form->Button4->Down());
+    EXPECT_EQ(GetCapture(), nullptr);
+}
 }  // namespace
