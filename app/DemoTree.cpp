@@ -32,7 +32,7 @@ int32_t CompareAttrOf(const TDemoTreeItem& a, const TDemoTreeItem& b, int32_t at
 {
     switch (attr) {
     case 0: return AnsiCompareText(a.StringAttr, b.StringAttr);
-    case 1: return CompareInt(a.NumericAttr, b.NumericAttr);
+    case 1: return a.NumericAttr < b.NumericAttr ? -1 : (b.NumericAttr < a.NumericAttr ? 1 : 0);  // 64-bit sums
     case 2: return CompareInt(a.LogicalAttr, b.LogicalAttr);  // "No" before "Yes"
     case 3: return a.DateAttr < b.DateAttr ? -1 : (b.DateAttr < a.DateAttr ? 1 : 0);
     case 4: return CompareInt(int32_t(a.ColourAttr), int32_t(b.ColourAttr));

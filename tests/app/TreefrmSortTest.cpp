@@ -164,3 +164,23 @@ TEST(DemoTreeSort, AnAttributeOutsideTheRangeIsRefused)
     }
     EXPECT_EQ(tree.SortAttr(), TDemoTree::kNoSort);
 }
+
+namespace {
+
+// Folder sums pass the 32-bit range: the Numeric order compares them whole.
+TEST_F(DemoSort, NumericSumsBeyondThirtyTwoBitsSortInTheirOrder)
+{
+    auto item = [&](int32_t id) -> TDemoTreeItem& { return dynamic_cast<TDemoTreeItem&>(*Node(id)->Item()); };
+    // Below item 1: item 2 sums 2 * 2147483647 (-2 when cut to 32 bits), item 123 sums -1,
+    // item 244 sums 0.
+    for (int32_t id : {6, 7}) item(id).NumericAttr = 2147483647;
+    item(127).NumericAttr = -1;
+    Form->Tree->RecalcAll();
+    ASSERT_EQ(item(2).NumericAttr, 2 * int64_t(2147483647));
+    ClickHeader(1);
+    EXPECT_EQ(ChildIds(1), (std::vector<int32_t>{123, 244, 2}));
+    ClickHeader(1);
+    EXPECT_EQ(ChildIds(1), (std::vector<int32_t>{2, 244, 123}));
+}
+
+}  // namespace
