@@ -55,3 +55,67 @@ TEST_F(DemoLooks, StartScrolledOldStyleAndConcealed)
 }
 
 }  // namespace
+
+namespace {
+
+// The grid's pixels as they are, and as a repaint of the whole grid draws them.
+class DemoRepaints : public DemoForm {
+protected:
+    std::vector<uint32_t> GridPixels()
+    {
+        int32_t w = 0, h = 0;
+        return Driver.ReadPixels(Grid->Handle(), w, h);
+    }
+    // Where the shown pixels differ from a full repaint: the first differing point.
+    ::testing::AssertionResult LikeAFullRepaint()
+    {
+        int32_t w = 0, h = 0;
+        const std::vector<uint32_t> shown = Driver.ReadPixels(Grid->Handle(), w, h);
+        Grid->Invalidate();
+        Driver.RunUntilIdle();
+        const std::vector<uint32_t> full = GridPixels();
+        for (size_t i = 0; i < shown.size() && i < full.size(); ++i)
+            if (shown[i] != full[i])
+                return ::testing::AssertionFailure()
+                       << "stale pixel at " << int32_t(i) % w << ", " << int32_t(i) / w << " (row "
+                       << Grid->CellAtPoint(int32_t(i) % w, int32_t(i) / w).Row << ")";
+        return ::testing::AssertionSuccess();
+    }
+    TPoint NamePoint(int32_t id)
+    {
+        const TRect r = Grid->CellBounds(1, Form->Tree->VisibleIndex(Node(id)) + Grid->FixedRows());
+        return GridPoint(r.Right - 20, (r.Top + r.Bottom) / 2);
+    }
+    TPoint MarkingPoint(int32_t id)
+    {
+        const TRect r = Grid->CellBounds(0, Form->Tree->VisibleIndex(Node(id)) + Grid->FixedRows());
+        return GridPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+};
+
+// The drag unmarks items 1 to 8: item 5 loses its last marked child on the way, and its glyph
+// must show that without a repaint of the whole grid. The pointer goes down the marking
+// column, or strays over the names, with the auto-scroll timer running in between.
+TEST_F(DemoRepaints, AMarkingDragOverAFullyMarkedTreeRedrawsTheFoldersItChanged)
+{
+    for (bool overNames : {false, true}) {
+        SCOPED_TRACE(overNames ? "over the names" : "down the marking column");
+        SelectRowOf(RootItemId);
+        Click(Form->Button1);  // Mark Subtree on the root: everything below it marked
+        ASSERT_TRUE(LikeAFullRepaint());
+        const auto at = [&](int32_t id) { return overNames && id != 1 ? NamePoint(id) : MarkingPoint(id); };
+        Driver.MouseMove(at(1));
+        Driver.MouseDown(at(1));
+        for (int32_t id : {2, 3, 4, 5, 6, 7, 8}) {
+            Driver.MouseMove(at(id));
+            Driver.Advance(120);
+        }
+        Driver.MouseUp(at(8));
+        ASSERT_FALSE(Node(5)->Marked());
+        ASSERT_FALSE(Node(5)->HasMarked());
+        ASSERT_TRUE(Node(9)->Marked());
+        EXPECT_TRUE(LikeAFullRepaint());
+    }
+}
+
+}  // namespace
