@@ -121,8 +121,15 @@ HWND MouseTarget(TPoint screen, LRESULT& hit, uint32_t mouseMsg)
 {
     TState& s = State();
     if (s.Capture) {
-        hit = HTCLIENT;
-        return s.Capture;
+        // A window that a modal loop (or anyone) disabled takes no input, not even through a
+        // capture it still holds: the capture goes, and the point decides.
+        bool disabled = false;
+        for (TWindowRecord* r = Find(s.Capture); r != nullptr; r = r->Parent) disabled = disabled || (r->Style & WS_DISABLED);
+        if (!disabled) {
+            hit = HTCLIENT;
+            return s.Capture;
+        }
+        ReleaseCapture();
     }
     HWND wnd = HitWindow(screen, hit);
     s.Hover = wnd;

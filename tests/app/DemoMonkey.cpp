@@ -349,7 +349,10 @@ void TDemoMonkey::AnswerModal(HWND modal)
     if (FFailure.empty()) {
         TWinControl* focus = TWinControl::FindControl(GetFocus());
         FFailure = "a modal window that Escape does not close: \"" + GetWindowText(modal) + "\" (the focus in " +
-                   (focus != nullptr ? focus->Name() + " " + focus->ClassName() : std::string("no control")) + ")";
+                   (focus != nullptr ? focus->Name() + " " + focus->ClassName() : std::string("no control")) +
+                   ", focus window " + std::to_string(uintptr_t(GetFocus())) + ", active " +
+                   std::to_string(uintptr_t(GetActiveWindow())) + ", modal " + std::to_string(uintptr_t(modal)) +
+                   ", depth " + std::to_string(FModalDepth) + ", enabled " + std::to_string(IsWindowEnabled(modal)) + ")";
     }
     if (form != nullptr) form->SetModalResult(mrCancel);
 }

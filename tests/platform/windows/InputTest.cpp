@@ -188,6 +188,25 @@ TEST_F(WindowTest, WheelGoesToTheWindowUnderThePointerAndUnhandledToItsParent)
     ReleaseCapture();
 }
 
+TEST_F(WindowTest, ACaptureHeldInADisabledWindowTakesNoInput)
+{
+    // A modal box is up over a window whose child took the capture meanwhile (a press that
+    // the box's opening interrupted goes on afterwards): the box's click is the box's, and
+    // the window below stays inactive.
+    HWND main = Make(nullptr, Bounds(0, 0, 300, 300));
+    HWND child = Make(main, Bounds(10, 10, 100, 100));
+    HWND box = Make(nullptr, Bounds(100, 100, 120, 80));
+    SetActiveWindow(box);
+    EnableWindow(main, false);
+    SetCapture(child);
+    Log.clear();
+    Driver.Click({150, 150});
+    EXPECT_EQ(Count(child, WM_LBUTTONDOWN), 0);
+    EXPECT_EQ(Count(box, WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(GetActiveWindow(), box);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(WindowTest, DisabledWindowsTakeNoMouseInput)
 {
     HWND top = Make(nullptr, Bounds(0, 0, 200, 200));
