@@ -222,6 +222,9 @@ void TFixSelCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift)
         }
     }
 
+    // A key that asks for no move (a modifier alone, a letter) leaves the cell and the view as
+    // they are, even where the limits below would pull a partly shown current cell in.
+    if (N == FCurrent && T.Col == FFirstScrollCol && T.Row == FFirstScrollRow) return;
     const TGridCell M = MaxTopLeft({FColCount - 1, FRowCount - 1}, L);
     int32_t mx = FColCount - 1;
     if (L.Horz.ScrollStart >= L.Horz.Extent - 3) mx = std::min(mx, L.Horz.LastFullCell - 1);

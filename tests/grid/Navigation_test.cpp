@@ -396,3 +396,25 @@ TEST_F(GridEditStart, KeysThatBeginAndEndEditing)
     Driver().KeyPress('B');
     EXPECT_FALSE(Grid->EditingOn());
 }
+
+namespace {
+
+// Where the fixed column fills the whole width, the keys' limits would pull a current cell
+// beyond it back in; a key that asks for no move must not.
+TEST_F(GridNav, KeysThatAskForNoMoveLeaveTheCellWhereTheLimitsWouldNot)
+{
+    Grid->MoveCurrentCell(3, 2, true, true);
+    Run();
+    Grid->SetColWidths(0, Grid->ClientWidth() - 4);
+    Run();
+    ASSERT_EQ(Cur(), (TGridCell{3, 2}));
+    for (uint16_t key : {uint16_t(VK_SHIFT), uint16_t(VK_CONTROL), uint16_t(VK_MENU), uint16_t('Q')}) {
+        Driver().KeyPress(key);
+        EXPECT_EQ(Cur(), (TGridCell{3, 2})) << key;
+    }
+    // A real move still keeps to them.
+    Driver().KeyPress(VK_DOWN);
+    EXPECT_EQ(Cur().Row, 3);
+}
+
+}  // namespace
