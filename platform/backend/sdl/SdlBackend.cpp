@@ -146,6 +146,7 @@ TSdlBackend::TSdlBackend() : F(std::make_unique<TImpl>()) {
         GInstances.fetch_sub(1);
         throw EWindowError("SDL video could not start: " + why);
     }
+    if (std::string(SDL_GetCurrentVideoDriver()) == "x11") detail::IgnoreSendsToGoneWindows();
     F->WakeEvent = SDL_RegisterEvents(1);
     SDL_StartTextInput();
 }

@@ -14,7 +14,31 @@ void* X11()
     return lib;
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+using TErrorHandler = int (*)(Display*, XErrorEvent*);
+TErrorHandler GPreviousHandler = nullptr;
+
+int DropSendsToGoneWindows(Display* display, XErrorEvent* e)
+{
+    constexpr unsigned char SendEventRequest = 25;
+    if (e->error_code == BadWindow && e->request_code == SendEventRequest) return 0;
+    return GPreviousHandler ? GPreviousHandler(display, e) : 0;
+}
+#endif
+
 }  // namespace
+
+void IgnoreSendsToGoneWindows()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using TSetHandler = TErrorHandler (*)(TErrorHandler);
+    if (!X11()) return;
+    auto set = reinterpret_cast<TSetHandler>(SDL_LoadFunction(X11(), "XSetErrorHandler"));
+    if (!set) return;
+    TErrorHandler previous = set(DropSendsToGoneWindows);
+    if (previous != DropSendsToGoneWindows) GPreviousHandler = previous;
+#endif
+}
 
 bool MapWithoutFocus(SDL_Window* window, bool map)
 {

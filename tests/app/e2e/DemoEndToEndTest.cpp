@@ -1,0 +1,546 @@
+// The demo end to end, as a user meets it: its main window on a real X server (Xvfb), real mouse
+// and keyboard events made by the server's test extension, and after each step the pixels the
+// server shows and the demo's model. Each test starts the demo afresh.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Treefrm.h"
+#include "calendar/ExtCal.h"
+#include "calendar/MoreCal.h"
+#include "calendar/Ssetdate.h"
+#include "colour/SetColor.h"
+#include "colour/Tclrgrd.h"
+#include "editors/CellEdit.h"
+#include "grid/CellInplaceEdit.h"
+#include "platform/backend/Platform.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/controls/Forms.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/widgets/Menus.h"
+#include "platform/widgets/ScrollBar.h"
+#include "platform/widgets/Spin.h"
+#include "platform/widgets/StdCtrls.h"
+#include "tests/app/e2e/XInput.h"
+#include "tree/Velltree.h"
+
+namespace {
+
+constexpr int32_t kTreeCol = 1, kStringCol = 2, kNumericCol = 3, kLogicalCol = 4, kDateCol = 5, kColourCol = 6;
+
+class DemoEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') GTEST_SKIP() << "needs an X server (runs in demo_end_to_end)";
+        auto sdl = std::make_unique<TSdlBackend>();
+        Sdl = sdl.get();
+        Platform = std::make_unique<TPlatform>(std::move(sdl), TBackendKind::Sdl);
+        X = std::make_unique<TXInput>();
+        ItemCounter = 0;
+        TApplication::SetErrorDisplay(nullptr);
+        App = std::make_unique<TApplication>(nullptr);
+        App->SetTitle("TTreeDrawGrid Demo");
+        App->CreateForm(Form);
+        Grid = Form->TreeDrawGrid1;
+        SetModalStartHook([this](HWND modal) { Unexpected(modal); });
+        Form->Show();
+        ASSERT_TRUE(WaitFor([&] { return Sdl->PresentCount() > 0; })) << "the main window was never presented";
+        Settle();
+    }
+    void TearDown() override
+    {
+        SetModalStartHook(nullptr);
+        App.reset();
+        Platform.reset();
+    }
+
+    // Runs the loop and the display's events for a while of real time.
+    void Pump(int ms)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        do {
+            Sdl->WaitEvents(5);
+            if (Application != nullptr) Application->ProcessMessages();
+        } while (std::chrono::steady_clock::now() < until);
+    }
+    // Until cond holds (true) or two seconds have passed (false).
+    bool WaitFor(const std::function<bool()>& cond)
+    {
+        for (int i = 0; i < 200; ++i) {
+            if (cond()) return true;
+            Pump(10);
+        }
+        return cond();
+    }
+    // What a user's input needs to arrive and be answered.
+    void Settle() { Pump(120); }
+
+    void Click(TPoint p, int button = 1)
+    {
+        X->Click(p.X, p.Y, button);
+        Settle();
+    }
+    // A click that does not pair with the one before into a double click.
+    void SingleClick(TPoint p, int button = 1)
+    {
+        Pump(GetDoubleClickTime() + 20);
+        Click(p, button);
+    }
+    void Key(const std::string& chord)
+    {
+        X->Press(chord);
+        Settle();
+    }
+    void Type(const std::string& text)
+    {
+        X->Type(text);
+        Settle();
+    }
+    void Drag(TPoint from, TPoint to)
+    {
+        X->MoveTo(from.X, from.Y);
+        X->Button(1, true);
+        Settle();
+        X->MoveTo((from.X + to.X) / 2, (from.Y + to.Y) / 2);
+        Settle();
+        X->MoveTo(to.X, to.Y);
+        Settle();
+        X->Button(1, false);
+        Settle();
+    }
+
+    static TPoint Centre(const TControl* c)
+    {
+        const TRect b = c->BoundsRect();
+        return c->Parent()->ClientToScreen(TPoint{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
+    }
+    TButton* ButtonCaptioned(const std::string& caption) const
+    {
+        for (TButton* b : {Form->Button1, Form->Button2, Form->Button3, Form->Button4, Form->Button5, Form->Button6,
+                           Form->Button7, Form->Button8})
+            if (b->Caption() == caption) return b;
+        ADD_FAILURE() << "no button " << caption;
+        return Form->Button1;
+    }
+    static TPoint At(const TControl* c, int32_t x, int32_t y) { return c->ClientToScreen(TPoint{x, y}); }
+    TPoint CellCentre(int32_t col, int32_t row) const
+    {
+        const TRect r = Grid->CellBounds(col, row);
+        return Grid->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    }
+    // The new-style sign of a node's row, left of its glyph.
+    TPoint SignPoint(int32_t row) const
+    {
+        const TRect r = Grid->CellBounds(kTreeCol, row);
+        const int32_t x = r.Left - Grid->FixSelScrollPos(0) + Grid->NodeAtRow(row)->NodeLevel() * Grid->LevelStep() - 2;
+        return Grid->ClientToScreen(TPoint{x, (r.Top + r.Bottom) / 2});
+    }
+    int32_t FirstLeafRow() const
+    {
+        for (int32_t r = 1; r < Grid->RowCount(); ++r)
+            if (!Grid->NodeAtRow(r)->HasChildren()) return r;
+        return -1;
+    }
+    TDemoTreeItem& ItemAt(int32_t row) const { return *dynamic_cast<TDemoTreeItem*>(Grid->NodeAtRow(row)->Item()); }
+    TCellInplaceEdit* Ed() const { return Grid->InplaceEditor(); }
+    bool EditorShown() const { return Ed() != nullptr && IsWindowVisible(Ed()->Handle()); }
+    // Makes a cell current by a click and opens its editor with F2.
+    // (The keys reach columns scrolled out of view.)
+    // (In the tree column the arrows open and close nodes: the walk starts right of it.)
+    bool CellInView(int32_t col, int32_t row) const
+    {
+        const TRect r = Grid->CellBounds(col, row), tree = Grid->CellBounds(kTreeCol, row);
+        return col == kTreeCol || (r.Left >= tree.Right && r.Right <= Grid->ClientWidth() && r.Right > r.Left);
+    }
+    void Edit(int32_t col, int32_t row)
+    {
+        if (CellInView(col, row)) {
+            SingleClick(CellCentre(col, row));
+        } else {
+            SingleClick(CellCentre(kStringCol, row));
+            for (int32_t c = kStringCol; c < col; ++c) Key("Right");
+        }
+        ASSERT_EQ(Grid->Col(), col);
+        ASSERT_EQ(Grid->Row(), row);
+        Key("F2");
+        ASSERT_TRUE(EditorShown());
+    }
+
+    // Pixels of a top-level window where the server shows something else than its framebuffer,
+    // leaving out the rectangles of the windows named above it.
+    int64_t ScreenDiffers(HWND top, std::vector<HWND> above = {})
+    {
+        std::vector<uint32_t> shown;
+        int32_t w = 0, h = 0;
+        std::string why;
+        if (!Sdl->ReadScreenPixels(top, shown, w, h, &why)) {
+            ADD_FAILURE() << "no pixels from the server: " << why;
+            return -1;
+        }
+        const TFramebuffer* fb = GetFramebuffer(top);
+        if (fb == nullptr || fb->Width != w || fb->Height != h) {
+            ADD_FAILURE() << "the server's window is not the framebuffer's size";
+            return -1;
+        }
+        const TRect me = GetWindowRect(top);
+        int64_t differ = 0;
+        std::vector<uint32_t> diff(shown.size(), 0);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const TPoint s{me.Left + x, me.Top + y};
+                bool hidden = false;
+                for (HWND a : above) hidden |= IsWindowVisible(a) && PtInRect(GetWindowRect(a), s);
+                if (!hidden && shown[size_t(y) * size_t(w) + size_t(x)] != fb->Pixel(x, y)) {
+                    ++differ;
+                    diff[size_t(y) * size_t(w) + size_t(x)] = 0xFF0000;
+                }
+            }
+        if (differ != 0 && std::getenv("TDG_E2E_DIFF") != nullptr) {
+            SavePixelsToPNG(std::string(std::getenv("TDG_E2E_DIFF")) + "-shown.png", shown.data(), w, h, w);
+            SavePixelsToPNG(std::string(std::getenv("TDG_E2E_DIFF")) + "-diff.png", diff.data(), w, h, w);
+        }
+        return differ;
+    }
+    // Dark pixels (text, lines) the server shows in a screen rectangle of a top-level window.
+    int64_t DarkOnScreen(HWND top, const TRect& screen)
+    {
+        std::vector<uint32_t> shown;
+        int32_t w = 0, h = 0;
+        if (!Sdl->ReadScreenPixels(top, shown, w, h)) return -1;
+        const TRect me = GetWindowRect(top);
+        int64_t dark = 0;
+        for (int32_t y = screen.Top; y < screen.Bottom; ++y)
+            for (int32_t x = screen.Left; x < screen.Right; ++x) {
+                const int32_t lx = x - me.Left, ly = y - me.Top;
+                if (lx < 0 || ly < 0 || lx >= w || ly >= h) continue;
+                const uint32_t p = shown[size_t(ly) * size_t(w) + size_t(lx)];
+                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200) ++dark;
+            }
+        return dark;
+    }
+    // A box nobody expected fails the test and is closed, so that the run goes on.
+    void Unexpected(HWND modal)
+    {
+        auto* form = dynamic_cast<TCustomForm*>(TWinControl::FindControl(modal));
+        auto* message = form != nullptr ? dynamic_cast<TControl*>(form->FindComponent("Message")) : nullptr;
+        ADD_FAILURE() << "unexpected modal window: " << (message != nullptr ? message->Caption() : "(no message)");
+        Close(modal);
+    }
+    void Close(HWND modal)
+    {
+        Key("Escape");
+        if (IsWindow(modal) && IsWindowVisible(modal)) PostMessage(modal, WM_CLOSE);
+    }
+    // Runs act inside the next modal loop (a dialog, a menu) once it shows on the screen.
+    void WhenModal(std::function<void(HWND)> act)
+    {
+        SetModalStartHook([this, act](HWND modal) {
+            SetModalStartHook([this](HWND m) { Unexpected(m); });
+            WaitFor([&] { return ScreenDiffers(modal) == 0; });
+            act(modal);
+            // A dialog goes once its loop sees its result; a menu closes at once.
+            auto* form = dynamic_cast<TCustomForm*>(TWinControl::FindControl(modal));
+            if (IsWindow(modal) && (form != nullptr ? form->ModalResult() == 0 : IsWindowVisible(modal))) {
+                ADD_FAILURE() << "the modal window stayed open";
+                Close(modal);
+            }
+        });
+    }
+
+    TSdlBackend* Sdl = nullptr;
+    std::unique_ptr<TPlatform> Platform;
+    std::unique_ptr<TXInput> X;
+    std::unique_ptr<TApplication> App;
+    TForm1* Form = nullptr;
+    TTreeDrawGrid* Grid = nullptr;
+};
+
+}  // namespace
+
+// The very first click into the freshly shown window counts: a click on a sign closes its node,
+// and the server shows the grid with the node closed.
+TEST_F(DemoEndToEnd, TheFirstClickIntoTheFreshWindowClosesANodeOnItsSign)
+{
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+    const int32_t row = 2;
+    TVellTreeNode* node = Grid->NodeAtRow(row);
+    ASSERT_TRUE(node->HasChildren());
+    ASSERT_TRUE(node->Opened());
+    const int32_t rows = Grid->RowCount();
+    Click(SignPoint(row));
+    EXPECT_FALSE(node->Opened());
+    const int32_t closed = Grid->RowCount();
+    EXPECT_LT(closed, rows);
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+    SingleClick(SignPoint(row));
+    EXPECT_TRUE(node->Opened());
+    EXPECT_GT(Grid->RowCount(), closed);
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+}
+
+TEST_F(DemoEndToEnd, ANameAndAStringAreTypedIn)
+{
+    const int32_t row = FirstLeafRow();
+    ASSERT_GT(row, 0);
+    Edit(kTreeCol, row);
+    Key("Control_L+a");
+    Type("Renamed");
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+    Key("Return");
+    EXPECT_FALSE(EditorShown());
+    EXPECT_EQ(ItemAt(row).Name, "Renamed");
+    Edit(kStringCol, row);
+    Key("Control_L+a");
+    Type("Some text");
+    Key("Return");
+    EXPECT_EQ(ItemAt(row).StringAttr, "Some text");
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+    EXPECT_GT(DarkOnScreen(Form->Handle(), TRect{CellCentre(kStringCol, row).X - 30, CellCentre(kStringCol, row).Y - 6,
+                                                CellCentre(kStringCol, row).X + 30, CellCentre(kStringCol, row).Y + 6}),
+              20);
+}
+
+TEST_F(DemoEndToEnd, ANumericIsSpunWithItsButtons)
+{
+    const int32_t row = FirstLeafRow();
+    const int32_t old = ItemAt(row).NumericAttr;
+    Edit(kNumericCol, row);
+    TControl* spin = Ed()->ButtonEdit()->SpinControl();
+    ASSERT_NE(spin, nullptr);
+    SingleClick(At(spin, spin->Width() / 2, spin->Height() / 4));
+    SingleClick(At(spin, spin->Width() / 2, spin->Height() / 4));
+    SingleClick(At(spin, spin->Width() / 2, spin->Height() * 3 / 4));
+    EXPECT_EQ(Ed()->Text(), std::to_string(old + 1));
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+    Key("Return");
+    EXPECT_EQ(ItemAt(row).NumericAttr, old + 1);
+}
+
+TEST_F(DemoEndToEnd, ALogicalIsChosenFromItsListByMouseAndByAltDown)
+{
+    const int32_t row = FirstLeafRow();
+    ItemAt(row).LogicalAttr = true;
+    Edit(kLogicalCol, row);
+    TCellComboBox* combo = Ed()->ComboBox();
+    ASSERT_NE(combo, nullptr);
+    // The button drops the list: a popup on the screen with its two rows.
+    SingleClick(At(combo, combo->Width() - 6, combo->Height() / 2));
+    ASSERT_TRUE(combo->DroppedDown());
+    HWND list = combo->ListWindow();
+    EXPECT_TRUE(WaitFor([&] { return ScreenDiffers(list) == 0; }));
+    EXPECT_GT(DarkOnScreen(list, GetWindowRect(list)), 20);
+    EXPECT_EQ(ScreenDiffers(Form->Handle(), {list}), 0);
+    const TRect no = combo->ListItemRect(1);
+    SingleClick(ClientToScreen(list, TPoint{(no.Left + no.Right) / 2, (no.Top + no.Bottom) / 2}));
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(Ed()->Text(), "No");
+    Key("Return");
+    EXPECT_FALSE(ItemAt(row).LogicalAttr);
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);  // nothing left where the list was
+
+    Edit(kLogicalCol, row);
+    Key("Alt_L+Down");
+    ASSERT_TRUE(Ed()->ComboBox()->DroppedDown());
+    Key("Up");
+    Key("Return");
+    EXPECT_FALSE(Ed()->ComboBox()->DroppedDown());
+    Key("Return");
+    EXPECT_TRUE(ItemAt(row).LogicalAttr);
+}
+
+TEST_F(DemoEndToEnd, ADateAndAColourAreChosenInTheirDialogs)
+{
+    const int32_t row = FirstLeafRow();
+    Edit(kDateCol, row);
+    TDateTime picked = 0;
+    bool dateShown = false;
+    WhenModal([&](HWND wnd) {
+        auto* dlg = dynamic_cast<TSimpleSetDateDlg*>(TWinControl::FindControl(wnd));
+        ASSERT_NE(dlg, nullptr);
+        dateShown = ScreenDiffers(wnd) == 0 && DarkOnScreen(wnd, GetWindowRect(wnd)) > 200;
+        TMoreCalendar* days = dlg->SetDateExtCalendar->DayGrid();
+        const TRect cell = days->CellBounds(3, 3);
+        SingleClick(days->ClientToScreen(TPoint{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2}));
+        picked = dlg->SetDateExtCalendar->SelectedDate();
+        SingleClick(Centre(dlg->OKBtn));
+    });
+    TControl* button = Ed()->ButtonEdit()->ButtonGlyphButton();
+    SingleClick(At(button, button->Width() / 2, button->Height() / 2));
+    EXPECT_TRUE(dateShown);
+    ASSERT_NE(picked, 0);
+    Key("Return");
+    EXPECT_EQ(ItemAt(row).DateAttr, picked);
+
+    Edit(kColourCol, row);
+    bool colourShown = false;
+    TColor chosen = clNone;
+    WhenModal([&](HWND wnd) {
+        auto* dlg = dynamic_cast<TSimpleSetColorDlg*>(TWinControl::FindControl(wnd));
+        ASSERT_NE(dlg, nullptr);
+        colourShown = ScreenDiffers(wnd) == 0;
+        const TRect cell = dlg->TextFBColorGrid1->CellRect(9);
+        SingleClick(dlg->TextFBColorGrid1->ClientToScreen(TPoint{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2}));
+        chosen = dlg->TextFBColorGrid1->ForegroundRGB();
+        SingleClick(Centre(dlg->OKBtn));
+    });
+    button = Ed()->ButtonEdit()->ButtonGlyphButton();
+    SingleClick(At(button, button->Width() / 2, button->Height() / 2));
+    EXPECT_TRUE(colourShown);
+    Key("Return");
+    EXPECT_EQ(ItemAt(row).ColourAttr, chosen);
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+}
+
+TEST_F(DemoEndToEnd, TheEditorsContextMenuDeletesTheText)
+{
+    const int32_t row = FirstLeafRow();
+    Edit(kStringCol, row);
+    Key("Control_L+a");
+    bool menuShown = false;
+    WhenModal([&](HWND wnd) {
+        TPopupMenu* menu = TPopupMenu::ActiveMenu();
+        ASSERT_NE(menu, nullptr);
+        menuShown = ScreenDiffers(wnd) == 0 && DarkOnScreen(wnd, GetWindowRect(wnd)) > 50;
+        for (int32_t i = 0; i < menu->Items()->Count(); ++i)
+            if (menu->Items()->Items(i)->Caption() == "&Delete") {
+                const TRect r = menu->ItemRect(i);
+                Click(ClientToScreen(wnd, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+            }
+    });
+    SingleClick(At(Ed(), 10, Ed()->Height() / 2), 3);
+    EXPECT_TRUE(menuShown);
+    EXPECT_EQ(Ed()->Text(), "");
+    Key("Return");
+    EXPECT_EQ(ItemAt(row).StringAttr, "");
+}
+
+// A refused value keeps the editor and its text; the button pressed meanwhile does nothing.
+TEST_F(DemoEndToEnd, ARefusedValueStopsTheButtonPressedMeanwhile)
+{
+    const int32_t row = FirstLeafRow();
+    const int32_t rows = Grid->RowCount();
+    const int32_t old = ItemAt(row).NumericAttr;
+    Edit(kNumericCol, row);
+    Key("Control_L+a");
+    Type("x");
+    int boxes = 0;
+    WhenModal([&](HWND) {
+        ++boxes;
+        Key("Return");
+    });
+    SingleClick(Centre(ButtonCaptioned("Remove Subtree")));
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(Grid->RowCount(), rows);
+    EXPECT_TRUE(EditorShown());
+    EXPECT_EQ(Ed()->Text(), "x");
+    EXPECT_EQ(ItemAt(row).NumericAttr, old);
+    Key("Escape");
+    EXPECT_FALSE(EditorShown());
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+}
+
+TEST_F(DemoEndToEnd, EveryButtonCheckBoxTheMarginBarAndBothSpinEditsWork)
+{
+    const int32_t row = FirstLeafRow();
+    TVellTreeNode* leaf = Grid->NodeAtRow(row);
+    const int32_t id = leaf->Item()->GetId();
+    auto select = [&] {
+        int32_t at = 1;
+        while (at < Grid->RowCount() && Grid->ItemIdAtRow(at) != id) ++at;
+        SingleClick(CellCentre(kStringCol, at));
+        ASSERT_EQ(Grid->ItemIdAtRow(Grid->Row()), id);
+    };
+    select();
+    SingleClick(Centre(ButtonCaptioned("Hide Item")));
+    EXPECT_TRUE(Form->Tree->FindNode(id)->Hidden());
+    SingleClick(Centre(ButtonCaptioned("Unhide Item")));
+    EXPECT_FALSE(Form->Tree->FindNode(id)->Hidden());
+    SingleClick(Centre(ButtonCaptioned("Mark Subtree")));
+    EXPECT_TRUE(Form->Tree->FindNode(id)->Marked());
+    SingleClick(Centre(ButtonCaptioned("Unmark Subtree")));
+    EXPECT_FALSE(Form->Tree->FindNode(id)->Marked());
+    const int32_t rows = Grid->RowCount();
+    SingleClick(Centre(ButtonCaptioned("Add Item")));
+    EXPECT_EQ(Grid->RowCount(), rows + 1);
+    SingleClick(Centre(ButtonCaptioned("Remove Subtree")));  // the new item
+    EXPECT_EQ(Grid->RowCount(), rows);
+    select();
+    const int32_t parent = Form->Tree->FindNode(id)->Parent()->Item()->GetId();
+    auto position = [&] {
+        TVellTreeNode* p = Form->Tree->FindNode(parent);
+        for (int32_t i = 0; i < p->ChildCount(); ++i)
+            if (p->ChildAt(i)->Item()->GetId() == id) return i;
+        return -1;
+    };
+    const int32_t at = position();
+    SingleClick(Centre(ButtonCaptioned(at > 0 ? "Move Item Up" : "Move Item Down")));
+    EXPECT_EQ(position(), at > 0 ? at - 1 : at + 1);
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+
+    struct TBox {
+        TCheckBox* Box;
+        std::function<bool()> State;
+    };
+    const TBox boxes[] = {
+        {Form->CheckBox3, [&] { return Grid->ShowTreeSigns(); }},
+        {Form->NewStyleCheckBox, [&] { return Grid->NewStyleSigns(); }},
+        {Form->CheckBox1, [&] { return Grid->ShowTreeLines(); }},
+    };
+    for (const TBox& b : boxes) {
+        const bool was = b.State();
+        SingleClick(Centre(b.Box));
+        EXPECT_EQ(b.State(), !was) << b.Box->Caption();
+        SingleClick(Centre(b.Box));
+        EXPECT_EQ(b.State(), was) << b.Box->Caption();
+    }
+    for (TCheckBox* b : {Form->CheckBox2, Form->CheckBox4}) {
+        const bool was = b->Checked();
+        SingleClick(Centre(b));
+        EXPECT_EQ(b->Checked(), !was) << b->Caption();
+    }
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+
+    const int32_t margin = Grid->TreeLevelMargin();
+    TScrollBar* bar = Form->ScrollBar1;
+    SingleClick(At(bar, bar->Width() - 5, bar->Height() / 2));  // its right arrow
+    EXPECT_GT(Grid->TreeLevelMargin(), margin);
+
+    for (TSpinEdit* spin : {Form->FixedSpinEdit, Form->FixSelSpinEdit}) {
+        const int32_t value = spin->Value();
+        SingleClick(At(spin, spin->Width() - 6, 4));  // the up button
+        EXPECT_EQ(spin->Value(), value + 1) << spin->Name();
+    }
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+}
+
+TEST_F(DemoEndToEnd, AColumnIsSizedAndMovedByItsHeader)
+{
+    const int32_t width = Grid->ColWidths(kStringCol);
+    const TRect header = Grid->CellBounds(kStringCol, 0);
+    const TPoint border = Grid->ClientToScreen(TPoint{header.Right - 1, (header.Top + header.Bottom) / 2});
+    Drag(border, TPoint{border.X + 30, border.Y});
+    EXPECT_EQ(Grid->ColWidths(kStringCol), width + 30);
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+
+    const std::string caption = Form->CellText(nullptr, kStringCol, 0);
+    const TPoint from = CellCentre(kStringCol, 0);
+    const TPoint to = CellCentre(kNumericCol + 1, 0);
+    Drag(from, TPoint{to.X + 10, to.Y});
+    EXPECT_NE(Form->CellText(nullptr, kStringCol, 0), caption);
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+}
+
+TEST_F(DemoEndToEnd, ClosingTheWindowEndsTheProgram)
+{
+    const unsigned long window = X->FindWindow("TTreeDrawGrid Demo");
+    ASSERT_NE(window, 0u);
+    X->RequestClose(window);
+    EXPECT_TRUE(WaitFor([&] { return Application->Terminated() || Application->MainForm() == nullptr; }));
+}

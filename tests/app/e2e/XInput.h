@@ -1,0 +1,34 @@
+#pragma once
+// Real input for the end-to-end tests: the X server's test extension makes mouse and keyboard
+// events exactly as a user's devices do, so they travel the whole way (server -> SDL -> window
+// system). Apart from the tests because the X headers define macros that clash with ours.
+#include <string>
+
+class TXInput {
+public:
+    // Connects to $DISPLAY; raises std::runtime_error without a server or its test extension.
+    TXInput();
+    ~TXInput();
+    TXInput(const TXInput&) = delete;
+    TXInput& operator=(const TXInput&) = delete;
+
+    void MoveTo(int x, int y);
+    // 1 left, 2 middle, 3 right, 4/5 wheel up/down.
+    void Button(int button, bool down);
+    void Click(int x, int y, int button = 1);
+    // A key by its X name ("F2", "Return", "Down", "Alt_L", "a"), pressed or released.
+    void Key(const std::string& name, bool down);
+    // Modifier names joined by '+' before the key: "Alt_L+Down", "Control_L+a".
+    void Press(const std::string& chord);
+    // Letters, digits and a few signs, each as its key (upper case with Shift).
+    void Type(const std::string& text);
+    // A top-level window by its title (0 when there is none).
+    unsigned long FindWindow(const std::string& title);
+    // Sends the window manager's close request to a window (as a title bar's close box does).
+    void RequestClose(unsigned long window);
+    // Waits until the server has handled everything sent.
+    void Sync();
+
+private:
+    void* FDisplay = nullptr;
+};
