@@ -103,3 +103,8 @@ TResolvedFont ResolveFont(const std::string& family, TFontStyles style);
 // Families the lookup must treat as absent: lets a test see the fallback chain without
 // uninstalling packages. Clears the glyph cache so existing fonts resolve again.
 void SetExcludedFontFamilies(std::vector<std::string> families);
+
+// Initialises the font lookup and loads the default face (the one a new TFont names) with its
+// printable ASCII glyphs, so that the first text drawn does not pay for them. The window system
+// calls it when it starts; a missing font is reported by the first text drawn, not here.
+void PrepareDefaultFont();

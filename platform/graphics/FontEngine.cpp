@@ -228,6 +228,15 @@ void SetExcludedFontFamilies(std::vector<std::string> families) {
     ++Generation;
 }
 
+void PrepareDefaultFont() {
+    const TFont font;
+    try {
+        detail::TFaceInstance& face = detail::FaceFor(font.Name(), font.Height(), 0);
+        for (int ch = 0x20; ch < 0x7F; ++ch) face.Glyph(uint8_t(ch));
+    } catch (const EFontError&) {
+    }
+}
+
 namespace detail {
 
 uint32_t FaceGeneration() { return Generation; }

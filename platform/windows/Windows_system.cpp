@@ -224,6 +224,8 @@ void StartWindowSystem(TBackend& backend)
     caps.BitsPerPixel = backend.BitsPerPixel();
     caps.PixelsPerInch = ScreenPixelsPerInch();
     SetScreenDeviceCaps(caps);
+    // Font lookup and the default face once here rather than inside the first paint.
+    PrepareDefaultFont();
 }
 
 void StopWindowSystem()
