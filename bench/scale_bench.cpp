@@ -140,7 +140,7 @@ struct TScaleRun {
     void MakeGrid()
     {
         Form = new TForm(nullptr);
-        Form->SetBounds(0, 0, 2100, 1200);
+        Form->SetClientSize(439, 233);
         Grid = new TTreeDrawGrid(Form);
         Grid->SetParent(Form);
         Grid->SetAttrsCount(5);
@@ -168,6 +168,8 @@ struct TScaleRun {
     void PaintSize(int32_t w, int32_t h, bool firstShow)
     {
         const std::string tag = std::to_string(w) + "x" + std::to_string(h);
+        // The form is the grid's size: the figure is the grid's, as the peers render the view alone.
+        Form->SetClientSize(w, h);
         Grid->SetBounds(0, 0, w, h);
         Grid->ScrollTo(Grid->FirstScrollCol(), 0);
         double first = 0;
