@@ -14,6 +14,7 @@
 // (the saved tree state).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/core/List.h"
 #include "platform/core/Object.h"
 #include "platform/core/TypedStream.h"
+#include "tree/NodeArena.h"
 #include "tree/Sortlist.h"
 
 class TVellTree;
@@ -192,9 +194,9 @@ public:
     TVellTree* Tree() const { return FTree; }
     TVellTreeItem* Item() const { return FItem; }
     TVellTreeNode* Parent() const { return FParent; }
-    const TSortList& ChildrenById() const { return FChildrenById; }
-    const TSortList& ArrangedChildren() const { return FArrangedChildren; }
-    const TSortList& DataChildren() const { return FDataChildren; }
+    const TSortList& ChildrenById() const { return Kids().ById; }
+    const TSortList& ArrangedChildren() const { return Kids().Arranged; }
+    const TSortList& DataChildren() const { return Kids().Data; }
     bool Opened() const { return FOpened; }
     bool Hidden() const { return FHidden; }
     bool Marked() const { return FMarked; }
@@ -207,15 +209,15 @@ public:
     int32_t NodeId() const { return FId; }
 
     // Navigation, in the current order.
-    int32_t ChildCount() const { return FChildrenById.Count(); }
+    int32_t ChildCount() const { return FChildren ? FChildren->ById.Count() : 0; }
     bool HasChildren() const { return ChildCount() > 0; }
     // index must be within 0..ChildCount - 1.
     TVellTreeNode* ChildAt(int32_t index) const { return ChildInOrder(index, CurrentOrderIsArranged()); }
     // The same with the order given; walks read the tree's order once.
     TVellTreeNode* ChildInOrder(int32_t index, bool arranged) const
     {
-        return arranged ? static_cast<TVellTreeNodeName*>(FArrangedChildren.List()[index])->Node
-                        : static_cast<TVellTreeNodeData*>(FDataChildren.List()[index])->Node;
+        return arranged ? static_cast<TVellTreeNodeName*>(FChildren->Arranged.List()[index])->Node
+                        : static_cast<TVellTreeNodeData*>(FChildren->Data.List()[index])->Node;
     }
     int32_t NextVisibleSibling(int32_t index, bool arranged) const;
     bool CurrentOrderIsArranged() const;
@@ -304,6 +306,8 @@ private:
     template <class Step>
     void ForEachAncestor(Step step);
     void AddToAncestors(int32_t TVellTreeNode::*count, int32_t delta);
+    // Marked := value on this node (withSelf) and the shown nodes below it, counts included.
+    void SetMarkedBelow(bool value, bool withSelf);
     // Position of child's key in the arranged or data list, or -1.
     int32_t ArrangedPosOf(const TVellTreeNode* child) const;
     int32_t DataPosOf(const TVellTreeNode* child) const;
@@ -327,9 +331,16 @@ private:
     int32_t FId;
     bool FIsRoot;
     TVellTreeNode* FParent = nullptr;
-    TSortList FChildrenById;      // children, not owned
-    TSortList FArrangedChildren;  // the children's FNameKey, not owned
-    TSortList FDataChildren;      // the children's FDataKey, not owned
+    // The three child lists, made with the first child: most nodes of a big tree are leaves.
+    struct TChildLists {
+        TSortList ById;      // children, not owned
+        TSortList Arranged;  // the children's FNameKey, not owned
+        TSortList Data;      // the children's FDataKey, not owned
+    };
+    TChildLists* FChildren = nullptr;  // in the tree's list arena
+    const TChildLists& Kids() const { return FChildren ? *FChildren : NoChildren(); }
+    TChildLists& OwnKids();
+    static const TChildLists& NoChildren();
     TVellTreeNodeName FNameKey;   // this node in its parent's arranged list
     TVellTreeNodeData FDataKey;   // this node in its parent's data list
     bool FOpened = true;
@@ -459,7 +470,9 @@ private:
     bool FindNodeIndex(int32_t id, int32_t& index) const;
 
     TVellTreeManager* FManager;
-    TSortList FNodes;  // owned, ascending item id
+    detail::TNodeArena<TVellTreeNode> FArena;  // where the nodes live
+    detail::TNodeArena<TVellTreeNode::TChildLists> FListArena;  // their child lists
+    TSortList FNodes;  // made in FArena, ascending item id
     // The item ids of FNodes, index for index: lookups bisect a compact array instead of
     // following a node and an item pointer at every step.
     std::vector<int32_t> FNodeIds;

@@ -23,73 +23,85 @@ TVellTreeNode* DataNode(const TSortList& keys, int32_t i)
 
 // --- key positions ------------------------------------------------------------------------
 
+TVellTreeNode::TChildLists& TVellTreeNode::OwnKids()
+{
+    if (FChildren == nullptr) FChildren = FTree->FListArena.Make();
+    return *FChildren;
+}
+
+const TVellTreeNode::TChildLists& TVellTreeNode::NoChildren()
+{
+    static const TChildLists none;
+    return none;
+}
+
 int32_t TVellTreeNode::ArrangedPosOf(const TVellTreeNode* child) const
 {
     const int32_t hint = child->FArrangedPos;
-    if (hint >= 0 && hint < FArrangedChildren.Count() && ArrangedNode(FArrangedChildren, hint) == child) return hint;
+    if (hint >= 0 && hint < Kids().Arranged.Count() && ArrangedNode(Kids().Arranged, hint) == child) return hint;
     const int32_t id = child->FId;
-    for (int32_t i = 0; i < FArrangedChildren.Count(); ++i)
-        if (ArrangedNode(FArrangedChildren, i)->FId == id) return i;
+    for (int32_t i = 0; i < Kids().Arranged.Count(); ++i)
+        if (ArrangedNode(Kids().Arranged, i)->FId == id) return i;
     return -1;
 }
 
 int32_t TVellTreeNode::DataPosOf(const TVellTreeNode* child) const
 {
     const int32_t hint = child->FDataPos;
-    if (hint >= 0 && hint < FDataChildren.Count() && DataNode(FDataChildren, hint) == child) return hint;
+    if (hint >= 0 && hint < Kids().Data.Count() && DataNode(Kids().Data, hint) == child) return hint;
     const int32_t id = child->FId;
-    for (int32_t i = 0; i < FDataChildren.Count(); ++i)
-        if (DataNode(FDataChildren, i)->FId == id) return i;
+    for (int32_t i = 0; i < Kids().Data.Count(); ++i)
+        if (DataNode(Kids().Data, i)->FId == id) return i;
     return -1;
 }
 
 void TVellTreeNode::RenumberArranged(int32_t from)
 {
-    for (int32_t i = std::max(from, 0); i < FArrangedChildren.Count(); ++i)
-        ArrangedNode(FArrangedChildren, i)->FArrangedPos = i;
+    for (int32_t i = std::max(from, 0); i < Kids().Arranged.Count(); ++i)
+        ArrangedNode(Kids().Arranged, i)->FArrangedPos = i;
 }
 
 void TVellTreeNode::RenumberData(int32_t from)
 {
-    for (int32_t i = std::max(from, 0); i < FDataChildren.Count(); ++i) DataNode(FDataChildren, i)->FDataPos = i;
+    for (int32_t i = std::max(from, 0); i < Kids().Data.Count(); ++i) DataNode(Kids().Data, i)->FDataPos = i;
 }
 
 void TVellTreeNode::InsertArrangedKey(int32_t index, TVellTreeNode* child)
 {
-    FArrangedChildren.Insert(index, &child->FNameKey);
+    OwnKids().Arranged.Insert(index, &child->FNameKey);
     RenumberArranged(index);
 }
 
 void TVellTreeNode::DeleteArrangedKey(int32_t index)
 {
-    FArrangedChildren.Delete(index);
+    OwnKids().Arranged.Delete(index);
     RenumberArranged(index);
 }
 
 void TVellTreeNode::ReserveChildren()
 {
     constexpr int32_t kFirstCapacity = 4;
-    if (FChildrenById.Capacity() > 0) return;
-    FChildrenById.SetCapacity(kFirstCapacity);
-    FArrangedChildren.SetCapacity(kFirstCapacity);
-    FDataChildren.SetCapacity(kFirstCapacity);
+    if (Kids().ById.Capacity() > 0) return;
+    OwnKids().ById.SetCapacity(kFirstCapacity);
+    OwnKids().Arranged.SetCapacity(kFirstCapacity);
+    OwnKids().Data.SetCapacity(kFirstCapacity);
 }
 
 void TVellTreeNode::TakeArranged(TSortList& keys)
 {
     // Usually a permutation of the current keys: overwritten in place, without reallocating.
-    if (keys.Count() != FArrangedChildren.Count()) {
-        FArrangedChildren.Clear();
-        FArrangedChildren.SetCount(keys.Count());
+    if (keys.Count() != Kids().Arranged.Count()) {
+        OwnKids().Arranged.Clear();
+        OwnKids().Arranged.SetCount(keys.Count());
     }
-    for (int32_t i = 0; i < keys.Count(); ++i) FArrangedChildren.Put(i, keys.Get(i));
+    for (int32_t i = 0; i < keys.Count(); ++i) OwnKids().Arranged.Put(i, keys.Get(i));
     keys.Clear();
     RenumberArranged(0);
 }
 
 int32_t TVellTreeNode::ChildIndexById(int32_t id) const
 {
-    return detail::IndexOfNodeId(FChildrenById, id);
+    return detail::IndexOfNodeId(Kids().ById, id);
 }
 
 int32_t TVellTreeNode::ArrangedIndexOf(const TVellTreeNode* node, const TVellTreeNode* child)
@@ -101,14 +113,14 @@ int32_t TVellTreeNode::ArrangedIndexOf(const TVellTreeNode* node, const TVellTre
 
 void TVellTreeNode::AddDataKey(TVellTreeNode* child)
 {
-    RenumberData(FDataChildren.AddSorted(&child->FDataKey));
+    RenumberData(OwnKids().Data.AddSorted(&child->FDataKey));
 }
 
 void TVellTreeNode::RemoveDataKey(TVellTreeNode* child)
 {
     const int32_t pos = DataPosOf(child);
     if (pos < 0) return;
-    FDataChildren.Delete(pos);
+    OwnKids().Data.Delete(pos);
     RenumberData(pos);
 }
 
@@ -120,25 +132,25 @@ void TVellTreeNode::ResortDataKey(TVellTreeNode* child)
         AddDataKey(child);
         return;
     }
-    TSortableObject* key = FDataChildren.Items(pos);
+    TSortableObject* key = Kids().Data.Items(pos);
     // Where sorting it in again would put it: right after the last key that sorts before it.
     // When that is where it is, nothing moves.
-    const int32_t last = FDataChildren.Count() - 1;
-    if ((pos == 0 || key->Compare(*FDataChildren.Items(pos - 1)) > 0) &&
-        (pos == last || key->Compare(*FDataChildren.Items(pos + 1)) <= 0))
+    const int32_t last = Kids().Data.Count() - 1;
+    if ((pos == 0 || key->Compare(*Kids().Data.Items(pos - 1)) > 0) &&
+        (pos == last || key->Compare(*Kids().Data.Items(pos + 1)) <= 0))
         return;
-    FDataChildren.Delete(pos);
+    OwnKids().Data.Delete(pos);
     int32_t index;
-    FDataChildren.Find(*key, index);
-    FDataChildren.Insert(index, key);
+    Kids().Data.Find(*key, index);
+    OwnKids().Data.Insert(index, key);
     RenumberData(std::min(pos, index));
 }
 
 void TVellTreeNode::AddChild(TVellTreeNode* child)
 {
     ReserveChildren();
-    FChildrenById.AddSorted(child);
-    InsertArrangedKey(FArrangedChildren.Count(), child);  // a new child comes last
+    OwnKids().ById.AddSorted(child);
+    InsertArrangedKey(Kids().Arranged.Count(), child);  // a new child comes last
     AddDataKey(child);
     if (FTree->Manager().Updating()) {
         DeferSums();
@@ -160,8 +172,8 @@ void TVellTreeNode::AddChild(TVellTreeNode* child)
 void TVellTreeNode::AddChildOnBuild(TVellTreeNode* child)
 {
     ReserveChildren();
-    FChildrenById.AddSorted(child);
-    const int32_t index = FArrangedChildren.AddUnique(&child->FNameKey);
+    OwnKids().ById.AddSorted(child);
+    const int32_t index = OwnKids().Arranged.AddUnique(&child->FNameKey);
     if (index >= 0) RenumberArranged(index);
     AddDataKey(child);
 }
@@ -181,7 +193,7 @@ void TVellTreeNode::RemoveChild(TVellTreeNode* child)
         AddToAncestors(&TVellTreeNode::FMarkedCount, -marks);
     }
     int32_t index;
-    if (FChildrenById.Find(*child, index)) FChildrenById.Delete(index);
+    if (OwnKids().ById.Find(*child, index)) OwnKids().ById.Delete(index);
     const int32_t pos = ArrangedPosOf(child);
     if (pos >= 0) DeleteArrangedKey(pos);
     RemoveDataKey(child);
@@ -243,7 +255,7 @@ void TVellTreeNode::SumChildren()
     if (!HasChildren()) return;
     FItem->ResetData();
     const bool arranged = FTree->UseArrangedOrder();
-    const TSortList& keys = arranged ? FArrangedChildren : FDataChildren;
+    const TSortList& keys = arranged ? Kids().Arranged : Kids().Data;
     void* const* list = keys.List();
     for (int32_t i = 0; i < keys.Count(); ++i) {
         const TVellTreeNode* child = arranged ? static_cast<TVellTreeNodeName*>(list[i])->Node
@@ -269,8 +281,8 @@ void TVellTreeNode::DeferSums()
 void TVellTreeNode::ResortDataChildren()
 {
     // Stable, so that keys CompareData holds equal keep their order; a sorted list stays as it is.
-    void* const* keys = FDataChildren.List();
-    const int32_t count = FDataChildren.Count();
+    void* const* keys = Kids().Data.List();
+    const int32_t count = Kids().Data.Count();
     auto before = [](void* a, void* b) {
         return static_cast<TSortableObject*>(a)->Compare(*static_cast<TSortableObject*>(b)) < 0;
     };
@@ -279,7 +291,7 @@ void TVellTreeNode::ResortDataChildren()
     if (sorted) return;
     std::vector<void*> order(keys, keys + count);
     std::stable_sort(order.begin(), order.end(), before);
-    for (int32_t i = 0; i < count; ++i) FDataChildren.Put(i, order[size_t(i)]);
+    for (int32_t i = 0; i < count; ++i) OwnKids().Data.Put(i, order[size_t(i)]);
     RenumberData(0);
 }
 
@@ -326,7 +338,7 @@ void TVellTreeNode::MoveNode(TVellTreeNode* node, TVellTreeNode* target)
         const int32_t pos = parent->ArrangedPosOf(node);
         if (pos >= 0) parent->DeleteArrangedKey(pos);
         const int32_t k = ArrangedIndexOf(parent, target);
-        parent->InsertArrangedKey(std::min(k + 1, parent->FArrangedChildren.Count()), node);
+        parent->InsertArrangedKey(std::min(k + 1, parent->Kids().Arranged.Count()), node);
     } else {
         return;
     }

@@ -15,7 +15,10 @@ TVellTreeNode::TVellTreeNode(TVellTree* tree, TVellTreeItem* item)
 }
 
 // The children's keys belong to the children; the lists only refer to them.
-TVellTreeNode::~TVellTreeNode() = default;
+TVellTreeNode::~TVellTreeNode()
+{
+    if (FChildren != nullptr) FTree->FListArena.Destroy(FChildren);
+}
 
 int32_t TVellTreeNode::Compare(const TSortableObject& other) const
 {
@@ -76,7 +79,7 @@ int32_t TVellTreeNode::IndexOfChild(const TVellTreeNode& node) const
     // Ids are unique among a node's children, so the only candidate is the child of that id.
     const int32_t byId = ChildIndexById(node.FId);
     if (byId < 0) return -1;
-    const TVellTreeNode* child = static_cast<const TVellTreeNode*>(FChildrenById.Items(byId));
+    const TVellTreeNode* child = static_cast<const TVellTreeNode*>(Kids().ById.Items(byId));
     if (!child->IsShown()) return -1;
     return FTree->UseArrangedOrder() ? ArrangedPosOf(child) : DataPosOf(child);
 }
@@ -200,38 +203,57 @@ void TVellTreeNode::SetMarked(bool value)
     if (FParent != nullptr) AddToAncestors(&TVellTreeNode::FMarkedCount, value ? 1 : -1);
 }
 
+void TVellTreeNode::SetMarkedBelow(bool value, bool withSelf)
+{
+    // SetMarked on every node would walk up to the root once per node; instead each node's
+    // count takes the changes below it as the walk leaves it, and the ancestors of this node
+    // take their sum once.
+    struct TGain {
+        int32_t Own;    // this node's own change
+        int32_t Total;  // its own and its descendants'
+    };
+    std::vector<TGain> gains;
+    const int32_t step = value ? 1 : -1;
+    detail::WalkSubtree(
+        this, TWalkChildren::Shown,
+        [&](TVellTreeNode* n) {
+            int32_t own = 0;
+            if ((withSelf || n != this) && n->FMarked != value) {
+                n->FMarked = value;
+                own = step;
+            }
+            gains.push_back({own, own});
+            return true;
+        },
+        [&](TVellTreeNode* n, TVellTreeNode*) {
+            const TGain g = gains.back();
+            gains.pop_back();
+            n->FMarkedCount += g.Total - g.Own;
+            if (!gains.empty())
+                gains.back().Total += g.Total;
+            else if (g.Total != 0 && FParent != nullptr)
+                AddToAncestors(&TVellTreeNode::FMarkedCount, g.Total);
+        });
+}
+
 void TVellTreeNode::MarkSubtree()
 {
-    WalkPreOrder(this, TWalkChildren::Shown, [](TVellTreeNode* n) {
-        if (!n->IsShown()) return false;
-        n->SetMarked(true);
-        return true;
-    });
+    if (IsShown()) SetMarkedBelow(true, true);
 }
 
 void TVellTreeNode::MarkChildren()
 {
-    WalkPreOrder(this, TWalkChildren::Shown, [this](TVellTreeNode* n) {
-        if (!n->IsShown()) return false;
-        if (n != this) n->SetMarked(true);
-        return true;
-    });
+    if (IsShown()) SetMarkedBelow(true, false);
 }
 
 void TVellTreeNode::UnmarkSubtree()
 {
-    WalkPreOrder(this, TWalkChildren::Shown, [](TVellTreeNode* n) {
-        n->SetMarked(false);
-        return true;
-    });
+    SetMarkedBelow(false, true);
 }
 
 void TVellTreeNode::UnmarkChildren()
 {
-    WalkPreOrder(this, TWalkChildren::Shown, [this](TVellTreeNode* n) {
-        if (n != this) n->SetMarked(false);
-        return true;
-    });
+    SetMarkedBelow(false, false);
 }
 
 void TVellTreeNode::ResetState()
@@ -294,8 +316,8 @@ void TVellTreeNode::RecountShownChildren()
 {
     FTree->ResetVisible();
     int32_t shown = 0;
-    void* const* children = FChildrenById.List();
-    for (int32_t i = 0; i < FChildrenById.Count(); ++i)
+    void* const* children = Kids().ById.List();
+    for (int32_t i = 0; i < Kids().ById.Count(); ++i)
         if (static_cast<const TVellTreeNode*>(children[i])->IsShown()) ++shown;
     FShownChildCount = shown;
     if (shown <= 0 && !IsRoot() && !FItem->Filter(*FTree)) FShownChildCount = -1;
@@ -305,8 +327,8 @@ void TVellTreeNode::RecountShownChildren()
 void TVellTreeNode::RecountShownDescendants()
 {
     int32_t sum = 0;
-    void* const* children = FChildrenById.List();
-    for (int32_t i = 0; i < FChildrenById.Count(); ++i) {
+    void* const* children = Kids().ById.List();
+    for (int32_t i = 0; i < Kids().ById.Count(); ++i) {
         const TVellTreeNode* c = static_cast<const TVellTreeNode*>(children[i]);
         if (c->IsShown()) sum += 1 + c->FShownDescendantCount;
     }
@@ -316,8 +338,8 @@ void TVellTreeNode::RecountShownDescendants()
 void TVellTreeNode::RecountMarked()
 {
     int32_t sum = 0;
-    void* const* children = FChildrenById.List();
-    for (int32_t i = 0; i < FChildrenById.Count(); ++i) {
+    void* const* children = Kids().ById.List();
+    for (int32_t i = 0; i < Kids().ById.Count(); ++i) {
         const TVellTreeNode* c = static_cast<const TVellTreeNode*>(children[i]);
         if (c->FMarked) sum += 1;
         if (c->HasMarked()) sum += c->FMarkedCount;

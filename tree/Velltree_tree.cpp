@@ -73,10 +73,9 @@ void TVellTree::BuildNodes()
     FNodes.SetCapacity(count);
     FNodeIds.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        auto node = std::make_unique<TVellTreeNode>(this, FManager->ItemAt(i));
-        FNodeIds.push_back(node->FItem->GetId());
-        FNodes.Append(node.get());
-        node.release();
+        TVellTreeNode* node = FArena.Make(this, FManager->ItemAt(i));
+        FNodes.Append(node);
+        FNodeIds.push_back(node->FId);
     }
     // Here already, so that a failing link step leaves no stale entries behind.
     ResetVisible();
@@ -97,7 +96,10 @@ void TVellTree::BuildNodes()
 void TVellTree::ClearNodes()
 {
     ++FStructureStamp;
-    FNodes.FreeAll();
+    for (int32_t i = 0; i < FNodes.Count(); ++i) NodeAt(i)->~TVellTreeNode();
+    FNodes.Clear();
+    FArena.Clear();
+    FListArena.Clear();
     FNodeIds.clear();
     ResetVisible();
 }
@@ -219,17 +221,16 @@ int32_t TVellTree::NextAfterSubtree(int32_t k) const
 void TVellTree::AddNode(TVellTreeItem* item)
 {
     if (NodeCount() >= MaxTreeItems) throw ETVellTreeError(1);
-    auto node = std::make_unique<TVellTreeNode>(this, item);
     TVellTreeNode* parent = FindNode(item->GetParentId());
-    node->FParent = parent;
     // Without a parent node the item has no node in this tree.
     if (parent == nullptr) return;
     int32_t index;
     if (FindNodeIndex(item->GetId(), index)) return;  // a node of this id exists already
-    FNodes.Insert(index, node.get());
-    FNodeIds.insert(FNodeIds.begin() + index, item->GetId());
+    TVellTreeNode* added = FArena.Make(this, item);
+    added->FParent = parent;
+    FNodes.Insert(index, added);
+    FNodeIds.insert(FNodeIds.begin() + index, added->FId);
     ++FStructureStamp;
-    TVellTreeNode* added = node.release();
     ResetVisible();
     parent->AddChild(added);
     ResetVisible();
@@ -256,7 +257,7 @@ void TVellTree::RemoveNode(TVellTreeNode* node)
     if (index >= 0 && NodeAt(index) == node) {
         FNodes.Delete(index);
         FNodeIds.erase(FNodeIds.begin() + index);
-        delete node;
+        FArena.Destroy(node);
         ResetVisible();
     }
 }

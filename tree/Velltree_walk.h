@@ -30,11 +30,20 @@ enum class TWalkChildren {
     Shown,  // FirstVisibleChild, then NextVisibleSibling until -1
 };
 
-inline int32_t NextChildIndex(const TVellTreeNode* node, int32_t after, TWalkChildren which, bool arranged)
+// The index of the next child after `after` (and the child), or -1. One look at the node's
+// child list per call: a walk over a big tree spends its time waiting for memory.
+inline int32_t NextChild(const TVellTreeNode* node, int32_t after, TWalkChildren which, bool arranged,
+                         TVellTreeNode*& child)
 {
-    if (which == TWalkChildren::All) return after + 1 < node->ChildCount() ? after + 1 : -1;
-    if (after < 0 && !node->HasShownChildren()) return -1;
-    return node->NextVisibleSibling(after, arranged);
+    if (which == TWalkChildren::Shown && after < 0 && !node->HasShownChildren()) return -1;
+    const TSortList& keys = arranged ? node->ArrangedChildren() : node->DataChildren();
+    void* const* list = keys.List();
+    const int32_t count = keys.Count();
+    for (int32_t j = after + 1; j < count; ++j) {
+        child = arranged ? static_cast<TVellTreeNodeName*>(list[j])->Node : static_cast<TVellTreeNodeData*>(list[j])->Node;
+        if (which == TWalkChildren::All || child->IsShown()) return j;
+    }
+    return -1;
 }
 
 // enter(node) runs before a node's children and returns whether to visit them; leave(node,
@@ -61,7 +70,8 @@ void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave
     stack.push_back({start, -1});
     while (!stack.empty()) {
         Frame& top = stack.back();
-        const int32_t i = NextChildIndex(top.Node, top.Index, which, arranged);
+        TVellTreeNode* child = nullptr;
+        const int32_t i = NextChild(top.Node, top.Index, which, arranged, child);
         if (i < 0) {
             TVellTreeNode* done = top.Node;
             stack.pop_back();
@@ -70,7 +80,6 @@ void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave
         }
         top.Index = i;
         TVellTreeNode* parent = top.Node;
-        TVellTreeNode* child = parent->ChildInOrder(i, arranged);
         if (++visited > tree->NodeCount()) throw ETVellTreeError(2);
         if (enter(child))
             stack.push_back({child, -1});

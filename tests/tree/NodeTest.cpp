@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "TreeFixtures.h"
 #include "platform/core/Stream.h"
 
@@ -396,4 +398,41 @@ TEST(TVellTreeNodeCounts, AConcealedNodeThatRegainsChildrenStillDoesNotCountForI
     tree.Node(1)->SetHidden(false);
     EXPECT_EQ(tree.Node(RootItemId)->ShownChildCount(), 2);
     EXPECT_EQ(tree.VisibleIds(), (TIds{-1, 1, 4, 3}));
+}
+
+namespace {
+// Every node's MarkedCount against its definition, read straight from the children.
+void ExpectMarkedCountsExact(const TTestTree& tree)
+{
+    for (int32_t i = 0; i < tree.NodeCount(); ++i) {
+        const TVellTreeNode* n = tree.NodeAt(i);
+        int32_t marked = 0;
+        for (int32_t c = 0; c < n->ChildCount(); ++c)
+            marked += (n->ChildAt(c)->Marked() ? 1 : 0) + n->ChildAt(c)->MarkedCount();
+        ASSERT_EQ(n->MarkedCount(), marked) << n->NodeId();
+    }
+}
+}  // namespace
+
+// The subtree operations set every mark in one pass; the counts of the nodes below and above
+// must come out as marking node by node gives them, without a recount.
+TEST(TVellTreeNodeMarking, SubtreeOperationsKeepEveryCountExact)
+{
+    std::mt19937 rng(5);
+    TTestManager manager;
+    TTestTree tree(manager, false);
+    for (int32_t id = 1; id <= 400; ++id) manager.Add(id, id <= 3 ? RootItemId : int32_t(rng() % (id - 1)) + 1);
+    for (int32_t id = 1; id <= 400; id += 7) tree.Node(id)->SetHidden(true);
+    for (int step = 0; step < 300; ++step) {
+        TVellTreeNode* n = tree.NodeAt(int32_t(rng() % tree.NodeCount()));
+        switch (rng() % 5) {
+        case 0: n->MarkSubtree(); break;
+        case 1: n->MarkChildren(); break;
+        case 2: n->UnmarkSubtree(); break;
+        case 3: n->UnmarkChildren(); break;
+        default: n->SetMarked(n->IsShown() && !n->Marked()); break;
+        }
+        ExpectMarkedCountsExact(tree);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
 }
