@@ -3,6 +3,7 @@
 // list. A node never moves, so pointers to it stay valid for its life; nodes made one after the
 // other sit side by side, so a walk in creation order reads memory in order, and a node costs
 // no allocation of its own.
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -40,11 +41,13 @@ public:
     {
         FChunks.clear();
         FFree.clear();
-        FUsed = kChunkNodes;
+        FUsed = FLastSize = 0;
     }
 
 private:
-    static constexpr size_t kChunkNodes = 4096;
+    // Chunks grow from small to large, so that a small tree stays small.
+    static constexpr size_t kFirstChunk = 16;
+    static constexpr size_t kLargestChunk = 4096;
     struct alignas(TNode) TSlot {
         std::byte Bytes[sizeof(TNode)];
     };
@@ -56,8 +59,9 @@ private:
             FFree.pop_back();
             return slot;
         }
-        if (FUsed == kChunkNodes) {
-            FChunks.push_back(std::make_unique_for_overwrite<TSlot[]>(kChunkNodes));
+        if (FUsed == FLastSize) {
+            FLastSize = FLastSize == 0 ? kFirstChunk : std::min(2 * FLastSize, kLargestChunk);
+            FChunks.push_back(std::make_unique_for_overwrite<TSlot[]>(FLastSize));
             FUsed = 0;
         }
         return &FChunks.back()[FUsed++];
@@ -65,7 +69,8 @@ private:
 
     std::vector<std::unique_ptr<TSlot[]>> FChunks;
     std::vector<void*> FFree;
-    size_t FUsed = kChunkNodes;  // slots taken in the last chunk
+    size_t FUsed = 0;      // slots taken in the last chunk
+    size_t FLastSize = 0;  // slots of the last chunk
 };
 
 }  // namespace detail
