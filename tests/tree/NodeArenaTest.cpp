@@ -1,0 +1,57 @@
+// The node arena: addresses that never move, slots reused after Destroy, constructors and
+// destructors run exactly once.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+#include "tree/NodeArena.h"
+
+namespace {
+
+struct TCounted {
+    static int Alive;
+    explicit TCounted(int value) : Value(value)
+    {
+        if (value < 0) throw std::runtime_error("refused");
+        ++Alive;
+    }
+    ~TCounted() { --Alive; }
+    int Value;
+};
+int TCounted::Alive = 0;
+
+TEST(TNodeArena, AddressesStayAndSlotsAreReused)
+{
+    detail::TNodeArena<TCounted> arena;
+    std::vector<TCounted*> made;
+    for (int i = 0; i < 10000; ++i) made.push_back(arena.Make(i));
+    EXPECT_EQ(TCounted::Alive, 10000);
+    // Growing by whole chunks never moves what was made before.
+    for (int i = 0; i < 10000; ++i) ASSERT_EQ(made[size_t(i)]->Value, i);
+    EXPECT_EQ(std::set<TCounted*>(made.begin(), made.end()).size(), made.size());
+
+    arena.Destroy(made[17]);
+    arena.Destroy(made[9000]);
+    EXPECT_EQ(TCounted::Alive, 9998);
+    TCounted* again = arena.Make(0);
+    EXPECT_TRUE(again == made[17] || again == made[9000]);
+    // A constructor that throws gives its slot back.
+    EXPECT_THROW(arena.Make(-1), std::runtime_error);
+    TCounted* other = arena.Make(5);
+    EXPECT_TRUE(other == made[17] || other == made[9000]);
+    EXPECT_NE(other, again);
+    EXPECT_EQ(TCounted::Alive, 10000);
+
+    for (TCounted* p : made)
+        if (p != made[17] && p != made[9000]) arena.Destroy(p);
+    arena.Destroy(again);
+    arena.Destroy(other);
+    EXPECT_EQ(TCounted::Alive, 0);
+    arena.Clear();
+    EXPECT_EQ(arena.Make(3)->Value, 3);
+    EXPECT_EQ(TCounted::Alive, 1);
+}
+
+}  // namespace
