@@ -14,7 +14,6 @@
 // (the saved tree state).
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
