@@ -36,9 +36,10 @@ function(tdg_installable target)
 endfunction()
 
 # One GoogleTest executable per tested folder, from every .cpp in its tests/ folder.
-#   tdg_tests(<name> DEPS <libraries>...)
+#   tdg_tests(<name> DEPS <libraries>... [DISPLAY_ARGS <args>...] [DISPLAY_ENV <VAR=value>...])
+# DISPLAY_ARGS and DISPLAY_ENV go to the run on the display only (tdg_display_test).
 function(tdg_tests name)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;DISPLAY_ARGS;DISPLAY_ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     message(STATUS "tests/${name}: no test sources yet")
@@ -48,7 +49,7 @@ function(tdg_tests name)
   target_link_libraries(test_${name} PRIVATE ${M_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
   if("platform_backend_headless" IN_LIST M_DEPS)
-    tdg_display_test(${name})
+    tdg_display_test(${name} ARGS ${M_DISPLAY_ARGS} ENV ${M_DISPLAY_ENV})
   endif()
 endfunction()
 
@@ -61,14 +62,15 @@ endfunction()
 set(TDG_TEST_SCREEN "1920x1080x24")
 find_program(TDG_XVFB_RUN xvfb-run)
 function(tdg_display_test name)
+  cmake_parse_arguments(D "" "" "ARGS;ENV" ${ARGN})
   if(NOT TDG_XVFB_RUN)
     add_test(NAME ${name}_on_display COMMAND ${CMAKE_COMMAND} -E echo "xvfb-run not found (run scripts/setup)")
     set_tests_properties(${name}_on_display PROPERTIES WILL_FAIL ON)
     return()
   endif()
   add_test(NAME ${name}_on_display
-           COMMAND ${TDG_XVFB_RUN} -a -s "-noreset -screen 0 ${TDG_TEST_SCREEN}" $<TARGET_FILE:test_${name}>)
+           COMMAND ${TDG_XVFB_RUN} -a -s "-noreset -screen 0 ${TDG_TEST_SCREEN}" $<TARGET_FILE:test_${name}> ${D_ARGS})
   set_tests_properties(${name}_on_display PROPERTIES
-    ENVIRONMENT "TDG_TEST_DISPLAY=sdl;SDL_VIDEODRIVER=x11;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/backend/lsan_display.supp"
+    ENVIRONMENT "TDG_TEST_DISPLAY=sdl;SDL_VIDEODRIVER=x11;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/backend/lsan_display.supp;${D_ENV}"
     RESOURCE_LOCK x_display TIMEOUT 600)
 endfunction()
