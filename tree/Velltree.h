@@ -462,6 +462,14 @@ private:
     friend class TVellTreeNode;
 
     void FillVisible();
+    // Brings the visible list up to date: applies the one pending opening or closing as a
+    // splice, or refills it.
+    void EnsureVisible();
+    // Whether the filled list holds node (so node is visible).
+    bool InVisibleList(const TVellTreeNode* node) const;
+    // The visible list's part in opening or closing one node: called while the node's state is
+    // still the old one. Returns whether the list is still exact without anything to do.
+    void NodeToggling(TVellTreeNode* node, bool opening);
     void ReadVersion1(TReader& reader);
     void ReadVersion2(TReader& reader);
 
@@ -480,6 +488,11 @@ private:
     std::vector<TVellTreeNode*> FVisible;
     int32_t FVisibleEntries = 0;
     bool FVisibleFilled = false;
+    // One opening or closing of a listed node since the list was exact, applied to it as a
+    // splice on the next lookup (a click on a sign in a big open tree costs a move of the list,
+    // not a walk of the tree). Any other change drops it and the list is refilled.
+    TVellTreeNode* FPendingToggle = nullptr;
+    int32_t FPendingRemoved = -1;  // visible descendants a closing takes out; -1 for an opening
     bool FUseArrangedOrder = false;
     std::vector<TVellTreeView*> FViews;  // not owned
     // Changes whenever nodes are created or destroyed, so that a read that lets the message

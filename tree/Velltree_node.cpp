@@ -137,7 +137,7 @@ void TVellTreeNode::OpenNode()
     for (TVellTreeNode* n = this; n != nullptr && !n->FOpened; n = n->IsRoot() ? nullptr : n->FParent) {
         FTree->NodeOpening(n);
         n->FChildrenToLoad = false;
-        FTree->ResetVisible();
+        FTree->NodeToggling(n, true);
         n->FOpened = true;
     }
 }
@@ -150,10 +150,12 @@ void TVellTreeNode::SetChildrenToLoad(bool value)
 
 void TVellTreeNode::CloseNode()
 {
+    if (!FOpened) return;
+    // Below a closing node nothing is visible afterwards, so only this one changes the list.
+    FTree->NodeToggling(this, false);
     // A child that is already closed keeps the open state below it.
     WalkPreOrder(this, TWalkChildren::All, [](TVellTreeNode* n) {
         if (!n->FOpened) return false;
-        n->FTree->ResetVisible();
         n->FOpened = false;
         return true;
     });

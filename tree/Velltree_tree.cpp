@@ -4,7 +4,9 @@
 // The visible list is a cache of the visible order. Every change that can alter it calls
 // ResetVisible, which only marks it stale; VisibleCount, VisibleNode and VisibleIndex refill it
 // on demand with one walk. Each fill records every visible node's position, so VisibleIndex
-// and MarkRange are answered from the list without walking the tree again.
+// and MarkRange are answered from the list without walking the tree again. Opening or closing
+// a listed node is the exception: the list keeps it as one pending splice, so a click on a sign
+// in a big open tree moves part of the list instead of walking the whole tree.
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -107,6 +109,7 @@ void TVellTree::ClearNodes()
 void TVellTree::ResetVisible()
 {
     FVisibleFilled = false;
+    FPendingToggle = nullptr;
     FVisibleEntries = NodeCount();
 }
 
@@ -131,40 +134,110 @@ int32_t TVellTree::IndexOfNode(const TVellTreeNode* node) const
 
 // --- the visible list -----------------------------------------------------------------------
 
+namespace {
+// The visible nodes of a visible start's subtree in visible order, start itself included when
+// withStart.
+template <class Add>
+void CollectVisible(TVellTreeNode* start, bool withStart, Add&& add)
+{
+    WalkPreOrder(start, TWalkChildren::Shown, [&](TVellTreeNode* n) {
+        if (n == start) {
+            if (withStart) add(n);
+            return n->Opened();
+        }
+        if (!n->IsShown()) return false;
+        add(n);
+        return n->Opened();
+    });
+}
+}  // namespace
+
 void TVellTree::FillVisible()
 {
     FVisibleFilled = false;
+    FPendingToggle = nullptr;
     FVisibleEntries = NodeCount();
     FVisible.clear();
     TVellTreeNode* root = RootNode();
-    if (root != nullptr) {
-        WalkPreOrder(root, TWalkChildren::Shown, [this](TVellTreeNode* n) {
-            if (!n->IsShown()) return false;
+    if (root != nullptr && root->IsShown()) {
+        CollectVisible(root, true, [this](TVellTreeNode* n) {
             n->FVisiblePos = static_cast<int32_t>(FVisible.size());
             FVisible.push_back(n);
-            return n->FOpened;
         });
     }
     FVisibleFilled = true;
 }
 
+bool TVellTree::InVisibleList(const TVellTreeNode* node) const
+{
+    const int32_t pos = node->FVisiblePos;
+    return pos >= 0 && pos < static_cast<int32_t>(FVisible.size()) && FVisible[static_cast<size_t>(pos)] == node;
+}
+
+void TVellTree::NodeToggling(TVellTreeNode* node, bool opening)
+{
+    if (FVisibleFilled && !InVisibleList(node)) return;  // a node nobody sees: nothing shows it
+    if (!FVisibleFilled) {
+        ResetVisible();
+        return;
+    }
+    int32_t removed = -1;
+    if (!opening) {
+        // What a closing takes out runs up to the next listed node after its subtree.
+        const int32_t k = IndexOfNode(node);
+        const int32_t after = k >= 0 ? NextAfterSubtree(k) : -1;
+        const TVellTreeNode* next = after >= 0 ? NodeAt(after) : nullptr;
+        if (next != nullptr && !InVisibleList(next)) {
+            ResetVisible();
+            return;
+        }
+        const int32_t end = next != nullptr ? next->FVisiblePos : static_cast<int32_t>(FVisible.size());
+        removed = end - node->FVisiblePos - 1;
+    }
+    ResetVisible();
+    FPendingToggle = node;
+    FPendingRemoved = removed;
+}
+
+void TVellTree::EnsureVisible()
+{
+    if (FVisibleFilled) return;
+    TVellTreeNode* node = FPendingToggle;
+    if (node == nullptr) {
+        FillVisible();
+        return;
+    }
+    const auto first = static_cast<size_t>(node->FVisiblePos) + 1;
+    if (FPendingRemoved < 0) {
+        std::vector<TVellTreeNode*> shown;
+        CollectVisible(node, false, [&](TVellTreeNode* n) { shown.push_back(n); });
+        FVisible.insert(FVisible.begin() + static_cast<std::ptrdiff_t>(first), shown.begin(), shown.end());
+    } else {
+        const auto begin = FVisible.begin() + static_cast<std::ptrdiff_t>(first);
+        FVisible.erase(begin, begin + FPendingRemoved);
+    }
+    for (size_t i = first; i < FVisible.size(); ++i) FVisible[i]->FVisiblePos = static_cast<int32_t>(i);
+    FPendingToggle = nullptr;
+    FVisibleFilled = true;
+}
+
 int32_t TVellTree::VisibleCount()
 {
-    if (!FVisibleFilled) FillVisible();
+    EnsureVisible();
     return static_cast<int32_t>(FVisible.size());
 }
 
 TVellTreeNode* TVellTree::VisibleNode(int32_t index)
 {
     if (index < 0 || index >= FVisibleEntries) return nullptr;
-    if (!FVisibleFilled) FillVisible();
+    EnsureVisible();
     return index < static_cast<int32_t>(FVisible.size()) ? FVisible[static_cast<size_t>(index)] : nullptr;
 }
 
 int32_t TVellTree::VisibleIndex(const TVellTreeNode* node)
 {
     if (node == nullptr) return -1;
-    if (!FVisibleFilled) FillVisible();
+    EnsureVisible();
     const TVellTreeNode* own = FindNode(node->FItem->GetId());
     if (own == nullptr) return -1;
     const int32_t pos = own->FVisiblePos;
