@@ -41,6 +41,7 @@
 
 #include "app/DemoTree.h"
 #include "app/Treefrm.h"
+#include "bench/AllocationCounter.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/controls/Forms.h"
 #include "platform/core/Convert.h"
@@ -48,19 +49,6 @@
 #include "platform/graphics/Canvas.h"
 #include "treegrid/TreeGrd.h"
 
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -11,25 +11,12 @@
 #include <new>
 
 #include "app/Treefrm.h"
+#include "bench/AllocationCounter.h"
 #include "platform/widgets/Edit.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/controls/Forms.h"
 #include "treegrid/TreeGrd.h"
 
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}  // namespace
-
-// The replacements pair malloc with free; GCC cannot see that through the inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 struct TBenchTreeGrid {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -191,11 +192,27 @@ std::map<std::pair<std::string, TFontStyles>, TResolvedFont> Resolved;
 std::map<std::tuple<std::string, int, int32_t, TFontStyles>, TCachedFace> Faces;
 uint64_t UseClock = 0;
 
+// The face last found for a font as it was asked for (name, height, style), so that drawing,
+// which sets a font for every cell, finds its face without building a key that allocates.
+struct TRequestLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const
+    {
+        return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
+               std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+    }
+};
+using TRequestKey = std::tuple<std::string, int32_t, TFontStyles>;
+using TRequestView = std::tuple<std::string_view, int32_t, TFontStyles>;
+std::map<TRequestKey, TCachedFace*, TRequestLess> Requests;
+
 void EvictLeastRecentlyUsedFace() {
     auto oldest = Faces.begin();
     for (auto it = Faces.begin(); it != Faces.end(); ++it)
         if (it->second.LastUse < oldest->second.LastUse) oldest = it;
     Faces.erase(oldest);
+    Requests.clear();
     ++Generation;
 }
 
@@ -224,6 +241,7 @@ TResolvedFont ResolveFont(const std::string& family, TFontStyles style) {
 void SetExcludedFontFamilies(std::vector<std::string> families) {
     ExcludedFamilies = std::move(families);
     Resolved.clear();
+    Requests.clear();
     Faces.clear();
     ++Generation;
 }
@@ -243,6 +261,10 @@ uint32_t FaceGeneration() { return Generation; }
 
 TFaceInstance& FaceFor(const std::string& name, int32_t height, TFontStyles style) {
     if (height == 0) height = -11;
+    if (auto hit = Requests.find(TRequestView(name, height, style)); hit != Requests.end()) {
+        hit->second->LastUse = ++UseClock;
+        return *hit->second->Face;
+    }
     TResolvedFont font = ResolveFont(name, style);
     auto key = std::make_tuple(font.File, font.Index, height, style);
     auto it = Faces.find(key);
@@ -252,6 +274,8 @@ TFaceInstance& FaceFor(const std::string& name, int32_t height, TFontStyles styl
         it = Faces.emplace(key, TCachedFace{std::move(face), 0}).first;
     }
     it->second.LastUse = ++UseClock;
+    if (Requests.size() >= MaxResolvedNames) Requests.clear();
+    Requests.emplace(TRequestKey(name, height, style), &it->second);
     return *it->second.Face;
 }
 
