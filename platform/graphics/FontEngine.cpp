@@ -199,8 +199,10 @@ struct TRequestLess {
     template <class A, class B>
     bool operator()(const A& a, const B& b) const
     {
-        return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
-               std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+        const std::string_view na = std::get<0>(a), nb = std::get<0>(b);
+        if (na != nb) return na < nb;
+        if (std::get<1>(a) != std::get<1>(b)) return std::get<1>(a) < std::get<1>(b);
+        return std::get<2>(a) < std::get<2>(b);
     }
 };
 using TRequestKey = std::tuple<std::string, int32_t, TFontStyles>;
