@@ -467,8 +467,9 @@ private:
     void EnsureVisible();
     // Whether the filled list holds node (so node is visible).
     bool InVisibleList(const TVellTreeNode* node) const;
-    // The visible list's part in opening or closing one node: called while the node's state is
-    // still the old one. Returns whether the list is still exact without anything to do.
+    // The visible list's part in opening or closing one node, called while the node's state is
+    // still the old one: nothing for a node the list does not hold, a pending splice for one it
+    // holds, otherwise the list stays stale.
     void NodeToggling(TVellTreeNode* node, bool opening);
     void ReadVersion1(TReader& reader);
     void ReadVersion2(TReader& reader);
