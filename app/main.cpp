@@ -232,7 +232,7 @@ int RunSelfTest(TPlatform& platform, TForm1& form)
     if (TVellTreeNode* node = grid.NodeAtRow(2)) {
         auto* item = static_cast<TDemoTreeItem*>(node->Item());
         const std::string was = item->StringAttr;
-        item->StringAttr = "Caf\xE9";
+        item->StringAttr = "Caf\xC3\xA9";
         grid.SetSelection({2, 2, 2, 2});
         grid.CopyToClipboard();
         item->StringAttr = was;

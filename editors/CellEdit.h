@@ -58,7 +58,7 @@ public:
 
 protected:
     void WndProc(TMessage& Message) override;
-    void KeyPress(char& Key) override;
+    void KeyPress(char32_t& Key) override;
 };
 
 class TCellEdit : public TCustomControl {
@@ -108,7 +108,7 @@ public:
 
     // ---- operations ----
     // Posts WM_CHAR Ch to the existing part's window.
-    void PostChar(char Ch);
+    void PostChar(char32_t Ch);
     void SelectAllText();
     bool IsOwnWindow(HWND Handle) const;
     bool Focused() const override;
@@ -156,7 +156,7 @@ protected:
 
     // What the parts deliver Enter (button edit) and every key press (combo box) to; nothing
     // in the plain composite.
-    void KeyPress(char& Key) override;
+    void KeyPress(char32_t& Key) override;
     std::string GetText() const override;
     void SetTextBuf(const std::string& v) override;
     void Loaded() override;

@@ -40,7 +40,7 @@ void TCellButtonEdit::DeliverEnter(TMessage& Message)
     const TShiftState shift = KeyDataToShiftState(Message.LParam) & (ssShift | ssCtrl | ssAlt);
     try {
         if (shift == 0) {
-            char key = '\r';
+            char32_t key = '\r';
             if (auto* owner = dynamic_cast<TCellEdit*>(Parent())) owner->KeyPress(key);
         } else {
             // Only the key-down runs the key handling: the character that follows the same
@@ -85,7 +85,7 @@ void TCellButtonEdit::TextWindowHook(HWND Wnd, TMessage& Message)
 
 // ---- TCellComboBox -----------------------------------------------------------------------------
 
-void TCellComboBox::KeyPress(char& Key)
+void TCellComboBox::KeyPress(char32_t& Key)
 {
     TComboBox::KeyPress(Key);
     if (auto* owner = dynamic_cast<TCellEdit*>(Parent())) owner->KeyPress(Key);
@@ -104,11 +104,11 @@ void TCellComboBox::WndProc(TMessage& Message)
 
 // ---- the composite -----------------------------------------------------------------------------
 
-void TCellEdit::KeyPress(char&) {}
+void TCellEdit::KeyPress(char32_t&) {}
 
-void TCellEdit::PostChar(char Ch)
+void TCellEdit::PostChar(char32_t Ch)
 {
-    const WPARAM code = static_cast<unsigned char>(Ch);
+    const WPARAM code = Ch;
     if (FButtonEdit != nullptr) PostMessage(FButtonEdit->Handle(), WM_CHAR, code, 0);
     if (FComboBox != nullptr) PostMessage(FComboBox->Handle(), WM_CHAR, code, 0);
 }

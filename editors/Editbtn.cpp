@@ -13,7 +13,7 @@ TButtonEdit::TButtonEdit(TComponent* AOwner) : TCustomControl(AOwner)
     FTextControl = new TExtRichEdit(this);
     FTextControl->SetParent(this);
     FTextControl->SetChangeHandler([this](TObject* Sender) { TextChanged(Sender); });
-    FTextControl->OnKeyPress = [this](TObject* Sender, char& Key) { TextKeyPress(Sender, Key); };
+    FTextControl->OnKeyPress = [this](TObject* Sender, char32_t& Key) { TextKeyPress(Sender, Key); };
     FTextControl->OnKeyDown = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) {
         TextKeyDown(Sender, Key, Shift);
     };

@@ -97,7 +97,7 @@ public:
     void BuildContextMenu();
     // The text area's key-down handler (Sender none when the cell edit delivers Enter).
     void TextKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-    void TextKeyPress(TObject* Sender, char& Key);
+    void TextKeyPress(TObject* Sender, char32_t& Key);
     // For the text area and the two push buttons; X, Y as the released control reports them.
     void TextMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     void ToggleFontStyle(TConsistentAttribute Attribute, TFontStyle Style);
@@ -120,7 +120,7 @@ public:
 
 protected:
     // The button edit's own key press (overridable); nothing by default.
-    void KeyPress(char& Key) override;
+    void KeyPress(char32_t& Key) override;
     void CreateWnd() override;
     std::string GetText() const override;
     void SetTextBuf(const std::string& v) override;

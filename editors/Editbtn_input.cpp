@@ -100,13 +100,13 @@ void TButtonEdit::TextKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift)
     if (OnKeyDown) OnKeyDown(Sender, copy, Shift);
 }
 
-void TButtonEdit::KeyPress(char&) {}
+void TButtonEdit::KeyPress(char32_t&) {}
 
-void TButtonEdit::TextKeyPress(TObject* Sender, char& Key)
+void TButtonEdit::TextKeyPress(TObject* Sender, char32_t& Key)
 {
     const bool taken = FSwallowChar;
     FSwallowChar = false;
-    if (taken && static_cast<unsigned char>(Key) < 32) {
+    if (taken && Key < 32) {
         Key = 0;
         return;
     }

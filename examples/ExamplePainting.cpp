@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/core/Utf8.h"
 #include "platform/windows/Messages.h"
 
 TRect FollowerRect(const TExampleState& state) {
@@ -50,7 +51,11 @@ void PaintExample(TCanvas& canvas, const TRect& client, const TExampleState& sta
     canvas.Font().SetColor(clBlack);
     canvas.TextOut(16, 12, "Move the mouse over this area and type.");
     std::string key = "Last key: " + KeyName(state.LastKey);
-    if (state.LastChar >= ' ') key += std::string("   typed: '") + state.LastChar + "'";
+    if (state.LastChar >= ' ') {
+        key += "   typed: '";
+        Utf8Append(key, state.LastChar);
+        key += "'";
+    }
     canvas.TextOut(16, 32, key);
     if (state.HaveMouse) {
         char pos[48];

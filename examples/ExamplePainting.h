@@ -9,7 +9,7 @@ struct TExampleState {
     bool HaveMouse = false;
     TPoint Mouse;          // client coordinates of the drawing area
     uint16_t LastKey = 0;  // virtual-key code of the last key down
-    char LastChar = 0;     // the last character typed
+    char32_t LastChar = 0;  // the last character typed
     int Paints = 0;
 };
 

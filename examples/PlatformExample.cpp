@@ -52,7 +52,7 @@ protected:
         Invalidate();
         TCustomControl::KeyDown(Key, Shift);
     }
-    void KeyPress(char& Key) override {
+    void KeyPress(char32_t& Key) override {
         State.LastChar = Key;
         Invalidate();
         TCustomControl::KeyPress(Key);

@@ -165,16 +165,16 @@ void TCellInplaceEdit::KeyUp(uint16_t& Key, TShiftState Shift)
     if (FGrid != nullptr) FGrid->KeyUp(Key, Shift);
 }
 
-void TCellInplaceEdit::KeyPress(char& Key)
+void TCellInplaceEdit::KeyPress(char32_t& Key)
 {
     if (FGrid == nullptr) return;
     FGrid->KeyPress(Key);
-    const auto ch = static_cast<unsigned char>(Key);
+    const char32_t ch = Key;
     if (ch >= 33 && !FGrid->EditorAcceptsKey(Key)) {
         Key = 0;
         MessageBeep(0);
     }
-    if ((Key == 8 || Key == 22 || Key == 24 || static_cast<unsigned char>(Key) >= 33) && !FGrid->EditorCanModify())
+    if ((Key == 8 || Key == 22 || Key == 24 || Key >= 33) && !FGrid->EditorCanModify())
         Key = 0;
     if (Key == 9 || Key == 27) Key = 0;
     if (Key == 13 && !(ButtonEdit() != nullptr && ButtonEdit()->WantReturns())) Key = 0;

@@ -31,7 +31,7 @@ protected:
     void CMWantSpecialKey(TMessage& Message) override;
     void DblClick() override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
-    void KeyPress(char& Key) override;
+    void KeyPress(char32_t& Key) override;
     void KeyUp(uint16_t& Key, TShiftState Shift) override;
 
 private:

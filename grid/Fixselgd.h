@@ -212,7 +212,7 @@ public:
 
     // -- editing protocol --
     void BeginEditing();
-    void BeginEditingWithChar(char Ch);
+    void BeginEditingWithChar(char32_t Ch);
     void SetEditingOn(bool Value);
     bool EndEditing(bool Confirmed);
     bool CloseInplaceEditor(bool Confirmed);
@@ -295,7 +295,7 @@ public:
     virtual bool SelectCell(int32_t ACol, int32_t ARow);
 
     // -- dynamic operations, in order --
-    virtual bool EditorAcceptsKey(char Key);
+    virtual bool EditorAcceptsKey(char32_t Key);
     virtual bool GridAcceptsKey(uint16_t Key, TShiftState Shift);
     virtual bool EditorCanModify();
     virtual void GetEditText(int32_t ACol, int32_t ARow, std::string& Value);
@@ -334,7 +334,7 @@ protected:
     void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
-    void KeyPress(char& Key) override;
+    void KeyPress(char32_t& Key) override;
     void WMGetDlgCode(TMessage& Message) override;
     void WMSetFocus(TMessage& Message) override;
     void WMKillFocus(TMessage& Message) override;

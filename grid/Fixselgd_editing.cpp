@@ -94,7 +94,7 @@ void TFixSelCustomGrid::SetEditingOn(bool Value)
         EndEditing(true);
 }
 
-void TFixSelCustomGrid::BeginEditingWithChar(char Ch)
+void TFixSelCustomGrid::BeginEditingWithChar(char32_t Ch)
 {
     BeginEditing();
     if (FEditingOn && FInplaceEditor != nullptr) FInplaceEditor->PostChar(Ch);
@@ -143,7 +143,7 @@ bool TFixSelCustomGrid::CloseInplaceEditor(bool Confirmed)
     return valid;
 }
 
-bool TFixSelCustomGrid::EditorAcceptsKey(char) { return true; }
+bool TFixSelCustomGrid::EditorAcceptsKey(char32_t) { return true; }
 bool TFixSelCustomGrid::EditorCanModify() { return FCanModify; }
 int32_t TFixSelCustomGrid::GetEditMaxLength() { return 0; }
 

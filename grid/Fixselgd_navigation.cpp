@@ -236,11 +236,11 @@ void TFixSelCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift)
     if (!(N == FCurrent)) GoToCell(N.Col, N.Row, !shift);
 }
 
-void TFixSelCustomGrid::KeyPress(char& Key)
+void TFixSelCustomGrid::KeyPress(char32_t& Key)
 {
     TCustomControl::KeyPress(Key);
     if (Key == 0 || !HasOption(goEditing)) return;
-    const auto ch = static_cast<unsigned char>(Key);
+    const char32_t ch = Key;
     const bool editChar = ch == 8 || ch >= 33;
     if (editChar && !FEditingOn) {
         BeginEditingWithChar(Key);

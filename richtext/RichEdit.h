@@ -231,7 +231,7 @@ protected:
     void Paint() override;
     void WndProc(TMessage& Message) override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
-    void KeyPress(char& Key) override;
+    void KeyPress(char32_t& Key) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;

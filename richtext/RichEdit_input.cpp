@@ -169,10 +169,10 @@ void TCustomRichEdit::KeyDown(uint16_t& Key, TShiftState Shift)
     Updated(false);
 }
 
-void TCustomRichEdit::KeyPress(char& Key)
+void TCustomRichEdit::KeyPress(char32_t& Key)
 {
     TCustomControl::KeyPress(Key);  // OnKeyPress may change or take the character
-    char c = Key;
+    const char32_t c = Key;
     switch (c) {
     case 0: return;
     case 1: SelectAll(); break;            // Ctrl+A
@@ -198,7 +198,7 @@ void TCustomRichEdit::KeyPress(char& Key)
         Updated(FDoc.Type('\n'));
         break;
     default:
-        if (static_cast<unsigned char>(c) < 32 || c == 127) return;
+        if (c < 32 || c == 127) return;
         if (!CanUserModify()) break;
         if (FDoc.Edit().RoomLeft() == 0) {
             MessageBeep(MB_PLAIN);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Utf8.h"
+
 namespace {
 
 int32_t RunsLength(const TFormatRuns& runs)
@@ -290,15 +292,15 @@ bool TRichText::ReplaceSelection(const std::string& s, const TFormatRuns* format
     return DoStep(std::move(step));
 }
 
-bool TRichText::Type(char c)
+bool TRichText::Type(char32_t c)
 {
     if (FEdit.RoomLeft() == 0) return false;
     TStep step;
     step.Start = FEdit.SelStart();
     step.Removed = FEdit.SelText();
     step.RemovedRuns = RunsIn(step.Start, FEdit.SelLength());
-    step.Inserted = std::string(1, c);
-    step.InsertedRuns.push_back({1, InsertFormat()});
+    step.Inserted = Utf8FromChar(c);
+    step.InsertedRuns.push_back({int32_t(step.Inserted.size()), InsertFormat()});
     step.AnchorBefore = FEdit.Anchor();
     step.CaretBefore = FEdit.Caret();
     // A line break ends the typing that merges, so undo takes back a line at a time.

@@ -81,7 +81,7 @@ public:
     // formats: the runs of s (from a rich paste), else s takes InsertFormat.
     bool ReplaceSelection(const std::string& s, const TFormatRuns* formats = nullptr);
     // Typing one character: merges with the typing right before it into one undo step.
-    bool Type(char c);
+    bool Type(char32_t c);
     bool DeleteBackward();
     bool DeleteForward();
     // The program's own change of a range (Lines): not limited by MaxLength; clears undo.

@@ -235,7 +235,7 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     void DblClick() override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
-    void KeyPress(char& Key) override;
+    void KeyPress(char32_t& Key) override;
     // Timer 3: auto-scroll of the marking drag; then the engine's timers.
     void WMTimer(TMessage& Message) override;
 
@@ -265,7 +265,7 @@ protected:
     bool FKeyHandled = false;
 
     // Typing a row's first letters with goEditing off: true when the character was taken.
-    bool TypeAhead(char Key);
+    bool TypeAhead(char32_t Key);
 
 private:
     void TreeNodeOpening(TVellTree* tree, TVellTreeNode* node) override;

@@ -9,6 +9,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Convert.h"
+#include "platform/core/Utf8.h"
 #include "platform/widgets/Edit.h"
 #include "treegrid/TreeGrd.h"
 
@@ -108,7 +109,7 @@ protected:
         }
         TCustomEdit::KeyDown(Key, Shift);
     }
-    void KeyPress(char& Key) override
+    void KeyPress(char32_t& Key) override
     {
         // The characters of the keys above, and Ctrl+F's own, type nothing.
         if (Key == '\r' || Key == '\x1b' || Key == '\x06') {
@@ -254,14 +255,14 @@ void TTreeCustomGrid::GoToNode(TVellTreeNode* node)
 
 // ---- typing a row's first letters ---------------------------------------------------------------
 
-bool TTreeCustomGrid::TypeAhead(char Key)
+bool TTreeCustomGrid::TypeAhead(char32_t Key)
 {
-    if (HasOption(goEditing) || FAttachedTree == nullptr || static_cast<unsigned char>(Key) < ' ') return false;
+    if (HasOption(goEditing) || FAttachedTree == nullptr || Key < ' ') return false;
     const uint64_t now = Clock().Milliseconds();
     const bool continues = !FTypedPrefix.empty() && now - FTypedAt < kTypeAheadPause;
     FTypedAt = now;
     if (!continues) FTypedPrefix.clear();
-    FTypedPrefix += AnsiLowerChar(Key);
+    Utf8Append(FTypedPrefix, FoldCase(Key));
     TVellTreeNode* root = FAttachedTree->RootNode();
     if (root == nullptr) return true;
     // A longer prefix may still fit the current row; a new one looks from the next row on.

@@ -427,7 +427,7 @@ void TTreeCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift)
     TFixSelCustomGrid::KeyDown(Key, Shift);
 }
 
-void TTreeCustomGrid::KeyPress(char& Key)
+void TTreeCustomGrid::KeyPress(char32_t& Key)
 {
     if (Key == 0) return;
     // The character of a key the tree grid consumed must not start the editor.

@@ -134,7 +134,7 @@ using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
-using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
 using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int32_t X, int32_t Y,
                                           TDragState State, bool& Accept)>;
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int32_t X, int32_t Y)>;
@@ -507,7 +507,7 @@ protected:
     virtual void PaintWindow(TCanvas& Canvas, const TDrawSurface& Surface);
 
     virtual void KeyDown(uint16_t& Key, TShiftState Shift);
-    virtual void KeyPress(char& Key);
+    virtual void KeyPress(char32_t& Key);
     virtual void KeyUp(uint16_t& Key, TShiftState Shift);
     // Raise the key events; true when the key was used up (set to 0).
     bool DoKeyDown(TMessage& Message);

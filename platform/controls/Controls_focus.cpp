@@ -15,9 +15,9 @@ namespace {
 
 // A dialog key that was used already typed its character (Tab, Enter, Escape): that WM_CHAR
 // must not reach the control either.
-char gSwallowChar = 0;
+char32_t gSwallowChar = 0;
 
-char CharOfKey(uint16_t key)
+char32_t CharOfKey(uint16_t key)
 {
     switch (key) {
     case VK_TAB: return '\t';
@@ -176,7 +176,7 @@ void TWinControl::KeyDown(uint16_t& Key, TShiftState Shift)
     if (OnKeyDown) OnKeyDown(this, Key, Shift);
 }
 
-void TWinControl::KeyPress(char& Key)
+void TWinControl::KeyPress(char32_t& Key)
 {
     if (OnKeyPress) OnKeyPress(this, Key);
 }
@@ -213,9 +213,9 @@ bool TWinControl::DoKeyPress(TMessage& Message)
     TCustomForm* form = GetParentForm(this);
     if (form != nullptr && form != this && form->KeyPreview() && form->DoKeyPress(Message)) return true;
     if ((FControlStyle & csNoStdEvents) != 0) return false;
-    char ch = static_cast<char>(Message.WParam);
+    auto ch = static_cast<char32_t>(Message.WParam);
     KeyPress(ch);
-    Message.WParam = static_cast<unsigned char>(ch);
+    Message.WParam = ch;
     return ch == 0;
 }
 
@@ -300,7 +300,7 @@ void TWinControl::CNKeyUp(TMessage& Message)
 void TWinControl::CNChar(TMessage& Message)
 {
     Message.Result = 1;
-    char ch = static_cast<char>(Message.WParam);
+    const auto ch = static_cast<char32_t>(Message.WParam);
     if (gSwallowChar != 0 && ch == gSwallowChar) {
         gSwallowChar = 0;
         return;

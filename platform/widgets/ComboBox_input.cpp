@@ -71,12 +71,12 @@ void TComboBox::KeyDown(uint16_t& Key, TShiftState Shift)
     if (Key != 0 && HandleListKey(Key, Shift)) Key = 0;
 }
 
-void TComboBox::KeyPress(char& Key)
+void TComboBox::KeyPress(char32_t& Key)
 {
     TCustomControl::KeyPress(Key);
     // Enter and Escape were dealt with as keys while the list was open.
     if (DroppedDown() && (Key == '\r' || Key == '\x1b')) Key = 0;
-    if (Key != 0 && IsListStyle() && static_cast<unsigned char>(Key) >= ' ') {
+    if (Key != 0 && IsListStyle() && Key >= ' ') {
         SelectNextStartingWith(Key);
         Key = 0;
     }

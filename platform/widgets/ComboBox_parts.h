@@ -35,7 +35,7 @@ protected:
         FCombo->KeyDown(Key, Shift);
         if (Key != 0) TCustomEdit::KeyDown(Key, Shift);
     }
-    void KeyPress(char& Key) override
+    void KeyPress(char32_t& Key) override
     {
         FCombo->KeyPress(Key);
         if (Key != 0) TCustomEdit::KeyPress(Key);

@@ -6,6 +6,7 @@
 #include "platform/controls/ControlPaint.h"
 #include "platform/controls/Forms.h"
 #include "platform/components/Streaming.h"
+#include "platform/core/Utf8.h"
 
 namespace {
 
@@ -298,10 +299,10 @@ void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift)
     Updated(false);
 }
 
-void TCustomEdit::KeyPress(char& Key)
+void TCustomEdit::KeyPress(char32_t& Key)
 {
     TCustomControl::KeyPress(Key);  // OnKeyPress may change or take the character
-    char c = Key;
+    const char32_t c = Key;
     switch (c) {
     case 0: return;
     case 1: SelectAll(); break;                     // Ctrl+A
@@ -313,8 +314,8 @@ void TCustomEdit::KeyPress(char& Key)
         break;
     default:
         // Other control characters (Enter, Escape, Tab, Ctrl+letters) type nothing.
-        if (static_cast<unsigned char>(c) < 32 || c == 127) return;
-        UserInsert(std::string(1, c));
+        if (c < 32 || c == 127) return;
+        UserInsert(Utf8FromChar(c));
         break;
     }
     Key = 0;

@@ -8,6 +8,7 @@
 #include "platform/controls/ControlPaint.h"
 #include "platform/components/Streaming.h"
 #include "platform/core/Convert.h"
+#include "platform/core/Utf8.h"
 
 // ---- short cuts -------------------------------------------------------------------------------
 
@@ -67,7 +68,7 @@ TMenuItem::~TMenuItem()
     for (TMenuItem* child : FItems) child->FParentItem = nullptr;
 }
 
-char TMenuItem::Accelerator() const
+char32_t TMenuItem::Accelerator() const
 {
     for (size_t i = 0; i + 1 < FCaption.size(); ++i) {
         if (FCaption[i] != '&') continue;
@@ -75,7 +76,7 @@ char TMenuItem::Accelerator() const
             ++i;
             continue;
         }
-        return LowerCase(std::string(1, FCaption[i + 1]))[0];
+        return FoldCase(Utf8CharAt(FCaption, i + 1));
     }
     return 0;
 }
@@ -330,7 +331,7 @@ private:
             default: break;
             }
         } else if ((msg == WM_CHAR || msg == WM_SYSCHAR) && m.Msg >= CN_BASE) {
-            char ch = LowerCase(std::string(1, char(m.WParam)))[0];
+            const char32_t ch = FoldCase(static_cast<char32_t>(m.WParam));
             for (size_t i = 0; i < FRows.size(); ++i)
                 if (ch != 0 && FRows[i].Item->Accelerator() == ch && FRows[i].Item->Enabled()) {
                     SetHot(int32_t(i));

@@ -54,8 +54,8 @@ public:
     void SetVisible(bool v) { FVisible = v; }
     TShortCut ShortCut() const { return FShortCut; }
     void SetShortCut(TShortCut v) { FShortCut = v; }
-    // The lower-case accelerator letter of the caption, or 0.
-    char Accelerator() const;
+    // The accelerator character of the caption with its case folded, or 0.
+    char32_t Accelerator() const;
 
     // Children in order. Add and Insert take the item over (it becomes owned by this one).
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }

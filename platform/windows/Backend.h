@@ -72,8 +72,8 @@ void InputMouseWheel(int32_t delta, TPoint screen);
 // for the keys that type a control character (Enter, Tab, Escape, Backspace, Ctrl+letter);
 // printable characters come through InputText instead.
 void InputKey(uint16_t vk, bool down, bool repeat = false);
-// Typed text (UTF-8) or one code point: WM_CHAR per character in Windows-1252, '?' for what it
-// cannot hold; WM_SYSCHAR while Alt is down.
+// Typed text (UTF-8) or one code point: WM_CHAR per character carrying its code point (U+FFFD
+// for each malformed byte); WM_SYSCHAR while Alt is down.
 void InputText(const std::string& utf8);
 void InputCodePoint(uint32_t codePoint);
 // The user asked to close a native window: WM_CLOSE.

@@ -447,7 +447,7 @@ constexpr uint32_t CF_UNICODETEXT = 13;
 bool IsClipboardFormatAvailable(uint32_t format);
 // A number (0xC000 and up) for a named format; the same name gives the same number.
 uint32_t RegisterClipboardFormat(const std::string& name);
-// Text in Windows-1252 ('?' for what it cannot hold); empty when there is none.
+// UTF-8 text as it is; empty when there is none.
 std::string GetClipboardText();
 bool SetClipboardText(const std::string& text);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/core/Clock.h"
+#include "platform/core/Utf8.h"
 #include "platform/windows/WindowManager.h"
 
 using namespace detail;
@@ -292,35 +293,16 @@ void InputCodePoint(uint32_t codePoint)
     if (codePoint < 32 || codePoint == 127) return;  // control characters come from key downs
     HWND wnd = KeyTarget();
     if (!wnd) return;
-    unsigned char c = static_cast<unsigned char>(AnsiFromCodePoint(codePoint));
+    // A value that is no character (a surrogate, past U+10FFFF) arrives as U+FFFD.
+    if (codePoint > MaxCodePoint || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) codePoint = ReplacementCharacter;
     bool sys = Down(VK_MENU) && !Down(VK_CONTROL);
-    PostInput(wnd, sys ? WM_SYSCHAR : WM_CHAR, WPARAM(c), 1);
+    PostInput(wnd, sys ? WM_SYSCHAR : WM_CHAR, WPARAM(codePoint), 1);
 }
 
 void InputText(const std::string& utf8)
 {
-    // Decode leniently: a malformed byte stands for itself as Latin-1 (then '?' if unmappable).
-    size_t i = 0, n = utf8.size();
-    while (i < n) {
-        unsigned char b = static_cast<unsigned char>(utf8[i]);
-        uint32_t cp = b;
-        size_t len = 1;
-        if (b >= 0xC0 && b < 0xE0) len = 2, cp = b & 0x1F;
-        else if (b >= 0xE0 && b < 0xF0) len = 3, cp = b & 0x0F;
-        else if (b >= 0xF0 && b < 0xF8) len = 4, cp = b & 0x07;
-        bool ok = len == 1 ? b < 0x80 : i + len <= n;
-        for (size_t k = 1; ok && k < len; ++k) {
-            unsigned char cb = static_cast<unsigned char>(utf8[i + k]);
-            if ((cb & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (cb & 0x3F);
-        }
-        if (!ok) {
-            cp = b;
-            len = 1;
-        }
-        InputCodePoint(cp);
-        i += len;
-    }
+    // A malformed byte is typed as U+FFFD, one per byte.
+    for (size_t i = 0; i < utf8.size();) InputCodePoint(Utf8Decode(utf8, i));
 }
 
 void InputCloseRequest(HWND wnd)

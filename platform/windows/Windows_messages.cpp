@@ -289,7 +289,7 @@ void DefWindowProc(HWND wnd, TMessage& msg)
     case WM_SETTEXT:
         rec->Text = msg.LParam ? reinterpret_cast<const char*>(msg.LParam) : "";
         if (!rec->Parent && rec->NativeCreated && State().Backend)
-            State().Backend->SetNativeWindowCaption(wnd, Utf8FromAnsi(rec->Text));
+            State().Backend->SetNativeWindowCaption(wnd, rec->Text);
         msg.Result = 1;
         break;
     case WM_GETTEXT: {

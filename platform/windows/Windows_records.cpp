@@ -155,7 +155,7 @@ void ShowNative(TWindowRecord* rec, bool show)
     TState& s = State();
     if (rec->Parent || !s.Backend) return;
     if (show && !rec->NativeCreated) {
-        s.Backend->CreateNativeWindow(rec->Handle, rec->Bounds, Utf8FromAnsi(rec->Text),
+        s.Backend->CreateNativeWindow(rec->Handle, rec->Bounds, rec->Text,
                                       NativeWindowFlags(rec->Style, rec->ExStyle));
         rec->NativeCreated = true;
     }

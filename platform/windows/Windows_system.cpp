@@ -200,14 +200,14 @@ uint32_t RegisterClipboardFormat(const std::string& name)
 std::string GetClipboardText()
 {
     TBackend* b = State().Backend;
-    return b && b->HasClipboardText() ? AnsiFromUtf8(b->ClipboardText()) : std::string();
+    return b && b->HasClipboardText() ? b->ClipboardText() : std::string();
 }
 
 bool SetClipboardText(const std::string& text)
 {
     TBackend* b = State().Backend;
     if (!b) return false;
-    b->SetClipboardText(Utf8FromAnsi(text));
+    b->SetClipboardText(text);
     return true;
 }
 

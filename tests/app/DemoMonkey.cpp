@@ -62,7 +62,7 @@ void CollectControls(TWinControl* parent, std::vector<TControl*>& out)
 }
 
 const char* const kFragments[] = {"7", "-3", "x", "12a", "2147483647", "2147483648", "-2147483648", "0",
-                                  "Yes", "No", "1.2.2021", "31.12.1999", "99.99.x", "New name", "\xe9t\xe9",
+                                  "Yes", "No", "1.2.2021", "31.12.1999", "99.99.x", "New name", "\xc3\xa9t\xc3\xa9",
                                   "  ", "$1F", "0x10", "\b\b", "abc def"};
 const uint16_t kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT, VK_HOME, VK_END, VK_TAB,
                           VK_RETURN, VK_ESCAPE, VK_F2, VK_F4, VK_INSERT, VK_DELETE, VK_BACK, VK_SPACE,

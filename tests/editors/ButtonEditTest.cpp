@@ -377,7 +377,7 @@ TEST_F(ButtonEditTest, KeyPressDropsLineFeedsAlwaysAndEnterWhenSingleLine)
     MakeEdit(etNone);
     std::vector<int> seen;
     TObject* sender = nullptr;
-    Edit->OnKeyPress = [&](TObject* s, char& k) {
+    Edit->OnKeyPress = [&](TObject*s, char32_t& k) {
         sender = s;
         seen.push_back(k);
     };
@@ -389,7 +389,7 @@ TEST_F(ButtonEditTest, KeyPressDropsLineFeedsAlwaysAndEnterWhenSingleLine)
     const Row rows[] = {{etNone, '\r', 0}, {etNone, '\n', 0}, {etNone, 'a', 'a'}, {etMemo, '\r', '\r'}, {etMemo, '\n', 0}};
     for (const Row& r : rows) {
         Edit->SetEditButtonType(r.kind);
-        char k = r.in;
+        char32_t k = r.in;
         Edit->TextKeyPress(Edit->TextControl(), k);
         EXPECT_EQ(k, r.out) << int(r.kind) << " " << int(r.in);
     }

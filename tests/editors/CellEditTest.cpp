@@ -23,7 +23,7 @@ public:
     LRESULT DlgCode = 0;    // the composite's own dialog-code answer
 
 protected:
-    void KeyPress(char& Key) override
+    void KeyPress(char32_t& Key) override
     {
         Keys.push_back(static_cast<unsigned char>(Key));
         if (Throw) throw std::runtime_error("key press failed");
@@ -322,8 +322,8 @@ TEST_F(CellEditTest, SharedHandlersFollowEverySwitchAndASetterReachesTheLivePart
     MakeEdit();
     std::vector<std::string> got;
     Edit->SetOnChange([&](TObject*) { got.push_back("change"); });
-    Edit->SetOnKeyPress([&](TObject* s, char& k) {
-        got.push_back(std::string("press:") + (s == Edit->ComboBox() ? "combo" : "?") + k);
+    Edit->SetOnKeyPress([&](TObject*s, char32_t& k) {
+        got.push_back(std::string("press:") + (s == Edit->ComboBox() ? "combo" : "?") + char(k));
     });
     Edit->SetOnEnter([&](TObject*) { got.push_back("enter"); });
     Edit->SetOnExit([&](TObject*) { got.push_back("exit"); });
@@ -450,7 +450,7 @@ TEST_F(CellEditTest, ComboKeyPressGoesToTheCompositeThenTabEnterEscapeBecomeZero
     auto* probe = new TProbeCombo(Edit);
     probe->SetParent(Edit);
     std::vector<int> seen;
-    probe->OnKeyPress = [&](TObject*, char& k) { seen.push_back(static_cast<unsigned char>(k)); };
+    probe->OnKeyPress = [&](TObject*, char32_t& k) { seen.push_back(static_cast<unsigned char>(k)); };
     struct Case {
         char in, replace, out;
     };
@@ -461,7 +461,7 @@ TEST_F(CellEditTest, ComboKeyPressGoesToTheCompositeThenTabEnterEscapeBecomeZero
         Edit->Keys.clear();
         seen.clear();
         Edit->Replace = c.replace;
-        char k = c.in;
+        char32_t k = c.in;
         probe->KeyPress(k);
         EXPECT_EQ(seen, std::vector<int>{static_cast<unsigned char>(c.in)});
         EXPECT_EQ(Edit->Keys, std::vector<int>{static_cast<unsigned char>(c.in)});

@@ -356,7 +356,7 @@ class TRestrictedGrid : public TFixSelDrawGrid {
 public:
     using TFixSelDrawGrid::TFixSelDrawGrid;
     int32_t MaxLength = 0;
-    bool EditorAcceptsKey(char Key) override { return Key != '7'; }
+    bool EditorAcceptsKey(char32_t Key) override { return Key != '7'; }
     int32_t GetEditMaxLength() override { return MaxLength; }
 };
 }  // namespace

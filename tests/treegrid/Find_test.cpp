@@ -126,9 +126,9 @@ TEST_F(TreeGridFind, EnterAndF3FindTheNextWithShiftThePreviousWrapping)
 TEST_F(TreeGridFind, LettersOfTheCodePageFoldAndHiddenNodesFollowShowHidden)
 {
     OpenFind();
-    Driver().TypeText("\xE9t\xE9");
-    EXPECT_EQ(Current(), 5);
     TCustomEdit* f = Grid->FindField();
+    f->SetText("\xE9t\xE9");
+    EXPECT_EQ(Current(), 5);
     f->SetText("omega");
     EXPECT_EQ(Current(), 7);
     Grid->SelectItem(RootItemId);

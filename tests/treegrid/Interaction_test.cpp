@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grid/CellInplaceEdit.h"
+#include "platform/core/Utf8.h"
 #include "tests/treegrid/TreeGridFixture.h"
 
 namespace {
@@ -500,7 +501,7 @@ TEST_F(TreeGridInput, EventsInOrder)
     };
     Grid->OnDblClick = [&](TObject*) { log.push_back("dbl"); };
     Grid->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { log.push_back("key " + std::to_string(key)); };
-    Grid->OnKeyPress = [&](TObject*, char& ch) { log.push_back(std::string("char ") + ch); };
+    Grid->OnKeyPress = [&](TObject*, char32_t& ch) { log.push_back("char " + Utf8FromChar(ch)); };
 
     struct Case {
         const char* name;

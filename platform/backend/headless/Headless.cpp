@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Utf8.h"
 #include "platform/graphics/Bitmap.h"
 
 // ---- backend ------------------------------------------------------------------------------------
@@ -266,8 +267,8 @@ void THeadlessDriver::KeyPress(uint16_t vk, TKeyModifier mods)
 
 void THeadlessDriver::TypeText(const std::string& text)
 {
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = Utf8Decode(text, i);  // a malformed byte types U+FFFD
         if (c == '\r' || c == '\n') KeyPress(VK_RETURN);
         else if (c == '\t') KeyPress(VK_TAB);
         else if (c == '\b') KeyPress(VK_BACK);
@@ -276,7 +277,7 @@ void THeadlessDriver::TypeText(const std::string& text)
         else if (c >= 'A' && c <= 'Z') KeyPress(uint16_t(c), kmShift);
         else if ((c >= '0' && c <= '9') || c == ' ') KeyPress(uint16_t(c));
         else if (c >= 32) {
-            InputCodePoint(CodePointFromAnsi(ch));
+            InputCodePoint(c);
             AfterInput();
         }
     }

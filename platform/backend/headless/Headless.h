@@ -150,8 +150,8 @@ public:
     // Down and up with the modifiers held around; a key that types a printable character
     // without Ctrl or Alt also types it (letters upper-case with Shift).
     void KeyPress(uint16_t vk, TKeyModifier mods = kmNone);
-    // Types Windows-1252 text: letters, digits and space as key presses with their characters,
-    // other characters as typed text; "\r" or "\n" Enter, "\t" Tab, "\b" Backspace, "\x1b" Escape.
+    // Types UTF-8 text: ASCII letters, digits and space as key presses with their characters,
+    // every other character as its code point (U+FFFD for each malformed byte); "\r" or "\n" Enter, "\t" Tab, "\b" Backspace, "\x1b" Escape.
     void TypeText(const std::string& text);
 
     // Dispatches until nothing is left (queued input, due timers, paints); raises

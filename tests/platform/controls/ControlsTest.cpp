@@ -1,6 +1,7 @@
 // Painting, mouse and key events, windowless controls, the replaceable WindowProc, window
 // re-creation and the inheritance of font, colour and 3-D look.
 #include "ControlsTestSupport.h"
+#include "platform/core/Utf8.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(ControlsTest, ACustomControlReceivesMouseAndKeyEvents)
     probe->OnKeyDown = [&](TObject*, uint16_t& k, TShiftState s) {
         log.push_back("key " + std::to_string(k) + " " + std::to_string(int(s)));
     };
-    probe->OnKeyPress = [&](TObject*, char& k) { log.push_back(std::string("char ") + k); };
+    probe->OnKeyPress = [&](TObject*, char32_t& k) { log.push_back("char " + Utf8FromChar(k)); };
     probe->OnKeyUp = [&](TObject*, uint16_t& k, TShiftState) { log.push_back("keyup " + std::to_string(k)); };
     ShowForm(form);
 
@@ -145,8 +146,8 @@ TEST_F(ControlsTest, KeyEventsThatClearTheKeyStopIt)
         if (k == 'X') k = 0;
     };
     probe->OnKeyDown = [&](TObject*, uint16_t&, TShiftState) { log.push_back("probe"); };
-    probe->OnKeyPress = [&](TObject*, char& k) {
-        log.push_back(std::string("char ") + k);
+    probe->OnKeyPress = [&](TObject*, char32_t& k) {
+        log.push_back("char " + Utf8FromChar(k));
         k = 0;
     };
     ShowForm(form);

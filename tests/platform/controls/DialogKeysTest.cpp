@@ -91,8 +91,8 @@ TEST_F(DialogKeysTest, TabSkipsControlsThatCannotTakeTheFocus)
     EXPECT_EQ(Form->ActiveControl(), A);
     // The tab key is used up: its character never reaches a control.
     std::vector<char> typed;
-    A->OnKeyPress = [&](TObject*, char& k) { typed.push_back(k); };
-    B->OnKeyPress = [&](TObject*, char& k) { typed.push_back(k); };
+    A->OnKeyPress = [&](TObject*, char32_t& k) { typed.push_back(k); };
+    B->OnKeyPress = [&](TObject*, char32_t& k) { typed.push_back(k); };
     Driver.KeyPress(VK_TAB);
     EXPECT_EQ(Form->ActiveControl(), B);
     EXPECT_TRUE(typed.empty());
@@ -163,7 +163,7 @@ TEST_F(ButtonKeysTest, TheFocusedControlCanClaimEnterAndEscape)
     std::vector<uint16_t> keys;
     Edit->OnKeyDown = [&](TObject*, uint16_t& k, TShiftState) { keys.push_back(k); };
     std::vector<char> chars;
-    Edit->OnKeyPress = [&](TObject*, char& k) { chars.push_back(k); };
+    Edit->OnKeyPress = [&](TObject*, char32_t& k) { chars.push_back(k); };
 
     // Claimed through the dialog code: the buttons do not see the keys.
     Edit->WantedKeys = DLGC_WANTALLKEYS;

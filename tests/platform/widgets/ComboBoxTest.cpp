@@ -250,7 +250,7 @@ TEST_F(ComboBoxTest, DropDownStyleTypesIntoItsEditFieldAndTheListFillsIt)
     ASSERT_NE(c->EditField(), nullptr);
     EXPECT_EQ(c->EditField()->Parent(), c);
     char pressed = 0;
-    c->OnKeyPress = [&](TObject*, char& k) { pressed = k; };
+    c->OnKeyPress = [&](TObject*, char32_t& k) { pressed = k; };
     Click(c, 10, 10);
     EXPECT_TRUE(c->Focused());
     Driver.TypeText("Maybe");

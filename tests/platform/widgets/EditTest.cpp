@@ -114,7 +114,7 @@ struct TClipCase {
     std::vector<TStep> Steps;
     const char* Clipboard;  // what is on the clipboard before the steps (UTF-8), nullptr: empty
     const char* Text;
-    const char* ClipAfter;  // Windows-1252 text expected on the clipboard afterwards
+    const char* ClipAfter;  // the text expected on the clipboard afterwards
 };
 
 TEST_F(EditTest, ClipboardKeys)
@@ -126,7 +126,7 @@ TEST_F(EditTest, ClipboardKeys)
         {"shift delete cuts", "hello", {K(VK_END), K(VK_LEFT, kmShift), K(VK_DELETE, kmShift)}, nullptr, "hell", "o"},
         {"ctrl v pastes at the caret", "ad", {K(VK_HOME), K(VK_RIGHT), K('V', kmCtrl)}, "bc", "abcd", "bc"},
         {"shift insert replaces the selection", "xyz", {K('A', kmCtrl), K(VK_INSERT, kmShift)}, "q", "q", "q"},
-        {"utf-8 is encoded, ? for the rest", "", {K('V', kmCtrl)}, "\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD", "\xE9\x80?", "\xE9\x80?"},
+        {"utf-8 goes in as it is", "", {K('V', kmCtrl)}, "\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD", "\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD", "\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD"},
         {"only the first line goes in", "", {K('V', kmCtrl)}, "one\r\ntwo", "one", "one\r\ntwo"},
         {"copy without a selection keeps the clipboard", "abc", {K(VK_END), K('C', kmCtrl)}, "keep", "abc", "keep"},
     };

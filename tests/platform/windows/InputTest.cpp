@@ -259,10 +259,10 @@ TEST_F(WindowTest, CursorComesFromTheWindowUnderThePointerOrItsParent)
     EXPECT_THROW(CreateCursor(TCursorImage{1, 1, {0}, {3, 0}}), EWindowError);
 }
 
-TEST_F(WindowTest, ClipboardTextInTheAnsiCodePageWithTheFormatQuery)
+TEST_F(WindowTest, ClipboardTextCrossesAsItIsWithTheFormatQuery)
 {
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
-    EXPECT_TRUE(SetClipboardText("caf\xE9 \x80"));
+    EXPECT_TRUE(SetClipboardText("caf\xC3\xA9 \xE2\x82\xAC"));
     EXPECT_EQ(Driver.Backend().ClipboardText(), "caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
@@ -270,8 +270,10 @@ TEST_F(WindowTest, ClipboardTextInTheAnsiCodePageWithTheFormatQuery)
     EXPECT_GE(rtf, 0xC000u);
     EXPECT_EQ(RegisterClipboardFormat("rich text format"), rtf);
     EXPECT_FALSE(IsClipboardFormatAvailable(rtf));
-    Driver.Backend().SetClipboardText("\xE4\xB8\xAD x \xF0\x9F\x98\x80");
-    EXPECT_EQ(GetClipboardText(), "? x ?");
+    for (const char* text : {"\xE4\xB8\xAD x \xF0\x9F\x98\x80", "\xC3 \x80" "abc \xED\xA0\x80"}) {
+        Driver.Backend().SetClipboardText(text);
+        EXPECT_EQ(GetClipboardText(), text);  // malformed bytes too: nothing is lost
+    }
 }
 
 TEST_F(WindowTest, MetricsDeviceCapsAndBeep)

@@ -131,7 +131,7 @@ TEST_F(WindowTest, PreDispatchNotificationDecidesWhetherKeyMessagesAreDispatched
                                            WM_CHAR, CN_KEYUP, WM_KEYUP}));
 }
 
-TEST_F(WindowTest, CharactersFromKeysAndTextInTheAnsiCodePage)
+TEST_F(WindowTest, CharactersFromKeysAndTextAsCodePoints)
 {
     HWND wnd = Make(nullptr, Bounds(0, 0, 50, 50));
     SetFocus(wnd);
@@ -149,8 +149,14 @@ TEST_F(WindowTest, CharactersFromKeysAndTextInTheAnsiCodePage)
         {[&] { Driver.KeyPress('A', kmShift); }, {'A'}, WM_CHAR},
         {[&] { Driver.KeyPress('F', kmAlt); }, {'f'}, WM_SYSCHAR},
         {[&] { Driver.KeyPress(VK_LEFT); }, {}, WM_CHAR},
-        {[&] { InputText("a\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD"); Driver.RunUntilIdle(); }, {'a', 0xE9, 0x80, '?'}, WM_CHAR},
-        {[&] { InputText("\xFF" "b"); Driver.RunUntilIdle(); }, {0xFF, 'b'}, WM_CHAR},
+        {[&] { InputText("a\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD\xF0\x9F\x98\x80"); Driver.RunUntilIdle(); },
+         {'a', 0xE9, 0x20AC, 0x4E2D, 0x1F600}, WM_CHAR},
+        // Each malformed byte is one U+FFFD; the text after it still arrives.
+        {[&] { InputText("\xFF" "b\xC3"); Driver.RunUntilIdle(); }, {0xFFFD, 'b', 0xFFFD}, WM_CHAR},
+        {[&] { InputText("\xED\xA0\x80" "c"); Driver.RunUntilIdle(); }, {0xFFFD, 0xFFFD, 0xFFFD, 'c'}, WM_CHAR},
+        {[&] { InputCodePoint(0xD800); InputCodePoint(0x110000); InputCodePoint(0x3A9); Driver.RunUntilIdle(); },
+         {0xFFFD, 0xFFFD, 0x3A9}, WM_CHAR},
+        {[&] { Driver.TypeText("\xCE\xA9x\x80"); }, {0x3A9, 'x', 0xFFFD}, WM_CHAR},
     };
     for (auto& c : cases) {
         Log.clear();
