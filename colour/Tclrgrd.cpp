@@ -5,6 +5,15 @@
 #include <algorithm>
 
 #include "platform/components/Streaming.h"
+#include "platform/core/Utf8.h"
+
+namespace {
+// The first two characters of a marker text.
+TColorAttributeText FirstTwoCharacters(const TColorAttributeText& v)
+{
+    return v.substr(0, Utf8Next(v, Utf8Next(v, 0)));
+}
+}  // namespace
 
 TTextFBColorGrid::TTextFBColorGrid(TComponent* AOwner) : TCustomControl(AOwner)
 {
@@ -118,14 +127,14 @@ void TTextFBColorGrid::SetBackgroundBorder(bool v)
 
 void TTextFBColorGrid::SetForegroundText(const TColorAttributeText& v)
 {
-    FForegroundText = v.substr(0, 2);
+    FForegroundText = FirstTwoCharacters(v);
     RedrawCell(FForegroundIndex);
     DrawMarkers();
 }
 
 void TTextFBColorGrid::SetBackgroundText(const TColorAttributeText& v)
 {
-    FBackgroundText = v.substr(0, 2);
+    FBackgroundText = FirstTwoCharacters(v);
     RedrawCell(FBackgroundIndex);
     DrawMarkers();
 }

@@ -346,12 +346,22 @@ TEST_F(ColourGridTest, BothMarkersOnOneCellShowBothTexts)
     for (const auto& p : bg) EXPECT_TRUE(both.count(p)) << p.first << "," << p.second;
 }
 
+// Two characters, whatever their bytes: a character is never cut, a malformed byte counts as one.
 TEST_F(ColourGridTest, MarkerTextsKeepTwoCharacters)
 {
-    Grid->SetForegroundText("ABC");
-    Grid->SetBackgroundText("Z");
-    EXPECT_EQ(Grid->ForegroundText(), "AB");
-    EXPECT_EQ(Grid->BackgroundText(), "Z");
+    const struct {
+        const char* Given;
+        const char* Kept;
+    } cases[] = {
+        {"ABC", "AB"}, {"Z", "Z"}, {"", ""}, {"Ωμέ", "Ωμ"}, {"日本語", "日本"},
+        {"😀😀x", "😀😀"}, {"\xC3x\xC3", "\xC3x"}, {"Größe", "Gr"}, {"öß!", "öß"},
+    };
+    for (const auto& c : cases) {
+        Grid->SetForegroundText(c.Given);
+        Grid->SetBackgroundText(c.Given);
+        EXPECT_EQ(Grid->ForegroundText(), c.Kept) << c.Given;
+        EXPECT_EQ(Grid->BackgroundText(), c.Kept) << c.Given;
+    }
 }
 
 TEST_F(ColourGridTest, BordersFrameTheMarkedCell)
