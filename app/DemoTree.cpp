@@ -5,6 +5,7 @@
 #include "platform/core/Convert.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Utf8.h"
 
 namespace {
 const TDemoTreeItem& AsDemoItem(const TVellTreeItem& item)
@@ -31,7 +32,7 @@ constexpr int32_t kAttrCount = 5;
 int32_t CompareAttrOf(const TDemoTreeItem& a, const TDemoTreeItem& b, int32_t attr)
 {
     switch (attr) {
-    case 0: return AnsiCompareText(a.StringAttr, b.StringAttr);
+    case 0: return Utf8CompareText(a.StringAttr, b.StringAttr);
     case 1: return a.NumericAttr < b.NumericAttr ? -1 : (b.NumericAttr < a.NumericAttr ? 1 : 0);  // 64-bit sums
     case 2: return CompareInt(a.LogicalAttr, b.LogicalAttr);  // "No" before "Yes"
     case 3: return a.DateAttr < b.DateAttr ? -1 : (b.DateAttr < a.DateAttr ? 1 : 0);
