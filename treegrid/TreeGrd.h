@@ -271,8 +271,9 @@ private:
     void TreeNodeOpening(TVellTree* tree, TVellTreeNode* node) override;
     void TreeDestroying(TVellTree* tree) override;
     void LoadGlyphs();
-    // Whether node's text contains the folded needle; FNodeText is reused for the text.
-    bool NodeTextContains(TVellTreeNode* node, const std::string& foldedNeedle);
+    // Whether node's text contains the folded needle, which covers shortest bytes of text at
+    // least; FNodeText is reused for the text.
+    bool NodeTextContains(TVellTreeNode* node, const std::string& foldedNeedle, size_t shortest);
     bool NodeTextStartsWith(TVellTreeNode* node, const std::string& foldedPrefix);
     void PlaceFindField();
     // Makes a node that may be in a closed subtree the current row: opens its path first.

@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "platform/core/Clock.h"
-#include "platform/core/Convert.h"
 #include "platform/core/Utf8.h"
 #include "platform/widgets/Edit.h"
 #include "treegrid/TreeGrd.h"
@@ -21,18 +20,64 @@ constexpr int32_t kFindFieldMargin = 2;
 // A pause this long in typing starts a new prefix.
 constexpr uint64_t kTypeAheadPause = 1000;
 
-std::string Folded(const std::string& s)
+// Find and typing compare folded characters. A malformed byte compares as a value of its own
+// above every character, as Utf8CompareText has it, so that it matches only the same byte.
+constexpr char32_t kMalformedKey = MaxCodePoint + 1;
+
+inline unsigned Byte(char c) { return static_cast<unsigned char>(c); }
+inline unsigned LowerAscii(unsigned b) { return b - 'A' < 26 ? b + 0x20 : b; }
+
+// The character of a node's text at pos, folded; pos moves past it.
+char32_t TextKey(std::string_view text, size_t& pos)
 {
-    std::string r = s;
-    for (char& c : r) c = AnsiLowerChar(c);
-    return r;
+    const unsigned b = Byte(text[pos]);
+    size_t length = 1;
+    const char32_t c = Utf8CharAt(text, pos, &length);
+    pos += length;
+    return c == ReplacementCharacter && length == 1 ? kMalformedKey + b : FoldCase(c);
 }
 
-bool FoldedStartsWith(const std::string& text, size_t at, const std::string& folded)
+// The same for the needle, which Utf8Folded has folded already.
+char32_t NeedleKey(std::string_view folded, size_t& pos)
 {
-    for (size_t k = 0; k < folded.size(); ++k)
-        if (AnsiLowerChar(text[at + k]) != folded[k]) return false;
+    const unsigned b = Byte(folded[pos]);
+    size_t length = 1;
+    const char32_t c = Utf8CharAt(folded, pos, &length);
+    pos += length;
+    return c == ReplacementCharacter && length == 1 ? kMalformedKey + b : c;
+}
+
+// Whether text from at, the start of a character, begins with the folded needle. Characters
+// are compared whole, so a match ends on a character's end; the folded forms of a character
+// may differ in length from it, so nothing is assumed about the byte lengths.
+bool FoldedStartsWith(std::string_view text, size_t at, std::string_view folded)
+{
+    for (size_t j = 0; j < folded.size();) {
+        if (at >= text.size()) return false;
+        const unsigned a = Byte(text[at]), b = Byte(folded[j]);
+        if ((a | b) < 0x80) {
+            if (LowerAscii(a) != b) return false;
+            ++at, ++j;
+        } else if (TextKey(text, at) != NeedleKey(folded, j)) {
+            return false;
+        }
+    }
     return true;
+}
+
+// The fewest bytes of text a match of the folded needle covers. Only ASCII folds to ASCII, and
+// a character outside it takes two bytes at least, whatever the length of its folded form.
+size_t ShortestMatch(std::string_view folded)
+{
+    size_t bytes = 0;
+    for (size_t j = 0; j < folded.size();) {
+        if (Byte(folded[j]) < 0x80) {
+            ++j, ++bytes;
+            continue;
+        }
+        bytes += NeedleKey(folded, j) >= kMalformedKey ? 1 : 2;  // a malformed byte matches itself
+    }
+    return bytes;
 }
 
 // The node after n in pre-order over the shown nodes, the root after the last one; with
@@ -193,15 +238,27 @@ void TTreeCustomGrid::GetNodeText(TVellTreeNode* node, std::string& Text)
     if (OnGetNodeText) OnGetNodeText(this, node, Text);
 }
 
-bool TTreeCustomGrid::NodeTextContains(TVellTreeNode* node, const std::string& foldedNeedle)
+bool TTreeCustomGrid::NodeTextContains(TVellTreeNode* node, const std::string& foldedNeedle, size_t shortest)
 {
     FNodeText.clear();
     GetNodeText(node, FNodeText);
-    const size_t n = FNodeText.size(), m = foldedNeedle.size();
-    if (m > n) return false;
-    for (size_t at = 0; at + m <= n; ++at)
-        if (AnsiLowerChar(FNodeText[at]) == foldedNeedle[0] && FoldedStartsWith(FNodeText, at, foldedNeedle))
-            return true;
+    if (foldedNeedle.empty()) return true;
+    const std::string_view text = FNodeText;
+    const unsigned first = Byte(foldedNeedle[0]);
+    // Matches start only where characters start. An ASCII character folds to ASCII, so it can
+    // start only a needle that starts with the same ASCII byte; any other character is compared.
+    for (size_t at = 0; at + shortest <= text.size();) {
+        const unsigned a = Byte(text[at]);
+        if (a < 0x80) {
+            if (LowerAscii(a) == first && FoldedStartsWith(text, at, foldedNeedle)) return true;
+            ++at;
+        } else {
+            if (FoldedStartsWith(text, at, foldedNeedle)) return true;
+            size_t length = 1;
+            Utf8CharAt(text, at, &length);
+            at += length;
+        }
+    }
     return false;
 }
 
@@ -209,24 +266,25 @@ bool TTreeCustomGrid::NodeTextStartsWith(TVellTreeNode* node, const std::string&
 {
     FNodeText.clear();
     GetNodeText(node, FNodeText);
-    return foldedPrefix.size() <= FNodeText.size() && FoldedStartsWith(FNodeText, 0, foldedPrefix);
+    return FoldedStartsWith(FNodeText, 0, foldedPrefix);
 }
 
 bool TTreeCustomGrid::FindText(const std::string& Text, bool Forward, bool FromCurrent)
 {
     TVellTreeNode* root = FAttachedTree != nullptr ? FAttachedTree->RootNode() : nullptr;
     if (root == nullptr || Text.empty()) return false;
-    const std::string needle = Folded(Text);
+    const std::string needle = Utf8Folded(Text);
+    const size_t shortest = ShortestMatch(needle);
     TVellTreeNode* start = NodeAtRow(Row());
     if (start == nullptr) start = root;
     TVellTreeNode* n = start;
     TVellTreeNode* found = nullptr;
-    if (FromCurrent && NodeTextContains(n, needle)) found = n;
+    if (FromCurrent && NodeTextContains(n, needle, shortest)) found = n;
     // Once round the shown nodes: back at start, start itself is the last one compared.
     for (int64_t steps = 0, limit = FAttachedTree->NodeCount(); found == nullptr; ++steps) {
         if (steps > limit) throw ETVellTreeError(2);
         n = Forward ? NextShown(n, root) : PrevShown(n, root);
-        if (NodeTextContains(n, needle)) found = n;
+        if (NodeTextContains(n, needle, shortest)) found = n;
         if (n == start) break;
     }
     if (found == nullptr) {

@@ -9,7 +9,7 @@
 #include "tests/treegrid/TreeGridFixture.h"
 
 namespace {
-// root -1: 1 "Alpha" (2 "beta", 3 "Gamma" (4 "Delta" (5 "\xC9T\xC9"))), 6 "alphabet",
+// root -1: 1 "Alpha" (2 "beta", 3 "Gamma" (4 "Delta" (5 "ÉTÉ"))), 6 "alphabet",
 //          7 "Omega" (hidden), 8 "Gammon"
 class TreeGridFind : public TreeGridFixture {
 protected:
@@ -17,7 +17,7 @@ protected:
     {
         TreeGridFixture::SetUp();
         AddItems({{1, -1}, {2, 1}, {3, 1}, {4, 3}, {5, 4}, {6, -1}, {7, -1}, {8, -1}});
-        const char* names[] = {"Alpha", "beta", "Gamma", "Delta", "\xC9T\xC9", "alphabet", "Omega", "Gammon"};
+        const char* names[] = {"Alpha", "beta", "Gamma", "Delta", "ÉTÉ", "alphabet", "Omega", "Gammon"};
         for (int32_t id = 1; id <= 8; ++id) static_cast<TDemoTreeItem*>(Node(id).Item())->Name = names[id - 1];
         Node(7).SetHidden(true);
         Grid->SetAttrsCount(1);
@@ -122,13 +122,13 @@ TEST_F(TreeGridFind, EnterAndF3FindTheNextWithShiftThePreviousWrapping)
     EXPECT_EQ(Beeps(), beeps);
 }
 
-// Windows-1252 letters fold both ways; hidden nodes are found only while they are shown.
-TEST_F(TreeGridFind, LettersOfTheCodePageFoldAndHiddenNodesFollowShowHidden)
+// Letters beyond ASCII fold both ways; hidden nodes are found only while they are shown.
+TEST_F(TreeGridFind, LettersFoldAndHiddenNodesFollowShowHidden)
 {
     OpenFind();
-    TCustomEdit* f = Grid->FindField();
-    f->SetText("\xE9t\xE9");
+    Driver().TypeText("été");
     EXPECT_EQ(Current(), 5);
+    TCustomEdit* f = Grid->FindField();
     f->SetText("omega");
     EXPECT_EQ(Current(), 7);
     Grid->SelectItem(RootItemId);
@@ -139,6 +139,40 @@ TEST_F(TreeGridFind, LettersOfTheCodePageFoldAndHiddenNodesFollowShowHidden)
     Driver().KeyPress(VK_F3);
     EXPECT_EQ(Beeps(), beeps + 1);
     EXPECT_EQ(Current(), RootItemId);
+}
+
+// Case folds in every script, and a match covers whole characters: no needle finds a part of a
+// character, a malformed byte finds only itself (not U+FFFD), and a folded form longer or
+// shorter in bytes than the text's character still matches it.
+TEST_F(TreeGridFind, UnicodeTextFoldsAndMatchesWholeCharacters)
+{
+    const char* names[] = {"Größe", "Ωμέγα", "日本語", "ÉTÉ", "😀 abc\x80" "def", "Omega", "Ⱥ \u212A"};
+    for (int32_t id = 2; id <= 8; ++id) static_cast<TDemoTreeItem*>(Node(id).Item())->Name = names[id - 2];
+    const struct {
+        const char* Needle;
+        int32_t Found;  // RootItemId: nothing, with a beep
+    } cases[] = {
+        {"ΩΜΈΓΑ", 3}, {"GRÖ", 2}, {"ößE", 2}, {"本語", 4}, {"😀", 6}, {"été", 5},
+        {"\x80" "d", 6},            // the malformed byte itself
+        {"\uFFFD", RootItemId},     // is not the replacement character
+        {"\xC3", RootItemId},       // the first byte of ö alone
+        {"\xB6", RootItemId},       // its second byte: no match starts inside a character
+        {"\xE6\x97", RootItemId},  // the start of 日: none ends inside one either
+        {"ⱥ", 8},                   // folded from two bytes to three
+        {"K", 8},                   // the Kelvin sign folds to k, three bytes to one
+        {"ωμέγα ", RootItemId},
+    };
+    OpenFind();
+    TCustomEdit* f = Grid->FindField();
+    for (const auto& c : cases) {
+        f->SetText("");
+        Grid->SelectItem(RootItemId);
+        Run();
+        const int32_t beeps = Beeps();
+        f->SetText(c.Needle);
+        EXPECT_EQ(Current(), c.Found) << c.Needle;
+        EXPECT_EQ(Beeps(), beeps + (c.Found == RootItemId ? 1 : 0)) << c.Needle;
+    }
 }
 
 TEST_F(TreeGridFind, EscapeOrAClickElsewhereClosesTheFieldAndKeepsTheRow)
@@ -191,6 +225,27 @@ TEST_F(TreeGridFind, WithoutEditingTypingGoesToTheNextVisibleRowByItsFirstLetter
         EXPECT_EQ(Beeps(), beeps + (s.Typed[0] == 'd' ? 1 : 0)) << s.Typed;
     }
     EXPECT_FALSE(Grid->EditingOn());
+}
+
+// Typing collects characters, not bytes, and folds them as find does.
+TEST_F(TreeGridFind, TypingAheadTakesCharactersOfEveryScript)
+{
+    Grid->SetOptions(Grid->Options() & TGridOptions(~GridOpt(goEditing)));
+    const char* names[] = {"Größe", "Ωμέγα", "日本語", "ÉTÉ", "😀", "Omega", "ωmega"};
+    for (int32_t id = 2; id <= 8; ++id) static_cast<TDemoTreeItem*>(Node(id).Item())->Name = names[id - 2];
+    Grid->SelectItem(RootItemId);
+    Run();
+    const struct {
+        const char* Typed;
+        int32_t Expected;
+    } steps[] = {
+        {"Ω", 3}, {"日本", 4}, {"é", 5}, {"😀", 6}, {"ωM", 8}, {"grÖ", 2},
+    };
+    for (const auto& s : steps) {
+        Driver().Advance(1100);
+        Driver().TypeText(s.Typed);
+        EXPECT_EQ(Current(), s.Expected) << s.Typed;
+    }
 }
 
 TEST_F(TreeGridFind, OpeningThePathToAMatchAnnouncesEveryNodeThatOpens)
