@@ -17,6 +17,7 @@
 // OnDestroy (FormDestroy) takes them down again, tree before manager.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/DemoTree.h"
@@ -115,7 +116,7 @@ public:
     void TreeDrawGrid1BeforeOpenNode(TObject* Sender, TVellTreeNode* Node);
 
     // -- remembered state (Treefrm_state.cpp) --
-    // Both sections to a stream.
+    // The tree's, the window's and the edited texts' sections to a stream.
     void WriteState(TStream& stream);
     // Checks the whole stream, then applies it; a damaged or foreign stream raises and
     // changes nothing.
@@ -187,4 +188,6 @@ private:
     bool ModelReady() const { return Tree != nullptr && TreeDrawGrid1 != nullptr; }
 
     TFormBindings<TForm1> FBindings;
+    // The items whose name or String the user has edited: the state keeps their texts.
+    std::set<int32_t> FEditedTexts;
 };

@@ -115,9 +115,13 @@ void TForm1::TreeDrawGrid1EditorStop(TObject*, int32_t ACol, int32_t ARow, const
         TDemoTreeItem& item = EditedItemOf(*node);
         if (grid.ColIndex(ACol) == grid.TreeColumn()) {
             item.Name = Value;
+            FEditedTexts.insert(item.Id);
         } else {
             switch (grid.AttrIndexOfColumn(ACol)) {
-            case kStringAttr: item.StringAttr = Value; break;
+            case kStringAttr:
+                item.StringAttr = Value;
+                FEditedTexts.insert(item.Id);
+                break;
             case kNumericAttr: item.NumericAttr = StrToInt(Value); break;
             case kLogicalAttr: item.LogicalAttr = Value != "No"; break;
             case kDateAttr: item.DateAttr = StrToDate(Value); break;

@@ -1,6 +1,8 @@
-// The main window's remembered state: a file of two sections, the tree's own ("TVellTree":
-// open, marked, hidden, arranged order) and the window's ("TForm1": the grid's columns, the
-// layout controls, the sort, the current cell).
+// The main window's remembered state: a file of three sections, the tree's own ("TVellTree":
+// open, marked, hidden, arranged order), the window's ("TForm1": the grid's columns, the
+// layout controls, the sort, the current cell) and the texts the user gave items
+// ("TDemoTexts": id, name and String of each, their bytes as they are). A file without the
+// last one, as earlier runs wrote it, is read as one with no texts.
 //
 // Reading checks the whole file before anything of it is applied, so that a damaged or
 // foreign file leaves the window as it would start without one; such a file is moved aside
@@ -8,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/Treefrm.h"
@@ -28,6 +32,8 @@ constexpr const char* kTreeSection = "TVellTree";
 constexpr int32_t kTreeVersion = 2;
 constexpr const char* kWindowSection = "TForm1";
 constexpr int32_t kWindowVersion = 1;
+constexpr const char* kTextsSection = "TDemoTexts";
+constexpr int32_t kTextsVersion = 1;
 // Lazily loaded children that were open: each round loads one more level.
 constexpr int kMaxLoadRounds = 64;
 
@@ -41,6 +47,11 @@ struct TWindowState {
     int32_t SortAttr = TDemoTree::kNoSort;
     bool SortDescending = false;
     int32_t CurrentItem = RootItemId, CurrentCol = 0, FirstRow = 0;
+};
+
+struct TItemTexts {
+    int32_t Id = 0;
+    std::string Name, StringAttr;
 };
 
 class EStateError : public Exception {
@@ -130,6 +141,19 @@ void TForm1::WriteState(TStream& stream)
     w.WriteInteger(grid.FirstScrollRow());
     w.WriteListEnd();
     sections.EndSection();
+    sections.BeginSection(kTextsSection, kTextsVersion);
+    TWriter& t = *sections.Writer();
+    t.WriteListBegin();
+    for (int32_t id : FEditedTexts) {
+        TVellTreeNode* node = Tree->FindNode(id);
+        auto* item = node != nullptr ? dynamic_cast<TDemoTreeItem*>(node->Item()) : nullptr;
+        if (item == nullptr) continue;  // deleted since
+        t.WriteInteger(id);
+        t.WriteString(item->Name);
+        t.WriteString(item->StringAttr);
+    }
+    t.WriteListEnd();
+    sections.EndSection();
 }
 
 void TForm1::SaveStateFile(const std::string& file)
@@ -201,18 +225,48 @@ bool ReadWindowSection(TSectionReader& sections, const TForm1& form, TWindowStat
     return true;
 }
 
+// Reads the texts' section, when one follows, into texts. Any bytes are a text; the items
+// need not exist any more (those that do not are left out when applied).
+void ReadTextsSection(TSectionReader& sections, std::vector<TItemTexts>& texts)
+{
+    if (sections.Stream().Position() == sections.Stream().Size()) return;  // written before texts were kept
+    const int32_t v = sections.OpenSection(kTextsSection, kTextsVersion);
+    if (v < 0) {
+        sections.CloseSection(false);
+        throw EStateError("something follows the window's section");
+    }
+    if (v != kTextsVersion) {
+        sections.CloseSection(false);
+        return;
+    }
+    TReader& r = *sections.Reader();
+    r.ReadListBegin();
+    while (!r.EndOfList()) {
+        TItemTexts t;
+        t.Id = r.ReadInteger();
+        t.Name = r.ReadString();
+        t.StringAttr = r.ReadString();
+        texts.push_back(std::move(t));
+    }
+    r.ReadListEnd();
+    sections.CloseSection(false);
+    ExpectSectionEnd(sections, kTextsSection);
+}
+
 }  // namespace
 
 void TForm1::ReadState(TStream& stream)
 {
     // 1. Check everything.
     TWindowState state;
+    std::vector<TItemTexts> texts;
     bool haveWindow = false;
     {
         TSectionReader sections(stream);
         CheckTreeSection(sections);
         haveWindow = ReadWindowSection(sections, *this, state);
-        if (stream.Position() != stream.Size()) throw EStateError("something follows the window's section");
+        ReadTextsSection(sections, texts);
+        if (stream.Position() != stream.Size()) throw EStateError("something follows the texts' section");
     }
     // 2. The tree. Children still to load that the state has open are loaded and the state
     // read again, so that it reaches them too.
@@ -229,9 +283,18 @@ void TForm1::ReadState(TStream& stream)
             n->OpenNode();
         }
     }
+    // 3. The texts, before the window's sort orders by them.
+    for (const TItemTexts& t : texts) {
+        TVellTreeNode* node = Tree->FindNode(t.Id);
+        auto* item = node != nullptr ? dynamic_cast<TDemoTreeItem*>(node->Item()) : nullptr;
+        if (item == nullptr) continue;
+        item->Name = t.Name;
+        item->StringAttr = t.StringAttr;
+        FEditedTexts.insert(t.Id);
+    }
     TreeDrawGrid1->RefreshTree();
     if (!haveWindow) return;
-    // 3. The window: the controls through their own events, as a user's change would go.
+    // 4. The window: the controls through their own events, as a user's change would go.
     TTreeDrawGrid& grid = *TreeDrawGrid1;
     for (int32_t c = 0; c < grid.ColCount(); ++c) {
         int32_t from = c;
