@@ -7,7 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/windows/Windows.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Utf8.h"
 
 namespace {
 
@@ -16,11 +17,44 @@ constexpr int MaxParamDigits = 9;  // keeps every parameter inside int32_t
 
 const char Hex[] = "0123456789abcdef";
 
-// Body text takes \par and \tab; a font name holds every byte as itself, so line breaks,
-// tabs and the ';' that would end its entry are written as \'hh there.
-void AppendText(std::string& out, char ch, bool fontName = false)
+void AppendHex(std::string& out, uint8_t b)
 {
-    auto c = static_cast<unsigned char>(ch);
+    out += "\\'";
+    out += Hex[b >> 4];
+    out += Hex[b & 15];
+}
+
+// \uN takes a signed 16-bit number; a character past U+FFFF goes as its two surrogates.
+void AppendUnicode(std::string& out, char32_t c)
+{
+    auto unit = [&](uint32_t u) { out += "\\u" + std::to_string(int16_t(uint16_t(u))) + "?"; };
+    if (c > 0xFFFF) {
+        c -= 0x10000;
+        unit(0xD800 + (c >> 10));
+        unit(0xDC00 + (c & 0x3FF));
+    } else {
+        unit(c);
+    }
+}
+
+// One character of the text at pos (pos moves past it): ASCII as itself, what Windows-1252
+// has as \'hh, everything else as \uN with '?' for readers that know no Unicode. A malformed
+// byte has no character to keep and goes as U+FFFD. Body text takes \par and \tab; a font
+// name holds every character as itself, so line breaks, tabs and the ';' that would end its
+// entry are written as \'hh there.
+void AppendText(std::string& out, std::string_view text, size_t& pos, bool fontName = false)
+{
+    const char ch = text[pos];
+    if (static_cast<unsigned char>(ch) >= 0x80) {
+        const char32_t c = Utf8Decode(text, pos);
+        const int32_t b = Cp1252FromUnicode(c);
+        if (b >= 0)
+            AppendHex(out, uint8_t(b));
+        else
+            AppendUnicode(out, c);
+        return;
+    }
+    ++pos;
     switch (ch) {
     case '\\': out += "\\\\"; return;
     case '{': out += "\\{"; return;
@@ -35,13 +69,10 @@ void AppendText(std::string& out, char ch, bool fontName = false)
         return;
     default: break;
     }
-    if (c < 0x20 || c >= 0x7F || (fontName && ch == ';')) {
-        out += "\\'";
-        out += Hex[c >> 4];
-        out += Hex[c & 15];
-    } else {
+    if (ch < 0x20 || ch == 0x7F || (fontName && ch == ';'))
+        AppendHex(out, uint8_t(ch));
+    else
         out += ch;
-    }
 }
 
 void Toggle(std::string& out, TFontStyles was, TFontStyles now, TFontStyle bit, const char* on, const char* off,
@@ -84,10 +115,10 @@ std::string WriteRtf(const std::string& text, const TFormatRuns& runs)
     }
     if (fonts.empty()) fonts.push_back(TCharFormat().Name);
 
-    std::string out = "{\\rtf1\\ansi\\deff0{\\fonttbl";
+    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl";
     for (size_t i = 0; i < fonts.size(); ++i) {
         out += "{\\f" + std::to_string(i) + " ";
-        for (char c : fonts[i]) AppendText(out, c, true);
+        for (size_t at = 0; at < fonts[i].size();) AppendText(out, fonts[i], at, true);
         out += ";}";
     }
     out += "}{\\colortbl;";
@@ -96,7 +127,7 @@ std::string WriteRtf(const std::string& text, const TFormatRuns& runs)
                std::to_string((c >> 16) & 0xFF) + ";";
     out += "}\r\n";
 
-    size_t pos = 0;
+    size_t pos = 0, runEnd = 0;
     bool first = true;
     TCharFormat cur;
     for (const TFormatRun& r : runs) {
@@ -110,7 +141,9 @@ std::string WriteRtf(const std::string& text, const TFormatRuns& runs)
         Toggle(words, cur.Style, f.Style, fsUnderline, "\\ul", "\\ul0", first);
         Toggle(words, cur.Style, f.Style, fsStrikeOut, "\\strike", "\\strike0", first);
         if (!words.empty()) out += words + " ";
-        for (int32_t k = 0; k < r.Length && pos < text.size(); ++k) AppendText(out, text[pos++]);
+        // Runs count bytes; a character they would split is written whole with the run it starts in.
+        runEnd += size_t(std::max(r.Length, 0));
+        while (pos < std::min(runEnd, text.size())) AppendText(out, text, pos);
         cur = f;
         first = false;
     }
@@ -126,6 +159,7 @@ struct TState {
     TCharFormat Format;
     TDest Dest = TDest::Body;
     int32_t FallbackCount = 1;  // \ucN: the characters after each \uN that stand in for it
+    int32_t Font = -1;          // the \fN in effect (-1: the \deff font), for the code page of \'hh
 };
 
 class TRtfReader {
@@ -153,9 +187,11 @@ public:
                 done = FStack.empty();
             } else if (c == '\\') {
                 ControlWord();
+            } else if (static_cast<unsigned char>(c) >= 0x80) {
+                RawByte();
             } else {
                 ++FPos;
-                if (c != '\r' && c != '\n') Char(c);
+                if (c != '\r' && c != '\n') Char(char32_t(c));
             }
         }
         // Only blanks (and the terminating zero some writers add) may follow.
@@ -212,7 +248,7 @@ private:
         switch (c) {
         case '\\':
         case '{':
-        case '}': Char(c); return;
+        case '}': Char(char32_t(c)); return;
         case '\'': {
             auto hex = [&](size_t i) -> int {
                 if (i >= FData.size()) return -1;
@@ -226,11 +262,11 @@ private:
                 Fail("\\' needs two hex digits");
             }
             FPos += 2;
-            Char(char(hi * 16 + lo), true);
+            Char(CodePageToUnicode(CodePage(), uint8_t(hi * 16 + lo)), true);
             return;
         }
         case '*': Top().Dest = TDest::Skip; return;
-        case '~': Char(char(0xA0)); return;
+        case '~': Char(0xA0); return;
         case '_': Char('-'); return;
         case '\r':
         case '\n': Char('\n'); return;  // a backslash before a line break is a paragraph end
@@ -257,9 +293,15 @@ private:
             return;
         }
         if (w == "u" && hasParam) {
-            Unicode(param < 0 ? uint32_t(param + 65536) : uint32_t(param));
+            Unicode(param < 0 ? char32_t(param + 65536) : char32_t(param));
             return;
         }
+        // The document's code page; a font's own character set overrides it for that font.
+        if (w == "ansicpg" && hasParam) { FCodePage = CodePageOrDefault(param); return; }
+        if (w == "mac") { FCodePage = 10000; return; }
+        if (w == "pc") { FCodePage = 437; return; }
+        if (w == "pca") { FCodePage = 850; return; }
+        if (w == "deff" && hasParam) { FDefaultFont = param; return; }
         if (w == "fonttbl") { s.Dest = TDest::FontTable; return; }
         if (w == "colortbl") { s.Dest = TDest::ColorTable; return; }
         static const char* const skipped[] = {"stylesheet", "info", "pict", "object", "header", "footer",
@@ -270,7 +312,12 @@ private:
             if (w == "f") {
                 FFontNumber = param;
                 FFontName.clear();
+                FFontPage = 0;
                 FInFont = true;
+            } else if (w == "fcharset" && FInFont) {
+                FFontPage = CodePageOfCharset(param, 0);
+            } else if (w == "cpg" && FInFont && CodePageKnown(param)) {
+                FFontPage = param;
             }
             return;
         }
@@ -289,7 +336,7 @@ private:
         else if (w == "ul") style(fsUnderline, on);
         else if (w == "ulnone") style(fsUnderline, false);
         else if (w == "strike") style(fsStrikeOut, on);
-        else if (w == "plain") f = FDef;
+        else if (w == "plain") f = FDef, s.Font = -1;
         else if (w == "fs") f.Size = std::clamp((hasParam ? param : 24) / 2, 1, kMaxFontSize);
         else if (w == "f") {
             auto it = FFonts.find(param);
@@ -298,6 +345,7 @@ private:
                 Fail("font " + std::to_string(param) + " is not in the font table");
             }
             f.Name = it->second;
+            s.Font = param;
         } else if (w == "cf") {
             if (param == 0) {
                 f.Color = FDef.Color;
@@ -309,17 +357,77 @@ private:
             }
         } else if (w == "par" || w == "line") Char('\n');
         else if (w == "tab") Char('\t');
+        else if (w == "emdash") Char(0x2014);
+        else if (w == "endash") Char(0x2013);
+        else if (w == "bullet") Char(0x2022);
+        else if (w == "lquote") Char(0x2018);
+        else if (w == "rquote") Char(0x2019);
+        else if (w == "ldblquote") Char(0x201C);
+        else if (w == "rdblquote") Char(0x201D);
         // Everything else (\ansi, \deff, \pard, \rtf ...) changes nothing we keep.
     }
 
-    // A letter as \uN: the Windows-1252 byte where the code page has it, its fallback skipped;
-    // otherwise the fallback characters are the text.
-    void Unicode(uint32_t cp)
+    // \uN is the character itself; the \ucN fallback after it is skipped. A high surrogate
+    // takes the low one of the next \uN with it; a surrogate without its partner reads as U+FFFD.
+    void Unicode(char32_t c)
     {
-        const char ansi = AnsiFromCodePoint(cp);
-        if (ansi == '?' && cp != '?') return;
-        Char(ansi, true);
         SkipFallback(Top().FallbackCount);
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            const size_t at = FPos;
+            char32_t low = 0;
+            if (NextUnicodeWord(low) && low >= 0xDC00 && low <= 0xDFFF) {
+                SkipFallback(Top().FallbackCount);
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            } else {
+                FPos = at;
+                c = ReplacementCharacter;
+            }
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            c = ReplacementCharacter;
+        }
+        Char(c, true);
+    }
+
+    // Reads a \uN right at FPos (with its delimiter) into c; false, FPos anywhere, when there is none.
+    bool NextUnicodeWord(char32_t& c)
+    {
+        if (FData.compare(FPos, 2, "\\u") != 0) return false;
+        size_t p = FPos + 2;
+        const bool negative = p < FData.size() && FData[p] == '-';
+        if (negative) ++p;
+        int32_t n = 0, digits = 0;
+        while (p < FData.size() && std::isdigit(static_cast<unsigned char>(FData[p])) && digits < MaxParamDigits)
+            n = n * 10 + (FData[p++] - '0'), ++digits;
+        if (digits == 0 || (p < FData.size() && std::isdigit(static_cast<unsigned char>(FData[p])))) return false;
+        if (p < FData.size() && FData[p] == ' ') ++p;
+        if (negative) n = -n;
+        c = n < 0 ? char32_t(n + 65536) : char32_t(n);
+        FPos = p;
+        return true;
+    }
+
+    // A byte of 0x80 and up written as it is: the start of a well-formed UTF-8 character is
+    // that character (some writers put UTF-8 in), anything else a byte of the code page.
+    void RawByte()
+    {
+        size_t length = 0;
+        const char32_t c = Utf8CharAt(FData, FPos, &length);
+        if (c == ReplacementCharacter && length == 1) {
+            Char(CodePageToUnicode(CodePage(), static_cast<uint8_t>(FData[FPos])), true);
+            ++FPos;
+            return;
+        }
+        FPos += length;
+        Char(c, true);
+    }
+
+    // The code page of \'hh here: the font's own, else the document's.
+    int32_t CodePage()
+    {
+        if (Top().Dest == TDest::FontEntry && FInFont && FFontPage != 0) return FFontPage;
+        const int32_t font = Top().Font >= 0 ? Top().Font : FDefaultFont;
+        auto it = FFontPages.find(font);
+        return it != FFontPages.end() && it->second != 0 ? it->second : FCodePage;
     }
 
     // Consumes count fallback characters: a byte, a \'hh or a control word each; a group's
@@ -334,7 +442,9 @@ private:
                 continue;
             }
             --count;
-            if (c != '\\' || FPos + 1 >= FData.size()) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                FPos = Utf8Next(FData, FPos);  // a raw UTF-8 character is one, whatever its length
+            } else if (c != '\\' || FPos + 1 >= FData.size()) {
                 ++FPos;
             } else if (FData[FPos + 1] == '\'') {
                 FPos = std::min(FPos + 4, FData.size());
@@ -350,8 +460,8 @@ private:
         }
     }
 
-    // literal: a byte written as \'hh, which never ends a table entry.
-    void Char(char c, bool literal = false)
+    // literal: a character written as \'hh or \uN, which never ends a table entry.
+    void Char(char32_t c, bool literal = false)
     {
         TState& s = Top();
         switch (s.Dest) {
@@ -359,7 +469,7 @@ private:
         case TDest::FontTable:
         case TDest::FontEntry:
             if (c == ';' && !literal) EndFontEntry();
-            else if (FInFont) FFontName += c;
+            else if (FInFont) Utf8Append(FFontName, c);
             return;
         case TDest::ColorTable:
             if (c == ';' && !literal) {
@@ -370,12 +480,14 @@ private:
             return;
         case TDest::Body: break;
         }
-        FText += c;
+        const size_t before = FText.size();
+        Utf8Append(FText, c);
+        const int32_t n = int32_t(FText.size() - before);
         const TCharFormat& f = FPlain ? FDef : s.Format;
         if (!FRuns.empty() && FRuns.back().Format == f)
-            ++FRuns.back().Length;
+            FRuns.back().Length += n;
         else
-            FRuns.push_back({1, f});
+            FRuns.push_back({n, f});
     }
 
     void EndFontEntry()
@@ -383,6 +495,7 @@ private:
         if (!FInFont) return;
         size_t b = FFontName.find_first_not_of(' '), e = FFontName.find_last_not_of(' ');
         FFonts[FFontNumber] = b == std::string::npos ? FDef.Name : FFontName.substr(b, e - b + 1);
+        FFontPages[FFontNumber] = FFontPage;
         FInFont = false;
     }
 
@@ -396,7 +509,11 @@ private:
     std::map<int32_t, std::string> FFonts;
     int32_t FFontNumber = 0;
     std::string FFontName;
+    int32_t FFontPage = 0;  // the entry's \fcharset or \cpg page (0: none)
     bool FInFont = false;
+    std::map<int32_t, int32_t> FFontPages;
+    int32_t FCodePage = kCodePageWestern;
+    int32_t FDefaultFont = -1;
     std::vector<TColor> FColors;
     TColor FColor = 0;
     bool FColorSet = false;

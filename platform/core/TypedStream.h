@@ -1,7 +1,8 @@
 #pragma once
 // The typed writer and reader: values tagged with a one-byte type code, buffered over a
-// seekable stream. Integers take the smallest of three forms; strings up to 255 characters take
-// a one-byte length. A writer flushes its buffer when destroyed; a destroyed reader puts the
+// seekable stream. Integers take the smallest of three forms. Strings are their bytes (UTF-8 text,
+// written and read back as it is, malformed bytes included); up to 255 bytes take a one-byte
+// length, longer ones four bytes. A writer flushes its buffer when destroyed; a destroyed reader puts the
 // stream right after the last byte it consumed, so several writers and readers can take turns
 // on one stream.
 #include <cstdint>

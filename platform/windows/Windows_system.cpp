@@ -4,18 +4,13 @@
 #include <array>
 #include <cmath>
 
+#include "platform/core/CodePage.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/windows/WindowManager.h"
 
 using namespace detail;
 
 namespace {
-
-// Code points of Windows-1252 bytes 0x80..0x9F; 0 where the code page has no character.
-constexpr std::array<uint16_t, 32> High1252 = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, uint32_t cp)
 {
@@ -35,17 +30,13 @@ void AppendUtf8(std::string& out, uint32_t cp)
 
 char AnsiFromCodePoint(uint32_t cp)
 {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return char(cp);
-    for (size_t i = 0; i < High1252.size(); ++i)
-        if (High1252[i] != 0 && High1252[i] == cp) return char(0x80 + i);
-    return '?';
+    const int32_t b = Cp1252FromUnicode(char32_t(cp));
+    return b >= 0 ? char(b) : '?';
 }
 
 uint32_t CodePointFromAnsi(char c)
 {
-    auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80 && b < 0xA0) return High1252[b - 0x80] ? High1252[b - 0x80] : 0xFFFD;
-    return b;
+    return Cp1252ToUnicode(static_cast<unsigned char>(c));
 }
 
 std::string AnsiFromUtf8(const std::string& utf8)

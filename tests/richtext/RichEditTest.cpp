@@ -300,13 +300,13 @@ TEST_F(RichEditTest, DefAttributesFromAFontStyleNewText)
 
 TEST_F(RichEditTest, TextAndRtfRoundTripsThroughStreams)
 {
-    Load(ifText, "first\r\nsecond \xe9\r\n\r\nlast\r\n");
+    Load(ifText, "first\r\nsecond é\r\n\r\nlast\r\n");
     ASSERT_EQ(Rich->Lines().Count(), 4);
     EXPECT_EQ(Rich->Lines()[2], "");
-    EXPECT_EQ(Save(ofText), "first\r\nsecond \xe9\r\n\r\nlast\r\n");
+    EXPECT_EQ(Save(ofText), "first\r\nsecond é\r\n\r\nlast\r\n");
 
     Rich->SetSelStart(6);
-    Rich->SetSelLength(6);
+    Rich->SetSelLength(7);
     Rich->SelAttributes().SetStyle(fsBold | fsStrikeOut);
     Rich->SelAttributes().SetColor(clRed);
     Rich->SelAttributes().SetSize(16);
@@ -314,13 +314,13 @@ TEST_F(RichEditTest, TextAndRtfRoundTripsThroughStreams)
     const TFormatRuns runs = Rich->Document().Runs();
     Rich->Clear();
     Load(ifRTF, rtf);
-    EXPECT_EQ(Rich->Lines().Text(), "first\r\nsecond \xe9\r\n\r\nlast\r\n");
+    EXPECT_EQ(Rich->Lines().Text(), "first\r\nsecond é\r\n\r\nlast\r\n");
     EXPECT_EQ(Rich->Document().Runs(), runs);
 
     // PlainRTF: the same text, one format.
     Rich->SetPlainRTF(true);
     Load(ifRTF, rtf);
-    EXPECT_EQ(Rich->Lines().Text(), "first\r\nsecond \xe9\r\n\r\nlast\r\n");
+    EXPECT_EQ(Rich->Lines().Text(), "first\r\nsecond é\r\n\r\nlast\r\n");
     EXPECT_EQ(Rich->Document().Runs().size(), 1u);
 }
 

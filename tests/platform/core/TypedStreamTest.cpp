@@ -101,6 +101,43 @@ TEST(TypedStream, StringsSwitchToLongFormAbove255)
     EXPECT_EQ(reader.ReadString(), s256);
 }
 
+// Strings are their UTF-8 bytes: the length byte counts bytes, so a string of fewer than 255
+// characters that needs more than 255 bytes takes the long form, and bytes that are not
+// well-formed UTF-8 come back exactly as they went in.
+TEST(TypedStream, StringsAreTheirUtf8Bytes)
+{
+    const Bytes grosse = Written([](TWriter& w) { w.WriteString("Größe"); });
+    EXPECT_EQ(grosse, (Bytes{0x06, 0x07, 'G', 'r', 0xC3, 0xB6, 0xC3, 0x9F, 'e'}));
+
+    const std::string twoByte = [] {
+        std::string s;
+        for (int i = 0; i < 128; ++i) s += "é";
+        return s;
+    }();  // 128 characters, 256 bytes
+    const std::string fourByte = [] {
+        std::string s;
+        for (int i = 0; i < 64; ++i) s += "😀";
+        return s;
+    }();  // 64 characters, 256 bytes
+    const Bytes longForm = Written([&](TWriter& w) { w.WriteString(twoByte); });
+    EXPECT_EQ(Bytes(longForm.begin(), longForm.begin() + 5), (Bytes{0x0C, 0x00, 0x01, 0x00, 0x00}));
+    const Bytes shortForm = Written([](TWriter& w) { w.WriteString(std::string(85, '\0') + std::string(85, 'x') + "日本語"); });
+    EXPECT_EQ(Bytes(shortForm.begin(), shortForm.begin() + 2), (Bytes{0x06, 179}));
+
+    const std::string names[] = {"Größe", "Ωμέγα", "Кот", "日本語", "😀", "العربية", twoByte, fourByte,
+                                 "\xC3", "\x80" "abc", "\xED\xA0\x80", "a\xFF\xFE" "b", std::string(300, '\xF0')};
+    TMemoryStream stream;
+    {
+        TWriter writer(stream);
+        for (const std::string& n : names) writer.WriteString(n);
+        writer.WriteIdent("Größe1");
+    }
+    stream.SetPosition(0);
+    TReader reader(stream);
+    for (const std::string& n : names) EXPECT_EQ(reader.ReadString(), n);
+    EXPECT_EQ(reader.ReadIdent(), "Größe1");
+}
+
 TEST(TypedStream, ValuesCrossTheBufferBoundary)
 {
     // 3000 records of mixed sizes span several 1024-byte buffers on both sides.
