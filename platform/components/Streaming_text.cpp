@@ -2,7 +2,8 @@
 //
 //   # a comment runs to the end of the line
 //   new TForm1 Form1                    a component: class, then name; the first is the form
-//     Caption = "TTreeDrawGrid Demo"    a string: "...", with \" \\ \n \t \xHH escapes
+//     Caption = "TTreeDrawGrid Demo"    a string: "...", with \" \\ \n \t \xHH escapes; UTF-8
+//                                       text as it is, any other byte kept as it is too
 //     ClientWidth = 594                 integers: -12, 0x1F; numbers: 1.5, 2e3
 //     Color = clBtnFace                 identifiers: enumeration values, colours, cursors,
 //     OnCreate = FormCreate               handler names, component names
@@ -22,6 +23,7 @@
 #include <cstdlib>
 
 #include "platform/components/Streaming_detail.h"
+#include "platform/core/Utf8.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -82,9 +84,10 @@ private:
 
     std::string Snippet() const
     {
+        // Whole characters only, malformed bytes shown as U+FFFD: the message is text of its own.
         size_t end = FPos;
-        while (end < FText.size() && FText[end] != '\n' && end - FPos < 20) ++end;
-        std::string s = FText.substr(FPos, end - FPos);
+        while (end < FText.size() && FText[end] != '\n' && end - FPos < 20) end = Utf8Next(FText, end);
+        std::string s = Utf8Sanitized(std::string_view(FText).substr(FPos, end - FPos));
         while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
         return "\"" + s + "\"";
     }
@@ -220,7 +223,8 @@ private:
                 s += char(v);
                 break;
             }
-            default: Fail(line, std::string("unknown escape \\") + e + " in the string");
+            default:
+                Fail(line, "unknown escape \\" + Utf8FromChar(Utf8CharAt(FText, FPos - 1)) + " in the string");
             }
         }
     }
@@ -343,11 +347,22 @@ std::string ValueText(const TPropValue& v)
         return s;
     }
     case TPropValue::pvString: {
+        // UTF-8 as it is; a byte that is no part of a well-formed character as \xHH, so the
+        // description stays UTF-8 text and the string reads back byte for byte.
         std::string s = "\"";
-        for (char c : v.Str) {
+        const std::string& str = v.Str;
+        for (size_t at = 0; at < str.size();) {
+            const char c = str[at];
             const auto u = static_cast<unsigned char>(c);
+            size_t length = 1;
+            if (u >= 0x80 && !(Utf8CharAt(str, at, &length) == ReplacementCharacter && length == 1)) {
+                s.append(str, at, length);
+                at += length;
+                continue;
+            }
+            ++at;
             if (c == '"' || c == '\\') s += std::string("\\") + c;
-            else if (u < 0x20 || u == 0x7F) s += Format("\\x%02X", u);
+            else if (u < 0x20 || u >= 0x7F) s += Format("\\x%02X", u);
             else s += c;
         }
         return s + "\"";

@@ -5,6 +5,7 @@
 #include "platform/widgets/ScrollBar.h"
 #include "platform/components/Streaming.h"
 #include "platform/core/Stream.h"
+#include "platform/core/Utf8.h"
 
 namespace {
 enum TRecKind { rkNone, rkSome, rkMany };
@@ -307,6 +308,89 @@ TEST_F(StreamingTest, ComponentWrittenAndReadBackThroughTypedStreamsEqualsTheOri
     EXPECT_TRUE(inner2->Font().SameFace(f));
     EXPECT_EQ(copy->Caption(), "Round trip");
     EXPECT_EQ(copy->ClientWidth(), 222);
+}
+
+// Stored forms are UTF-8: names of every script go through the component stream and the
+// description unchanged; a byte that is no part of a character is written as \xHH in the
+// description (which stays UTF-8) and read back as that byte.
+TEST_F(StreamingTest, TextOfEveryScriptSurvivesStreamsAndDescriptions)
+{
+    const std::vector<std::string> names = {"Größe", "Ωμέγα", "Кот", "日本語", "😀", "العربية",
+                                            "\xC3", "\x80" "abc", "\xED\xA0\x80", "\xEF\xBF\xBD", ""};
+    auto* form = NewProbeForm();
+    form->SetCaption("Größe");
+    auto* rec = new TRecorder(form);
+    rec->SetName("Names");
+    rec->SetParent(form);
+    rec->SetGamma("Ωμέγα 日本語 😀 \xC3\xC3 Кот");
+    rec->SetItems(names);
+    TFont f;
+    f.SetName("Größe Sans");
+    rec->SetFont(f);
+    auto check = [&](TComponent* copy) {
+        TRecorder* r = Rec(copy, "Names");
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->Gamma(), rec->Gamma());
+        EXPECT_EQ(r->Items(), names);
+        EXPECT_EQ(r->Font().Name(), "Größe Sans");
+        EXPECT_EQ(dynamic_cast<TForm*>(copy)->Caption(), "Größe");
+    };
+
+    TMemoryStream data;
+    {
+        TWriter w(data);
+        WriteComponent(w, *form);
+    }
+    data.SetPosition(0);
+    auto* fromStream = NewProbeForm();
+    {
+        TReader r(data);
+        ReadComponent(r, *fromStream, &fromStream->Bindings);
+    }
+    check(fromStream);
+
+    const std::string text = SaveFormDescription(*form);
+    EXPECT_TRUE(Utf8Valid(text)) << text;
+    EXPECT_NE(text.find("Caption = \"Größe\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Ωμέγα 日本語 😀 \\xC3\\xC3 Кот\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"\\x80abc\", \"\\xED\\xA0\\x80\", \"\xEF\xBF\xBD\""), std::string::npos) << text;
+    auto* fromText = NewProbeForm();
+    LoadFormDescription(*fromText, text, "names.form", &fromText->Bindings);
+    check(fromText);
+    EXPECT_EQ(SaveFormDescription(*fromText), text);
+    EXPECT_EQ(SaveFormDescription(*fromStream), text);
+}
+
+// Malformed UTF-8 written into a description by hand: inside a string it is kept as the bytes
+// it is; anywhere else it is the reader's error, which shows it as U+FFFD.
+TEST_F(StreamingTest, MalformedUtf8InADescriptionIsKeptInStringsAndRefusedElsewhere)
+{
+    auto* form = NewProbeForm();
+    LoadFormDescription(*form, "new TStreamProbeForm P\n  new TRecorder X\n    Gamma = \"a\xC3\xFF" "b\xE6\x97\"\n  end\nend\n",
+                        "test.form", &form->Bindings);
+    ASSERT_NE(Rec(form, "X"), nullptr);
+    EXPECT_EQ(Rec(form, "X")->Gamma(), "a\xC3\xFF" "b\xE6\x97");
+
+    const struct {
+        const char* Text;
+        const char* Message;
+    } cases[] = {
+        {"new TStreamProbeForm P\n  new TRecorder X\n    \xC3\xA9t\xE9 = 1\n  end\nend\n",
+         "test.form line 3: expected a property, new or end, found \"ét\uFFFD = 1\""},
+        {"new TStreamProbeForm P\n  new TRecorder X\n    Alpha = \xFF\n  end\nend\n",
+         "test.form line 3: expected a value, found \"\uFFFD\""},
+        {"new TStreamProbeForm P\n  new TRecorder X\n    Gamma = \"\\é\"\n  end\nend\n",
+         "test.form line 3: unknown escape \\é in the string"},
+        {"new TStreamProbeForm P\xE6\x97\xA5\nend\n", "test.form line 1: unexpected text after the statement: \"日\""},
+    };
+    for (const auto& c : cases) {
+        TStreamProbeForm* f = nullptr;
+        const std::string message = LoadError(c.Text, f);
+        EXPECT_EQ(message, c.Message);
+        EXPECT_TRUE(Utf8Valid(message)) << message;
+        EXPECT_EQ(f->ComponentCount(), 0);
+        f->Free();
+    }
 }
 
 TEST_F(StreamingTest, TabOrderIsRestoredWhateverTheCreationOrder)
