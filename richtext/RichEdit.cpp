@@ -388,7 +388,7 @@ void TCustomRichEdit::Updated(bool changed)
 bool TCustomRichEdit::UserReplace(const std::string& s, const TFormatRuns* formats)
 {
     if (!CanUserModify()) return false;
-    if (!s.empty() && FDoc.Edit().RoomLeft() == 0) {
+    if (!s.empty() && FDoc.RoomLeft() == 0) {
         MessageBeep(MB_PLAIN);
         return false;
     }

@@ -11,7 +11,7 @@
 //
 // Rows wrap at the text width when WordWrap; a vertical scroll bar (a TScrollBar child) shows
 // when ScrollBars asks for it and follows the caret. Content streams in and out through Lines
-// in the InputFormat / OutputFormat: plain Windows-1252 text with CR LF, or our RTF subset:
+// in the InputFormat / OutputFormat: plain UTF-8 text with CR LF, or our RTF subset:
 //   {\rtf1\ansi{\fonttbl{\f0 Name;}...}{\colortbl;\red0\green0\blue0;...}
 //    \f0\fs16\cf1\b \i \ul \strike (and their 0 forms) \par, escapes \\ \{ \} \'hh}
 // Malformed RTF raises ERichEditError and leaves the content as it was.
@@ -21,6 +21,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/widgets/CaretBlinker.h"
@@ -258,12 +259,14 @@ private:
         int32_t Height = 0;
         int32_t Ascent = 0;
     };
-    // A format's measures: character widths and the vertical metrics.
+    // A format's measures: character widths (ASCII measured at once, other characters when
+    // first met) and the vertical metrics.
     struct TMetrics {
         TCharFormat Format;
         int32_t Ascent = 0;
         int32_t Height = 0;
-        std::array<int32_t, 256> Widths{};
+        std::array<int32_t, 128> Widths{};
+        mutable std::unordered_map<char32_t, int32_t> Wide;
     };
     struct TParaLayout {
         std::vector<TRow> Rows;
@@ -284,6 +287,10 @@ private:
     // The position nearest a point in content pixels (x from the text's left).
     int32_t PosAtContent(int32_t x, int32_t y);
     const TMetrics& MetricsOf(const TCharFormat& f) const;
+    // The width of the character at pos in a format; its byte count goes to length.
+    int32_t CharWidth(const TMetrics& m, size_t pos, size_t& length) const;
+    // The width of the text from start to end (character starts) in one format.
+    int32_t TextWidthIn(const TMetrics& m, int32_t start, int32_t end) const;
     void MoveVert(int32_t rows, bool extend);
     void ScrollCaretIntoView();
     void UpdateScrollBar();

@@ -7,6 +7,7 @@
 #include "platform/components/Streaming.h"
 #include "platform/controls/ControlPaint.h"
 #include "platform/controls/Forms.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/StringList.h"
 #include "platform/widgets/StdCtrls.h"
 #include "richtext/RichEdit_detail.h"
@@ -190,7 +191,7 @@ void TCustomRichEdit::KeyPress(char32_t& Key)
     case '\r':
         if (!FWantReturns) return;
         if (!CanUserModify()) break;
-        if (FDoc.Edit().RoomLeft() == 0) {
+        if (FDoc.RoomLeft() == 0) {
             MessageBeep(MB_PLAIN);
             break;
         }
@@ -200,12 +201,12 @@ void TCustomRichEdit::KeyPress(char32_t& Key)
     default:
         if (c < 32 || c == 127) return;
         if (!CanUserModify()) break;
-        if (FDoc.Edit().RoomLeft() == 0) {
+        if (FDoc.RoomLeft() == 0) {
             MessageBeep(MB_PLAIN);
             break;
         }
         FGoalX = -1;
-        Updated(FDoc.Type(c));
+        Updated(FDoc.Type(Cp1252ToUnicode(static_cast<unsigned char>(c))));
         break;
     }
     Key = 0;
@@ -220,7 +221,7 @@ void TCustomRichEdit::MouseDown(TMouseButton Button, TShiftState Shift, int32_t 
         int32_t pos = PosFromPoint({X, Y});
         if ((Shift & ssDouble) != 0) {
             int32_t s = 0, e = 0;
-            FDoc.Edit().WordAt(pos, s, e);
+            FDoc.WordAt(pos, s, e);
             FDoc.SetSelection(s, e);
             FMouseSelecting = false;
         } else {

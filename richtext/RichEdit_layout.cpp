@@ -8,6 +8,7 @@
 #include "platform/controls/ControlPaint.h"
 #include "platform/controls/Forms.h"
 #include "platform/core/StringList.h"
+#include "platform/core/Utf8.h"
 #include "platform/widgets/StdCtrls.h"
 #include "richtext/RichEdit_detail.h"
 
@@ -77,10 +78,34 @@ const TCustomRichEdit::TMetrics& TCustomRichEdit::MetricsOf(const TCharFormat& f
     TTextMetric tm = FMeasure.TextMetrics();
     m.Ascent = tm.tmAscent;
     m.Height = tm.tmHeight;
-    for (int c = 0; c < 256; ++c) m.Widths[size_t(c)] = FMeasure.TextWidth(std::string(1, char(c)));
+    for (int c = 0; c < 128; ++c) m.Widths[size_t(c)] = FMeasure.TextWidth(std::string(1, char(c)));
     // A deque keeps the references a layout holds while it adds formats.
     FMetrics.push_back(std::move(m));
     return FMetrics.back();
+}
+
+int32_t TCustomRichEdit::CharWidth(const TMetrics& m, size_t pos, size_t& length) const
+{
+    const std::string& text = FDoc.Text();
+    const auto b = static_cast<unsigned char>(text[pos]);
+    length = 1;
+    if (b < 0x80) return m.Widths[b];
+    // A malformed byte is drawn as U+FFFD, so it is measured as one.
+    const char32_t c = Utf8CharAt(text, pos, &length);
+    auto it = m.Wide.find(c);
+    if (it != m.Wide.end()) return it->second;
+    ApplyFont(FMeasure, m.Format);
+    const int32_t w = FMeasure.TextWidth(Utf8FromChar(c));
+    m.Wide.emplace(c, w);
+    return w;
+}
+
+int32_t TCustomRichEdit::TextWidthIn(const TMetrics& m, int32_t start, int32_t end) const
+{
+    int32_t w = 0;
+    size_t length = 1;
+    for (size_t at = size_t(start); at < size_t(end); at += length) w += CharWidth(m, at, length);
+    return w;
 }
 
 void TCustomRichEdit::LayoutParagraph(int32_t index)
@@ -91,15 +116,18 @@ void TCustomRichEdit::LayoutParagraph(int32_t index)
     const std::string& text = FDoc.Text();
     int32_t width = FLayoutWidth;
     TFormatRuns runs = FDoc.RunsIn(ps, len);
-    // Per character: width and the metrics of its format.
+    // Per byte: the width of the character it starts (0 for the rest of its bytes) and the
+    // metrics of its format.
     std::vector<int32_t> w{std::vector<int32_t>(size_t(len))};
     std::vector<const TMetrics*> m{std::vector<const TMetrics*>(size_t(len))};
-    int32_t k = 0;
+    int32_t k = 0, runEnd = 0;
     for (const TFormatRun& r : runs) {
         const TMetrics& mt = MetricsOf(r.Format);
-        for (int32_t j = 0; j < r.Length; ++j, ++k) {
-            w[size_t(k)] = mt.Widths[static_cast<unsigned char>(text[size_t(ps + k)])];
-            m[size_t(k)] = &mt;
+        runEnd += r.Length;
+        while (k < runEnd) {
+            size_t n = 1;
+            w[size_t(k)] = CharWidth(mt, size_t(ps + k), n);
+            for (size_t j = 0; j < n && k < len; ++j) m[size_t(k++)] = &mt;
         }
     }
     // An empty paragraph is as high as the format of its line break (or of new text).
@@ -116,7 +144,9 @@ void TCustomRichEdit::LayoutParagraph(int32_t index)
         pl.Rows.push_back(row);
     };
     int32_t s = 0, x = 0, brk = -1;
-    for (int32_t i = 0; i < len; ++i) {
+    for (int32_t i = 0, next = 0; i < len; i = next) {
+        // Rows break between characters only.
+        next = std::min(len, int32_t(Utf8Next(text, size_t(ps + i))) - ps);
         char c = text[size_t(ps + i)];
         if (c == ' ') {
             // Blanks hang past the edge; a row may break after them.
@@ -190,11 +220,10 @@ int32_t TCustomRichEdit::XInRow(int32_t para, const TRow& row, int32_t pos) cons
 {
     int32_t ps = FDoc.ParagraphStart(para);
     int32_t x = 0;
-    const std::string& text = FDoc.Text();
     int32_t at = ps + row.Start;
     for (const TFormatRun& r : FDoc.RunsIn(at, std::min(pos - at, row.Length))) {
-        const TMetrics& m = MetricsOf(r.Format);
-        for (int32_t j = 0; j < r.Length; ++j) x += m.Widths[static_cast<unsigned char>(text[size_t(at++)])];
+        x += TextWidthIn(MetricsOf(r.Format), at, at + r.Length);
+        at += r.Length;
     }
     return x;
 }
@@ -202,19 +231,20 @@ int32_t TCustomRichEdit::XInRow(int32_t para, const TRow& row, int32_t pos) cons
 int32_t TCustomRichEdit::PosInRow(int32_t para, const TRow& row, int32_t x, bool lastRow) const
 {
     int32_t ps = FDoc.ParagraphStart(para);
-    const std::string& text = FDoc.Text();
     int32_t at = ps + row.Start, cx = 0;
     for (const TFormatRun& r : FDoc.RunsIn(at, row.Length)) {
         const TMetrics& m = MetricsOf(r.Format);
-        for (int32_t j = 0; j < r.Length; ++j, ++at) {
-            int32_t cw = m.Widths[static_cast<unsigned char>(text[size_t(at)])];
+        const int32_t end = at + r.Length;
+        size_t length = 1;
+        for (; at < end; at += int32_t(length)) {
+            int32_t cw = CharWidth(m, size_t(at), length);
             if (x < cx + (cw + 1) / 2) return at;
             cx += cw;
         }
     }
     // Past the end of a wrapped row the caret stays before its last (breaking) character.
     int32_t end = ps + row.Start + row.Length;
-    return !lastRow && row.Length > 0 ? end - 1 : end;
+    return !lastRow && row.Length > 0 ? int32_t(Utf8Prior(FDoc.Text(), size_t(end))) : end;
 }
 
 int32_t TCustomRichEdit::PosAtContent(int32_t x, int32_t y)
@@ -370,8 +400,7 @@ void TCustomRichEdit::PaintRow(TCanvas& c, int32_t para, const TRow& row, int32_
             bool sel = at >= selS && at < selE;
             int32_t stop = sel ? std::min(end, selE) : (at < selS ? std::min(end, selS) : end);
             std::string piece = text.substr(size_t(at), size_t(stop - at));
-            int32_t w = 0;
-            for (char ch : piece) w += m.Widths[static_cast<unsigned char>(ch)];
+            int32_t w = TextWidthIn(m, at, stop);
             ApplyFont(c, r.Format);
             int32_t ty = y + row.Ascent - m.Ascent;
             if (!Enabled()) {

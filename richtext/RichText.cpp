@@ -22,6 +22,7 @@ void TRichText::SetContent(const std::string& text, const TFormatRuns& runs)
 {
     int32_t oldLength = Length();
     FEdit.SetText(text);
+    FCharCount = int32_t(Utf8Length(text));
     FRuns.clear();
     if (!text.empty()) {
         if (RunsLength(runs) == int32_t(text.size()))
@@ -176,51 +177,111 @@ void TRichText::UpdateParagraphs(int32_t start, int32_t removed, const std::stri
 
 // ---- selection --------------------------------------------------------------------------------
 
+int32_t TRichText::Boundary(int32_t pos) const
+{
+    pos = std::clamp(pos, 0, Length());
+    return int32_t(Utf8Boundary(Text(), size_t(pos)));
+}
+
 void TRichText::SetSelection(int32_t anchor, int32_t caret)
 {
-    FEdit.SetSelection(anchor, caret);
+    FEdit.SetSelection(Boundary(anchor), Boundary(caret));
     FHasPending = false;
 }
 
 void TRichText::MoveCaret(int32_t pos, bool extend)
 {
-    FEdit.MoveCaret(pos, extend);
+    FEdit.MoveCaret(Boundary(pos), extend);
     FHasPending = false;
 }
 
 void TRichText::Left(bool extend)
 {
-    FEdit.Left(extend);
+    if (!extend && FEdit.HasSelection())
+        FEdit.MoveCaret(FEdit.SelStart(), false);
+    else
+        FEdit.MoveCaret(int32_t(Utf8Prior(Text(), size_t(FEdit.Caret()))), extend);
     FHasPending = false;
 }
 
 void TRichText::Right(bool extend)
 {
-    FEdit.Right(extend);
+    if (!extend && FEdit.HasSelection())
+        FEdit.MoveCaret(FEdit.SelEnd(), false);
+    else
+        FEdit.MoveCaret(int32_t(Utf8Next(Text(), size_t(FEdit.Caret()))), extend);
     FHasPending = false;
+}
+
+// A word is a run of letters and digits of any script (and '_'); blanks and punctuation
+// separate words.
+bool TRichText::IsWordAt(int32_t pos) const
+{
+    const char32_t c = Utf8CharAt(Text(), size_t(pos));
+    return c == '_' || IsLetterOrDigit(c);
+}
+
+int32_t TRichText::PrevWordStart(int32_t pos) const
+{
+    const std::string& t = Text();
+    size_t p = size_t(Boundary(pos));
+    while (p > 0 && !IsWordAt(int32_t(Utf8Prior(t, p)))) p = Utf8Prior(t, p);
+    while (p > 0 && IsWordAt(int32_t(Utf8Prior(t, p)))) p = Utf8Prior(t, p);
+    return int32_t(p);
+}
+
+int32_t TRichText::NextWordStart(int32_t pos) const
+{
+    const std::string& t = Text();
+    size_t p = size_t(Boundary(pos));
+    while (p < t.size() && IsWordAt(int32_t(p))) p = Utf8Next(t, p);
+    while (p < t.size() && !IsWordAt(int32_t(p))) p = Utf8Next(t, p);
+    return int32_t(p);
+}
+
+void TRichText::WordAt(int32_t pos, int32_t& start, int32_t& end) const
+{
+    const std::string& t = Text();
+    start = end = Boundary(pos);
+    if (t.empty()) return;
+    // At the end of the text take the run before the point.
+    size_t probe = size_t(start) < t.size() ? size_t(start) : Utf8Prior(t, t.size());
+    const bool word = IsWordAt(int32_t(probe));
+    size_t s = probe, e = probe;
+    while (s > 0 && IsWordAt(int32_t(Utf8Prior(t, s))) == word) s = Utf8Prior(t, s);
+    while (e < t.size() && IsWordAt(int32_t(e)) == word) e = Utf8Next(t, e);
+    start = int32_t(s);
+    end = int32_t(e);
 }
 
 void TRichText::WordLeft(bool extend)
 {
-    FEdit.WordLeft(extend);
+    FEdit.MoveCaret(PrevWordStart(FEdit.Caret()), extend);
     FHasPending = false;
 }
 
 void TRichText::WordRight(bool extend)
 {
-    FEdit.WordRight(extend);
+    FEdit.MoveCaret(NextWordStart(FEdit.Caret()), extend);
     FHasPending = false;
 }
 
 // ---- edits ------------------------------------------------------------------------------------
 
+int32_t TRichText::RoomLeft() const
+{
+    if (FMaxLength == 0) return -1;
+    const int32_t selected = int32_t(Utf8Length(std::string_view(Text()).substr(size_t(FEdit.SelStart()),
+                                                                                size_t(FEdit.SelLength()))));
+    return std::max(0, FMaxLength - (FCharCount - selected));
+}
+
 void TRichText::Replace(int32_t start, int32_t length, const std::string& s, const TFormatRuns& runs)
 {
-    int32_t max = FEdit.MaxLength();
-    FEdit.SetMaxLength(0);  // undo, redo and the program restore exactly what was there
+    // Undo, redo and the program restore exactly what was there: no limit applies here.
+    FCharCount += int32_t(Utf8Length(s)) - int32_t(Utf8Length(std::string_view(Text()).substr(size_t(start), size_t(length))));
     FEdit.SetSelection(start, start + length);
     FEdit.ReplaceSelection(s);
-    FEdit.SetMaxLength(max);
     EraseRuns(start, length);
     InsertRuns(start, runs);
     UpdateParagraphs(start, length, s);
@@ -265,9 +326,14 @@ bool TRichText::DoStep(TStep step)
 
 bool TRichText::ReplaceSelection(const std::string& s, const TFormatRuns* formats)
 {
+    // What does not fit is cut after its last whole character that does.
     std::string in = s;
-    int32_t room = FEdit.RoomLeft();
-    if (room >= 0 && int32_t(in.size()) > room) in.resize(size_t(room));
+    int32_t room = RoomLeft();
+    if (room >= 0) {
+        size_t keep = 0;
+        for (int32_t n = 0; n < room && keep < in.size(); ++n) keep = Utf8Next(in, keep);
+        in.resize(keep);
+    }
     if (in.empty() && !FEdit.HasSelection()) return false;
     TStep step;
     step.Start = FEdit.SelStart();
@@ -294,7 +360,7 @@ bool TRichText::ReplaceSelection(const std::string& s, const TFormatRuns* format
 
 bool TRichText::Type(char32_t c)
 {
-    if (FEdit.RoomLeft() == 0) return false;
+    if (RoomLeft() == 0) return false;
     TStep step;
     step.Start = FEdit.SelStart();
     step.Removed = FEdit.SelText();
@@ -312,7 +378,7 @@ bool TRichText::DeleteBackward()
 {
     if (!FEdit.HasSelection()) {
         if (FEdit.Caret() == 0) return false;
-        FEdit.SetSelection(FEdit.Caret(), FEdit.Caret() - 1);
+        FEdit.SetSelection(FEdit.Caret(), int32_t(Utf8Prior(Text(), size_t(FEdit.Caret()))));
     }
     return ReplaceSelection(std::string());
 }
@@ -321,15 +387,15 @@ bool TRichText::DeleteForward()
 {
     if (!FEdit.HasSelection()) {
         if (FEdit.Caret() == Length()) return false;
-        FEdit.SetSelection(FEdit.Caret(), FEdit.Caret() + 1);
+        FEdit.SetSelection(FEdit.Caret(), int32_t(Utf8Next(Text(), size_t(FEdit.Caret()))));
     }
     return ReplaceSelection(std::string());
 }
 
 void TRichText::ProgramReplace(int32_t start, int32_t length, const std::string& s)
 {
-    start = std::clamp(start, 0, Length());
-    length = std::clamp(length, 0, Length() - start);
+    start = Boundary(start);
+    length = Boundary(start + std::clamp(length, 0, Length() - start)) - start;
     TFormatRuns runs;
     if (!s.empty()) runs.push_back({int32_t(s.size()), Length() == 0 ? FDefFormat : FormatAt(start)});
     Replace(start, length, s, runs);

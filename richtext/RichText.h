@@ -1,7 +1,9 @@
 #pragma once
-// TRichText: the document of a rich text field without any drawing or window: the text with
-// its selection and caret (a TEditText, so positions are byte offsets into Windows-1252 text),
-// character formats in runs over the text, the paragraphs, and undo/redo.
+// TRichText: the document of a rich text field without any drawing or window: the UTF-8 text
+// with its selection and caret (a TEditText; positions are byte offsets, always at the start of
+// a character), character formats in runs over the text, the paragraphs, and undo/redo.
+// Caret steps, Backspace and Delete go by characters, word steps treat letters and digits of
+// every script as a word, and the length limit counts characters.
 //
 // A paragraph ends with "\n" (one character, so the caret never stands inside a line break);
 // Lines and the plain stream format turn it into CR LF at the edge.
@@ -26,7 +28,8 @@ struct TCharFormat {
     bool operator==(const TCharFormat&) const = default;
 };
 
-// Length characters in one format; runs cover the text end to end, neighbours differ.
+// Length bytes of whole characters in one format; runs cover the text end to end, neighbours
+// differ.
 struct TFormatRun {
     int32_t Length = 0;
     TCharFormat Format;
@@ -59,8 +62,13 @@ public:
     // format of the character before the caret (the first one's at the start).
     TCharFormat InsertFormat() const;
 
-    int32_t MaxLength() const { return FEdit.MaxLength(); }
-    void SetMaxLength(int32_t v) { FEdit.SetMaxLength(v); }
+    // The most characters typing and pasting may leave; 0 = no limit.
+    int32_t MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int32_t v) { FMaxLength = v < 0 ? 0 : v; }
+    // Characters in the text (each malformed byte counting as one).
+    int32_t CharCount() const { return FCharCount; }
+    // How many characters could still go in for the present selection (-1: no limit).
+    int32_t RoomLeft() const;
 
     // Paragraphs: index of the one holding pos, its start and its length without the "\n".
     int32_t ParagraphCount() const { return static_cast<int32_t>(FParaStarts.size()); }
@@ -68,7 +76,7 @@ public:
     int32_t ParagraphStart(int32_t index) const { return FParaStarts[size_t(index)]; }
     int32_t ParagraphLength(int32_t index) const;
 
-    // Selection (no undo step).
+    // Selection (no undo step). A position inside a character moves to its start.
     void SetSelection(int32_t anchor, int32_t caret);
     void MoveCaret(int32_t pos, bool extend);
     void Left(bool extend);
@@ -76,6 +84,11 @@ public:
     void WordLeft(bool extend);
     void WordRight(bool extend);
     void SelectAll() { SetSelection(0, Length()); }
+    // Word steps: where the word before pos starts, and where the next one after pos does.
+    int32_t PrevWordStart(int32_t pos) const;
+    int32_t NextWordStart(int32_t pos) const;
+    // The word (or run of blanks and punctuation) around pos, for double-click selection.
+    void WordAt(int32_t pos, int32_t& start, int32_t& end) const;
 
     // Edits, each one undo step (typing in a row merges). Return whether the text changed.
     // formats: the runs of s (from a rich paste), else s takes InsertFormat.
@@ -114,10 +127,14 @@ private:
     void InsertRuns(int32_t pos, const TFormatRuns& runs);
     void Normalize(size_t from, size_t to);
     void UpdateParagraphs(int32_t start, int32_t removed, const std::string& inserted);
+    int32_t Boundary(int32_t pos) const;
+    bool IsWordAt(int32_t pos) const;
     bool DoStep(TStep step);
     void Apply(const TStep& step, bool forward);
 
-    TEditText FEdit;
+    TEditText FEdit;  // without a limit of its own: the limit here counts characters
+    int32_t FMaxLength = 0;
+    int32_t FCharCount = 0;
     TFormatRuns FRuns;
     std::vector<int32_t> FParaStarts{0};
     TCharFormat FDefFormat;

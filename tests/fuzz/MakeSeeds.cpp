@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/backend/headless/Headless.h"
 #include "platform/components/Streaming.h"
@@ -26,6 +28,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Names in several scripts, and bytes that are no UTF-8.
+const std::vector<std::string> kNames = {"Größe", "Ωμέγα", "Кот", "日本語", "😀", "العربية",
+                                         "\xC3", "\x80" "abc", "\xED\xA0\x80"};
 
 fs::path Root;
 
@@ -97,6 +103,16 @@ void TypedSeeds()
     Put("typed_reader", "lists", Typed([](TWriter& w) {
         for (int i = 0; i < 3; ++i) w.WriteListBegin();
         w.WriteString("inner");
+        w.WriteListBegin();
+        for (const std::string& n : kNames) w.WriteString(n);
+        w.WriteString([] {
+            std::string s;
+            for (int i = 0; i < 100; ++i) s += "é";
+            return s;
+        }());  // 100 characters, 200 bytes: the short form
+        w.WriteString(std::string(86, 'x') + "日本語日本語日本語日本語日本語日本語日本語日本語日本語日本語"
+                                             "日本語日本語日本語日本語日本語日本語日本語日本語日本語");  // the long form
+        w.WriteListEnd();
         for (int i = 0; i < 3; ++i) w.WriteListEnd();
         WritePropValue(w, TPropValue::Set({"fsBold", "fsItalic"}));
         WritePropValue(w, TPropValue());
@@ -132,6 +148,22 @@ void FormSeeds(TApplication& app)
     Put("component_stream", "sample", Bytes(s));
     Put("typed_reader", "component_stream", Bytes(s));
     form->Free();
+
+    // Captions, items and texts in several scripts.
+    form = SampleForm(app);
+    form->SetCaption("Größe Ωμέγα");
+    static_cast<TLabel*>(form->FindComponent("Label1"))->SetCaption("日本語 😀");
+    static_cast<TEdit*>(form->FindComponent("Edit1"))->SetCaption("Кот العربية");
+    auto* combo = static_cast<TComboBox*>(form->FindComponent("Combo1"));
+    for (const std::string& n : kNames) combo->Items().Add(n);
+    Put("form_description", "names.form", SaveFormDescription(*form));
+    TMemoryStream names;
+    {
+        TWriter w(names);
+        WriteComponent(w, *form);
+    }
+    Put("component_stream", "names", Bytes(names));
+    form->Free();
     for (const TResourceEntry& e : AllResources()) {
         const std::string data(reinterpret_cast<const char*>(e.Data), e.Size);
         if (std::string(e.Kind) == "form") Put("form_description", std::string(e.Name) + ".form", data);
@@ -140,15 +172,30 @@ void FormSeeds(TApplication& app)
 
 void RtfSeeds()
 {
-    const std::string text = "Plain {braces} \\ back\nbold\xe9 red\tend";
+    const std::string text = "Plain {braces} \\ back\nboldé red\tend";
     const TFormatRuns runs = {
         {22, TCharFormat{"Arial", 8, 0, clWindowText}},
-        {6, TCharFormat{"Arial", 12, fsBold | fsUnderline, clWindowText}},
+        {7, TCharFormat{"Arial", 12, fsBold | fsUnderline, clWindowText}},
         {4, TCharFormat{"Courier\tNew", 10, fsItalic | fsStrikeOut, clRed}},
         {3, TCharFormat{"Arial", 8, 0, TColor(0x123456)}},
     };
     Put("rtf", "runs.rtf", WriteRtf(text, runs));
     Put("rtf", "plain.rtf", WriteRtf("one line\n", {{9, TCharFormat()}}));
+    // Every script: \'hh, \uN and surrogate pairs, in two fonts, one with a name of its own script.
+    std::string scripts;
+    for (const std::string& n : kNames) scripts += n + "\n";
+    const int32_t half = 24;
+    Put("rtf", "scripts.rtf",
+        WriteRtf(scripts, {{half, TCharFormat{"Größe Sans", 10, fsBold, clRed}},
+                           {int32_t(scripts.size()) - half, TCharFormat{"日本語", 12, 0, clWindowText}}}));
+    // What a word processor set up for Russian writes: a code page, font character sets and
+    // \uN with \'hh fallbacks.
+    Put("rtf", "cp1251.rtf",
+        "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{\\f0\\fnil\\fcharset204 Calibri;}"
+        "{\\f1\\fnil\\fcharset161 Greek;}{\\f2\\fnil\\fcharset0 Calibri;}}\r\n"
+        "{\\*\\generator Writer 1.0;}\\viewkind4\\uc1 \r\n"
+        "\\pard\\f0\\fs22\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 \\f1\\'d9\\'ec \\f2\\'e9 "
+        "\\f0\\u1050\\'ca\\u1086\\'ee\\uc2\\u-10179??\\u-8704??\\par\r\n}\r\n");
 }
 
 void PictureSeeds()

@@ -1,5 +1,7 @@
-// The RTF reader over any bytes: what it accepts is written and read again to the same text
-// and formats; anything else is ERichEditError.
+// The RTF reader over any bytes: what it accepts is well-formed UTF-8 (\uN, \'hh of any code
+// page and raw bytes all become characters), and it is written and read again to the same
+// text and formats; anything else is ERichEditError.
+#include "platform/core/Utf8.h"
 #include "richtext/Rtf.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -21,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         covered += size_t(r.Length);
     }
     FUZZ_CHECK(covered == text.size());
+    FUZZ_CHECK(Utf8Valid(text));
     std::string text2;
     TFormatRuns runs2;
     ReadRtf(WriteRtf(text, runs), TCharFormat(), false, text2, runs2);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/Utf8.h"
 #include "platform/widgets/StdCtrls.h"
 #include "richtext/ExtRichEdit.h"
 #include "tests/platform/widgets/EditsFixture.h"
@@ -375,6 +376,48 @@ TEST_F(RichEditTest, ReadOnlyAndMaxLength)
     // The program may set longer text.
     Rich->SetText("much longer than four");
     EXPECT_EQ(Rich->Text(), "much longer than four");
+}
+
+// Keys and the mouse step over whole characters, and what goes out as text is UTF-8.
+TEST_F(RichEditTest, KeysMouseAndPlainTextWorkOnCharacters)
+{
+    Load(ifText, "Größe Ωμέγα\r\n日本語 😀\r\n");
+    EXPECT_EQ(Rich->Lines()[0], "Größe Ωμέγα");
+    EXPECT_EQ(Rich->Lines()[1], "日本語 😀");
+    EXPECT_EQ(Save(ofText), "Größe Ωμέγα\r\n日本語 😀\r\n");
+    Rich->SetSelStart(0);
+    for (int i = 0; i < 3; ++i) Press(VK_RIGHT);
+    EXPECT_EQ(Rich->SelStart(), 4);  // after "Grö"
+    Press(VK_RIGHT, kmShift);
+    EXPECT_EQ(Rich->SelText(), "ß");
+    Press(VK_RIGHT, kmCtrl);
+    EXPECT_EQ(Rich->SelStart(), 8);  // the start of "Ωμέγα"
+    Press(VK_END);
+    Press(VK_BACK);
+    EXPECT_EQ(Rich->Lines()[0], "Größe Ωμέγ");
+    Press(VK_DOWN);
+    Press(VK_END);
+    Press(VK_LEFT);
+    Press(VK_DELETE);
+    EXPECT_EQ(Rich->Lines()[1], "日本語 ");
+    // Every place the mouse can point to is the start of a character.
+    const std::string& text = Rich->Document().Text();
+    int32_t last = -1;
+    for (int32_t x = 0; x < 150; x += 2) {
+        const TPoint row = Rich->PointFromPos(0);
+        const int32_t pos = Rich->PosFromPoint({x, row.Y + 3});
+        EXPECT_EQ(Utf8Boundary(text, size_t(pos)), size_t(pos)) << x;
+        EXPECT_GE(pos, last);
+        last = pos;
+    }
+    // Characters advance the caret's place one by one.
+    int32_t px = -1;
+    for (size_t pos = 0; pos <= Rich->Lines()[0].size(); pos = Utf8Next(text, pos)) {
+        const int32_t x = Rich->PointFromPos(int32_t(pos)).X;
+        EXPECT_GT(x, px) << pos;
+        px = x;
+        if (pos == Rich->Lines()[0].size()) break;
+    }
 }
 
 class TCreationChanger : public TExtRichEdit {

@@ -1,6 +1,7 @@
 // The rich text document without a window: runs, paragraphs, edits, formats and undo.
 #include <gtest/gtest.h>
 
+#include "platform/core/Utf8.h"
 #include "richtext/RichText.h"
 
 namespace {
@@ -138,6 +139,121 @@ TEST(RichText, TypingMergesUntilALineBreakOrAMove)
     while (d.Undo()) ++steps;
     EXPECT_EQ(steps, 4);
     EXPECT_EQ(d.Text(), "");
+}
+
+// Every run boundary falls between characters.
+void ExpectRunsOnCharacters(const TRichText& d)
+{
+    int32_t pos = 0;
+    for (const TFormatRun& r : d.Runs()) {
+        pos += r.Length;
+        EXPECT_EQ(Utf8Boundary(d.Text(), size_t(pos)), size_t(pos)) << "a run ends inside a character at " << pos;
+    }
+}
+
+// Caret steps, selection, Backspace and Delete go by characters, whatever their byte count; a
+// malformed byte is a character of its own.
+TEST(RichText, CaretAndDeletionStepByCharacters)
+{
+    const std::string text = "aΩ日😀\xC3" "b";
+    const std::vector<int32_t> stops = {0, 1, 3, 6, 10, 11, 12};
+    TRichText d;
+    d.SetContent(text);
+    for (size_t i = 1; i < stops.size(); ++i) {
+        d.Right(false);
+        EXPECT_EQ(d.Edit().Caret(), stops[i]);
+    }
+    for (size_t i = stops.size() - 1; i-- > 0;) {
+        d.Left(false);
+        EXPECT_EQ(d.Edit().Caret(), stops[i]);
+    }
+    d.Right(true);
+    d.Right(true);
+    EXPECT_EQ(d.Edit().SelText(), "aΩ");
+    // Positions inside a character move to its start.
+    d.SetSelection(2, 8);
+    EXPECT_EQ(d.Edit().SelStart(), 1);
+    EXPECT_EQ(d.Edit().SelEnd(), 6);
+    d.MoveCaret(5, false);
+    EXPECT_EQ(d.Edit().Caret(), 3);
+
+    d.MoveCaret(d.Length(), false);
+    const char* afterBackspace[] = {"aΩ日😀\xC3", "aΩ日😀", "aΩ日", "aΩ", "a", ""};
+    for (const char* t : afterBackspace) {
+        EXPECT_TRUE(d.DeleteBackward());
+        EXPECT_EQ(d.Text(), t);
+        ExpectRunsOnCharacters(d);
+    }
+    d.SetContent(text);
+    const char* afterDelete[] = {"Ω日😀\xC3" "b", "日😀\xC3" "b", "😀\xC3" "b", "\xC3" "b", "b", ""};
+    for (const char* t : afterDelete) {
+        EXPECT_TRUE(d.DeleteForward());
+        EXPECT_EQ(d.Text(), t);
+    }
+    EXPECT_FALSE(d.DeleteForward());
+}
+
+// Words are runs of letters and digits of every script.
+TEST(RichText, WordStepsKnowLettersOfEveryScript)
+{
+    TRichText d;
+    const std::string text = "Größe, Ωμέγα 日本語—Кот42 😀 end";
+    d.SetContent(text);
+    auto at = [&](const char* word) { return int32_t(text.find(word)); };
+    std::vector<int32_t> rights;
+    for (int32_t pos = 0; pos < d.Length();) rights.push_back(pos = d.NextWordStart(pos));
+    EXPECT_EQ(rights, (std::vector<int32_t>{at("Ωμέγα"), at("日本語"), at("Кот42"), at("end"), d.Length()}));
+    std::vector<int32_t> lefts;
+    for (int32_t pos = d.Length(); pos > 0;) lefts.push_back(pos = d.PrevWordStart(pos));
+    EXPECT_EQ(lefts, (std::vector<int32_t>{at("end"), at("Кот42"), at("日本語"), at("Ωμέγα"), 0}));
+    d.MoveCaret(0, false);
+    d.WordRight(true);
+    EXPECT_EQ(d.Edit().SelText(), "Größe, ");
+    d.MoveCaret(d.Length(), false);
+    d.WordLeft(false);
+    EXPECT_EQ(d.Edit().Caret(), at("end"));
+
+    int32_t s = 0, e = 0;
+    d.WordAt(at("μέγα"), s, e);
+    EXPECT_EQ(text.substr(size_t(s), size_t(e - s)), "Ωμέγα");
+    d.WordAt(at("Кот") + 2, s, e);
+    EXPECT_EQ(text.substr(size_t(s), size_t(e - s)), "Кот42");
+    d.WordAt(at("😀"), s, e);
+    EXPECT_EQ(text.substr(size_t(s), size_t(e - s)), " 😀 ");
+    d.WordAt(d.Length(), s, e);
+    EXPECT_EQ(text.substr(size_t(s), size_t(e - s)), "end");
+}
+
+// Typing a code point inserts its UTF-8; the limit counts characters and never cuts one.
+TEST(RichText, TypedCodePointsAndTheLimitCountCharacters)
+{
+    TRichText d;
+    d.SetContent("ab");
+    d.SetSelection(1, 1);
+    d.ApplyFormat([](TCharFormat& f) { f.Style |= fsBold; });
+    for (char32_t c : {U'é', U'Ω', U'日', U'😀'}) EXPECT_TRUE(d.Type(c));
+    EXPECT_EQ(d.Text(), "aéΩ日😀b");
+    EXPECT_EQ(Shape(d), "1:0 11:1 1:0 ");
+    EXPECT_EQ(d.Edit().Caret(), 12);
+    EXPECT_EQ(d.CharCount(), 6);
+    d.Undo();
+    EXPECT_EQ(d.Text(), "ab");
+    d.Redo();
+    EXPECT_EQ(d.Text(), "aéΩ日😀b");
+    EXPECT_EQ(d.CharCount(), 6);
+
+    d.SetContent("");
+    d.SetMaxLength(3);
+    EXPECT_TRUE(d.ReplaceSelection("日本語😀"));
+    EXPECT_EQ(d.Text(), "日本語");
+    EXPECT_EQ(d.RoomLeft(), 0);
+    EXPECT_FALSE(d.Type(U'x'));
+    d.SetSelection(3, 6);  // one character of three bytes selected: room for one
+    EXPECT_EQ(d.RoomLeft(), 1);
+    EXPECT_TRUE(d.ReplaceSelection("ΩΩ"));
+    EXPECT_EQ(d.Text(), "日Ω語");
+    EXPECT_EQ(d.CharCount(), 3);
+    ExpectRunsOnCharacters(d);
 }
 
 TEST(RichText, ReplacementsAreReportedPerRange)
