@@ -7,7 +7,6 @@
 #include "platform/components/Streaming.h"
 #include "platform/controls/ControlPaint.h"
 #include "platform/controls/Forms.h"
-#include "platform/core/CodePage.h"
 #include "platform/core/StringList.h"
 #include "platform/widgets/StdCtrls.h"
 #include "richtext/RichEdit_detail.h"
@@ -206,7 +205,7 @@ void TCustomRichEdit::KeyPress(char32_t& Key)
             break;
         }
         FGoalX = -1;
-        Updated(FDoc.Type(Cp1252ToUnicode(static_cast<unsigned char>(c))));
+        Updated(FDoc.Type(c));
         break;
     }
     Key = 0;

@@ -400,6 +400,11 @@ TEST_F(RichEditTest, KeysMouseAndPlainTextWorkOnCharacters)
     Press(VK_LEFT);
     Press(VK_DELETE);
     EXPECT_EQ(Rich->Lines()[1], "日本語 ");
+    Driver.TypeText("Кот😀é");
+    EXPECT_EQ(Rich->Lines()[1], "日本語 Кот😀é");
+    Press(VK_BACK);
+    Press(VK_BACK);
+    EXPECT_EQ(Rich->Lines()[1], "日本語 Кот");
     // Every place the mouse can point to is the start of a character.
     const std::string& text = Rich->Document().Text();
     int32_t last = -1;
