@@ -1,7 +1,6 @@
 #include "platform/core/Convert.h"
 
 #include <algorithm>
-#include <array>
 
 #include "platform/core/Exception.h"
 
@@ -78,35 +77,6 @@ std::string LowerCase(const std::string& s)
 bool SameText(const std::string& a, const std::string& b)
 {
     return UpperCase(a) == UpperCase(b);
-}
-
-namespace {
-constexpr std::array<unsigned char, 256> MakeAnsiLowerTable()
-{
-    std::array<unsigned char, 256> t{};
-    for (int i = 0; i < 256; ++i) t[size_t(i)] = static_cast<unsigned char>(i);
-    for (int c = 'A'; c <= 'Z'; ++c) t[size_t(c)] = static_cast<unsigned char>(c + 0x20);
-    for (int c = 0xC0; c <= 0xDE; ++c)
-        if (c != 0xD7) t[size_t(c)] = static_cast<unsigned char>(c + 0x20);
-    t[0x8A] = 0x9A;  // S caron
-    t[0x8C] = 0x9C;  // OE
-    t[0x8E] = 0x9E;  // Z caron
-    t[0x9F] = 0xFF;  // Y diaeresis
-    return t;
-}
-}  // namespace
-
-const std::array<unsigned char, 256> AnsiLowerTable = MakeAnsiLowerTable();
-
-int32_t AnsiCompareText(const std::string& a, const std::string& b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = AnsiLowerTable[static_cast<unsigned char>(a[i])];
-        const unsigned char y = AnsiLowerTable[static_cast<unsigned char>(b[i])];
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 std::string Trim(const std::string& s)

@@ -1,11 +1,13 @@
 // Number and date conversions over any text: the parsers agree with their Try forms, and what
-// they accept prints and parses back to the same value; dates decode and encode back.
+// they accept prints and parses back to the same value; dates decode and encode back; text
+// comparisons that ignore case are symmetric.
 #include <cmath>
 #include <cstring>
 
 #include "platform/core/Convert.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Utf8.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -44,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const size_t half = size / 2;
     const std::string a = text.substr(0, half), b = text.substr(half);
-    const int32_t ab = AnsiCompareText(a, b), ba = AnsiCompareText(b, a);
+    const int32_t ab = Utf8CompareText(a, b), ba = Utf8CompareText(b, a);
     FUZZ_CHECK((ab < 0) == (ba > 0) && (ab == 0) == (ba == 0));
+    FUZZ_CHECK(Utf8SameText(a, b) == (ab == 0));
     FUZZ_CHECK(SameText(a, b) == SameText(UpperCase(a), LowerCase(b)));
     FUZZ_CHECK(Trim(Trim(text)) == Trim(text));
     return 0;

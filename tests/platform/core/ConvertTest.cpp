@@ -48,23 +48,3 @@ TEST(TStringList, TextSplitsAtAnyLineBreak)
     EXPECT_EQ(list.IndexOf("c"), 2);
     EXPECT_THROW(list.Strings(4), EListError);
 }
-
-TEST(Convert, AnsiFoldingCoversTheCodePagesLettersOnly)
-{
-    const struct {
-        unsigned char Upper, Lower;
-    } letters[] = {{'A', 'a'}, {'Z', 'z'}, {0xC0, 0xE0}, {0xC9, 0xE9}, {0xDE, 0xFE},
-                   {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}};
-    for (const auto& l : letters) {
-        EXPECT_EQ(AnsiLowerChar(char(l.Upper)), char(l.Lower)) << int(l.Upper);
-        EXPECT_EQ(AnsiLowerChar(char(l.Lower)), char(l.Lower)) << int(l.Lower);
-    }
-    // Not letters, or without a capital in the code page: unchanged.
-    const unsigned char others[] = {'@', '[', '1', 0xD7, 0xDF, 0xF7, 0x80};
-    for (unsigned char c : others)
-        EXPECT_EQ(AnsiLowerChar(char(c)), char(c)) << int(c);
-    EXPECT_EQ(AnsiCompareText("\xC9t\xC9", "\xE9T\xE9"), 0);
-    EXPECT_LT(AnsiCompareText("Item 10", "item 9"), 0);
-    EXPECT_LT(AnsiCompareText("Item", "ITEMS"), 0);
-    EXPECT_GT(AnsiCompareText("b", "A"), 0);
-}
