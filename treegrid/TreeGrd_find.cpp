@@ -47,12 +47,12 @@ char32_t NeedleKey(std::string_view folded, size_t& pos)
     return c == ReplacementCharacter && length == 1 ? kMalformedKey + b : c;
 }
 
-// Whether text from at, the start of a character, begins with the folded needle. Characters
+// Whether text from at, a character's start, goes on with the folded needle from j. Characters
 // are compared whole, so a match ends on a character's end; the folded forms of a character
 // may differ in length from it, so nothing is assumed about the byte lengths.
-bool FoldedStartsWith(std::string_view text, size_t at, std::string_view folded)
+bool FoldedRestMatches(std::string_view text, size_t at, std::string_view folded, size_t j)
 {
-    for (size_t j = 0; j < folded.size();) {
+    while (j < folded.size()) {
         if (at >= text.size()) return false;
         const unsigned a = Byte(text[at]), b = Byte(folded[j]);
         if ((a | b) < 0x80) {
@@ -61,6 +61,18 @@ bool FoldedStartsWith(std::string_view text, size_t at, std::string_view folded)
         } else if (TextKey(text, at) != NeedleKey(folded, j)) {
             return false;
         }
+    }
+    return true;
+}
+
+// The same from the needle's start, with ASCII on both sides compared here and the rest there.
+inline bool FoldedStartsWith(std::string_view text, size_t at, std::string_view folded, size_t j = 0)
+{
+    for (; j < folded.size(); ++j, ++at) {
+        if (at >= text.size()) return false;
+        const unsigned a = Byte(text[at]), b = Byte(folded[j]);
+        if ((a | b) >= 0x80) return FoldedRestMatches(text, at, folded, j);
+        if (LowerAscii(a) != b) return false;
     }
     return true;
 }
@@ -250,7 +262,7 @@ bool TTreeCustomGrid::NodeTextContains(TVellTreeNode* node, const std::string& f
     for (size_t at = 0; at + shortest <= text.size();) {
         const unsigned a = Byte(text[at]);
         if (a < 0x80) {
-            if (LowerAscii(a) == first && FoldedStartsWith(text, at, foldedNeedle)) return true;
+            if (LowerAscii(a) == first && FoldedStartsWith(text, at + 1, foldedNeedle, 1)) return true;
             ++at;
         } else {
             if (FoldedStartsWith(text, at, foldedNeedle)) return true;
