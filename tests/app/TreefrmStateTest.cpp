@@ -231,6 +231,28 @@ TEST_F(DemoState, ADamagedOrForeignFileIsMovedAsideReportedOnceAndChangesNothing
     }
 }
 
+// A file that ends after the window's section, as runs wrote it before they kept the texts
+// users give items, is read without a word.
+TEST_F(DemoState, AFileWithoutTheTextsSectionIsReadAsBefore)
+{
+    SelectRowOf(1);
+    Driver.KeyPress(VK_SUBTRACT);
+    Click(Form->CheckBox1);
+    App.reset();
+    const std::vector<uint8_t> good = FileBytes(File);
+    // Each head: the typed name and version, then four bytes of content length.
+    const auto length = [&](size_t at) { return size_t(good[at]) | size_t(good[at + 1]) << 8 | size_t(good[at + 2]) << 16; };
+    const size_t treeEnd = 17 + length(13);
+    const size_t windowEnd = treeEnd + 14 + length(treeEnd + 10);
+    ASSERT_LT(windowEnd, good.size());
+    ASSERT_EQ(good[windowEnd + 2], 'T');  // "TDemoTexts" follows
+    WriteBytes(std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(windowEnd)));
+    Restart();
+    EXPECT_EQ(Said, "");
+    EXPECT_FALSE(Node(1)->Opened());
+    EXPECT_FALSE(Form->CheckBox1->Checked());
+}
+
 TEST_F(DemoState, NoStateFileNeitherReadsNorWrites)
 {
     App.reset();
