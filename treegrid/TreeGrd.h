@@ -175,9 +175,10 @@ public:
     TCustomEdit* FindField() const;  // nullptr until first shown
     // Makes the next node (Forward) or the previous one, in the current order from the
     // current row (that row included with FromCurrent) and wrapping, whose text contains Text
-    // (Windows-1252 letters in either case) the current row: the path to it opens and it is
-    // scrolled into view. Closed subtrees are searched; nodes that are not shown (hidden ones
-    // while hidden items are concealed) are not. False, with a beep, when none matches.
+    // (whole characters, letters of any script in either case) the current row: the path to
+    // it opens and it is scrolled into view. Closed subtrees are searched; nodes that are not
+    // shown (hidden ones while hidden items are concealed) are not. False, with a beep, when
+    // none matches.
     bool FindText(const std::string& Text, bool Forward, bool FromCurrent);
     // The text find and typing compare: OnGetNodeText's.
     virtual void GetNodeText(TVellTreeNode* node, std::string& Text);
