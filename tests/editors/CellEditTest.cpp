@@ -379,6 +379,12 @@ TEST_F(CellEditTest, PostCharAndCharactersSentToTheCompositeArePostedOnToThePart
         EXPECT_EQ(Edit->Text(), "a");
         Run();
         EXPECT_EQ(Edit->Text(), "ab");
+        // Code points of every length reach the part whole, as UTF-8.
+        Edit->PostChar(U'\u03A9');
+        Edit->PostChar(U'\u65E5');
+        SendMessage(Edit->Handle(), WM_CHAR, WPARAM(U'\U0001F600'), 0);
+        Run();
+        EXPECT_EQ(Edit->Text(), "abΩ日😀");
         delete Edit;
     }
 }
