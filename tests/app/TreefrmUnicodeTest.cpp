@@ -103,14 +103,15 @@ TEST_F(DemoUnicode, NamesInEveryScriptShowEditCopySortFindAndComeBack)
         Driver.KeyPress('C', kmCtrl);
         EXPECT_EQ(GetClipboardText(), std::string(size_t(2 * Node(r.Id)->NodeLevel()), ' ') + r.Name);
     }
-    // Editing again starts from the whole name; typing at its end adds to it.
+    // Editing again starts from the whole name; Backspace takes a whole character.
     GoTo(kTreeCol, 244);
     Driver.KeyPress(VK_F2);
     ASSERT_TRUE(Shown());
     EXPECT_EQ(Ed()->Text(), "日本語");
     Driver.KeyPress(VK_END);
+    Driver.KeyPress(VK_BACK);
     Driver.TypeText("の");
-    EXPECT_EQ(Ed()->Text(), "日本語の");
+    EXPECT_EQ(Ed()->Text(), "日本の");
     Driver.KeyPress(VK_ESCAPE);
     EXPECT_EQ(Item(244).Name, "日本語");
 
