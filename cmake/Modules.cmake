@@ -49,6 +49,8 @@ function(tdg_tests name)
   target_link_libraries(test_${name} PRIVATE ${M_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
   if("platform_backend_headless" IN_LIST M_DEPS)
+    # The display those windows are shown on in that run (HeadlessDisplay.h).
+    target_link_libraries(test_${name} PRIVATE platform_backend_display)
     tdg_display_test(${name} ARGS ${M_DISPLAY_ARGS} ENV ${M_DISPLAY_ENV})
   endif()
 endfunction()

@@ -17,7 +17,7 @@ THeadlessBackend::THeadlessBackend(const THeadlessConfig& config) : FConfig(conf
         config.BitsPerPixel != 16 && config.BitsPerPixel != 24 && config.BitsPerPixel != 32)
         throw EWindowError("headless: bits per pixel must be 1, 4, 8, 16, 24 or 32");
     if (config.PixelsPerInch <= 0) throw EWindowError("headless: pixels per inch must be positive");
-    if (config.OnDisplay) FDisplay = std::make_unique<THeadlessDisplay>();
+    if (config.OnDisplay) FDisplay = MakeHeadlessDisplay();
 }
 
 THeadlessBackend::~THeadlessBackend() = default;

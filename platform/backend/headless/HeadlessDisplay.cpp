@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/backend/sdl/SdlBackend.h"
+namespace {
+THeadlessDisplayFactory GFactory = nullptr;
+}  // namespace
 
 bool HeadlessDisplayRequested()
 {
@@ -11,20 +13,23 @@ bool HeadlessDisplayRequested()
     return v != nullptr && std::strcmp(v, "sdl") == 0;
 }
 
-THeadlessDisplay::THeadlessDisplay() : FSdl(std::make_unique<TSdlBackend>()) {}
+void SetHeadlessDisplayFactory(THeadlessDisplayFactory factory) { GFactory = factory; }
 
-THeadlessDisplay::~THeadlessDisplay() = default;
-
-TBackend& THeadlessDisplay::Backend() { return *FSdl; }
+std::unique_ptr<THeadlessDisplay> MakeHeadlessDisplay()
+{
+    if (GFactory == nullptr)
+        throw EWindowError("headless: a display was asked for (TDG_TEST_DISPLAY=sdl), but this program has none linked");
+    return GFactory();
+}
 
 const THeadlessDisplay::TImage* THeadlessDisplay::Image(HWND top)
 {
     auto it = FImages.find(top);
     if (it != FImages.end()) return it->second.get();
     // What the server dropped (a window that was under a closed list) is shown again first.
-    for (HWND wnd : FSdl->TakeExposures())
-        if (const TFramebuffer* fb = GetFramebuffer(wnd)) FSdl->Present(wnd, *fb, {});
+    for (HWND wnd : TakeExposures())
+        if (const TFramebuffer* fb = GetFramebuffer(wnd)) Backend().Present(wnd, *fb, {});
     auto image = std::make_unique<TImage>();
-    if (!FSdl->ReadScreenPixels(top, image->Pixels, image->Width, image->Height)) image.reset();
+    if (!ReadScreenPixels(top, image->Pixels, image->Width, image->Height)) image.reset();
     return (FImages[top] = std::move(image)).get();
 }
