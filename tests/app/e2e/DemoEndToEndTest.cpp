@@ -225,6 +225,23 @@ protected:
             }
         return dark;
     }
+    // Pixels of a screen rectangle of a top-level window that differ from its right end's
+    // (the background where text is drawn on it).
+    int64_t InkOnScreen(HWND top, const TRect& screen)
+    {
+        std::vector<uint32_t> shown;
+        int32_t w = 0, h = 0;
+        if (!Sdl->ReadScreenPixels(top, shown, w, h)) return -1;
+        const TRect me = GetWindowRect(top);
+        auto at = [&](int32_t x, int32_t y) {
+            const int32_t lx = x - me.Left, ly = y - me.Top;
+            return lx < 0 || ly < 0 || lx >= w || ly >= h ? 0u : shown[size_t(ly) * size_t(w) + size_t(lx)];
+        };
+        int64_t ink = 0;
+        for (int32_t y = screen.Top; y < screen.Bottom; ++y)
+            for (int32_t x = screen.Left; x < screen.Right; ++x) ink += at(x, y) != at(screen.Right - 1, y);
+        return ink;
+    }
     // A box nobody expected fails the test and is closed, so that the run goes on.
     void Unexpected(HWND modal)
     {
@@ -302,9 +319,43 @@ TEST_F(DemoEndToEnd, ANameAndAStringAreTypedIn)
     Key("Return");
     EXPECT_EQ(ItemAt(row).StringAttr, "Some text");
     EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
-    EXPECT_GT(DarkOnScreen(Form->Handle(), TRect{CellCentre(kStringCol, row).X - 30, CellCentre(kStringCol, row).Y - 6,
-                                                CellCentre(kStringCol, row).X + 30, CellCentre(kStringCol, row).Y + 6}),
-              20);
+    // The current cell is drawn highlighted: text is what differs from its background.
+    const TPoint text = CellCentre(kStringCol, row);
+    EXPECT_GT(InkOnScreen(Form->Handle(), TRect{text.X - 30, text.Y - 6, text.X + 30, text.Y + 6}), 20);
+}
+
+// Letters of other scripts, typed on the keys a layout of their script has, reach the name and
+// a String as typed (UTF-8), and the grid draws them.
+TEST_F(DemoEndToEnd, GreekAndCyrillicAreTypedIn)
+{
+    struct TCase {
+        int32_t Col;
+        std::u32string Typed;
+        std::string Stored;
+    };
+    const TCase cases[] = {
+        {kTreeCol, U"\u03A9\u03BC\u03AD\u03B3\u03B1", "\u03A9\u03BC\u03AD\u03B3\u03B1"},  // Omega, in Greek
+        {kStringCol, U"\u0416\u0451\u043B\u0442\u044B\u0439", "\u0416\u0451\u043B\u0442\u044B\u0439"},  // yellow, in Russian
+    };
+    const int32_t row = FirstLeafRow();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        Edit(c.Col, row);
+        Key("Control_L+a");
+        X->TypeCharacters(c.Typed);
+        Settle();
+        EXPECT_EQ(Ed()->Text(), c.Stored);
+        Key("Return");
+        EXPECT_EQ(c.Col == kTreeCol ? ItemAt(row).Name : ItemAt(row).StringAttr, c.Stored);
+        EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+    }
+    // Where the name is drawn, right of the sign and the glyph, and where the String is, the
+    // server shows text.
+    const TRect name = Grid->CellBounds(kTreeCol, row);
+    const TPoint sign = SignPoint(row), end = Grid->ClientToScreen(TPoint{name.Right - 2, 0});
+    EXPECT_GT(InkOnScreen(Form->Handle(), TRect{sign.X + 26, sign.Y - 6, end.X, sign.Y + 6}), 40);
+    const TPoint text = CellCentre(kStringCol, row);
+    EXPECT_GT(InkOnScreen(Form->Handle(), TRect{text.X - 35, text.Y - 6, text.X + 35, text.Y + 6}), 40);
 }
 
 TEST_F(DemoEndToEnd, ANumericIsSpunWithItsButtons)

@@ -4,6 +4,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,7 +23,11 @@ TXInput::TXInput()
     FDisplay = d;
 }
 
-TXInput::~TXInput() { XCloseDisplay(D(FDisplay)); }
+TXInput::~TXInput()
+{
+    EmptyPlacedKeys();
+    XCloseDisplay(D(FDisplay));
+}
 
 void TXInput::MoveTo(int x, int y)
 {
@@ -75,6 +80,56 @@ void TXInput::Type(const std::string& text)
         if (c >= 'A' && c <= 'Z') Press("Shift_L+" + std::string(1, char(c - 'A' + 'a')));
         else Press(name);
     }
+}
+
+namespace {
+// The key symbol of a character: Latin-1 has its own, everything else the Unicode range.
+KeySym CharacterKeysym(char32_t c) { return c < 0x100 ? KeySym(c) : KeySym(0x01000000u | c); }
+}  // namespace
+
+void TXInput::TypeCharacters(const std::u32string& text)
+{
+    Display* d = D(FDisplay);
+    EmptyPlacedKeys();
+    int minCode = 0, maxCode = 0, perCode = 0;
+    XDisplayKeycodes(d, &minCode, &maxCode);
+    KeySym* map = XGetKeyboardMapping(d, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+    // Keys without any symbol, from the top, as many as the text needs.
+    std::vector<unsigned char> spare;
+    for (int code = maxCode; code >= minCode; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i) empty &= map[(code - minCode) * perCode + i] == NoSymbol;
+        if (empty) spare.push_back(static_cast<unsigned char>(code));
+    }
+    XFree(map);
+    std::vector<KeySym> placed;
+    for (char32_t c : text) {
+        const KeySym sym = CharacterKeysym(c);
+        // A key of its own even where the layout has one, which may need a modifier.
+        size_t i = 0;
+        while (i < placed.size() && placed[i] != sym) ++i;
+        if (i == placed.size()) {
+            if (i == spare.size()) throw std::runtime_error("no spare key left for a character");
+            KeySym both[2] = {sym, sym};  // the same with and without Shift
+            XChangeKeyboardMapping(d, spare[i], 2, both, 1);
+            placed.push_back(sym);
+            FPlacedKeys.push_back(spare[i]);
+        }
+        XTestFakeKeyEvent(d, spare[i], True, CurrentTime);
+        XTestFakeKeyEvent(d, spare[i], False, CurrentTime);
+    }
+    Sync();
+}
+
+void TXInput::EmptyPlacedKeys()
+{
+    Display* d = D(FDisplay);
+    for (unsigned char code : FPlacedKeys) {
+        KeySym none[2] = {NoSymbol, NoSymbol};
+        XChangeKeyboardMapping(d, code, 2, none, 1);
+    }
+    FPlacedKeys.clear();
+    Sync();
 }
 
 unsigned long TXInput::FindWindow(const std::string& title)

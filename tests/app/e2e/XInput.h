@@ -3,6 +3,7 @@
 // events exactly as a user's devices do, so they travel the whole way (server -> SDL -> window
 // system). Apart from the tests because the X headers define macros that clash with ours.
 #include <string>
+#include <vector>
 
 class TXInput {
 public:
@@ -22,6 +23,10 @@ public:
     void Press(const std::string& chord);
     // Letters, digits and a few signs, each as its key (upper case with Shift).
     void Type(const std::string& text);
+    // Any characters, each as a key press: each is put on a spare key (as a keyboard layout of
+    // its script would have it). A client reads a key's symbols from the server only when it
+    // handles the key, so the keys keep them until the next call or the end.
+    void TypeCharacters(const std::u32string& text);
     // A top-level window by its title (0 when there is none).
     unsigned long FindWindow(const std::string& title);
     // Sends the window manager's close request to a window (as a title bar's close box does).
@@ -30,5 +35,7 @@ public:
     void Sync();
 
 private:
+    void EmptyPlacedKeys();
     void* FDisplay = nullptr;
+    std::vector<unsigned char> FPlacedKeys;  // spare keys that have a character of TypeCharacters
 };
