@@ -146,6 +146,16 @@ TSdlBackend::TSdlBackend() : F(std::make_unique<TImpl>()) {
         GInstances.fetch_sub(1);
         throw EWindowError("SDL video could not start: " + why);
     }
+    // A screen of 8 bits per pixel or fewer has a colour palette, which SDL's window surfaces
+    // cannot be: every window would stay blank. Refused here, a program runs headless instead.
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 &&
+        (mode.format == SDL_PIXELFORMAT_UNKNOWN || SDL_BITSPERPIXEL(mode.format) < 15)) {
+        SDL_Quit();
+        GInstances.fetch_sub(1);
+        throw EWindowError("SDL video could not start: the screen has a colour palette (8 bits per pixel or fewer), "
+                           "which SDL cannot draw windows in; it needs 16 or 24 bits per pixel");
+    }
     if (std::string(SDL_GetCurrentVideoDriver()) == "x11") detail::IgnoreSendsToGoneWindows();
     F->WakeEvent = SDL_RegisterEvents(1);
     SDL_StartTextInput();

@@ -139,6 +139,23 @@ TEST(StartPlatformSdl, ADisplayThatLeadsNowhereFallsBackToHeadless) {
     EXPECT_EQ(platform.Kind(), TBackendKind::Headless);
 }
 
+// A screen of 8 bits per pixel has a colour palette, which SDL cannot draw windows in: SDL does
+// not start there, and a program that finds such a display runs headless instead of showing
+// blank windows.
+TEST(StartPlatformSdl, APaletteScreenIsRefused) {
+    if (std::getenv("TDG_SDL_PALETTE_TESTS") == nullptr) GTEST_SKIP() << "runs in sdl_backend_on_palette_display";
+    try {
+        TSdlBackend sdl;
+        FAIL() << "SDL started on a palette screen";
+    } catch (const EWindowError& e) {
+        EXPECT_NE(e.Message().find("palette"), std::string::npos) << e.Message();
+    }
+    TScopedEnv env;
+    env.Set("TDG_BACKEND", nullptr);
+    TPlatform platform = StartPlatform();
+    EXPECT_EQ(platform.Kind(), TBackendKind::Headless);
+}
+
 TEST(StartPlatformSdl, OnADisplayRunsOnSdl) {
     const char* display = std::getenv("DISPLAY");
     if (!SdlTestsEnabled() || !display || !*display) GTEST_SKIP() << "runs in sdl_backend_on_display";
