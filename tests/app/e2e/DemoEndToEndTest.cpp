@@ -302,6 +302,95 @@ TEST_F(DemoEndToEnd, TheFirstClickIntoTheFreshWindowClosesANodeOnItsSign)
     EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
 }
 
+// However the pointer came to the sign (moved, put there by a program, or already there when
+// the window was mapped, with no motion at all), the first press on it counts.
+TEST_F(DemoEndToEnd, TheFirstClickCountsHoweverThePointerCameToTheSign)
+{
+    const int32_t row = 2;
+    TVellTreeNode* node = Grid->NodeAtRow(row);
+    ASSERT_TRUE(node->HasChildren());
+    const TPoint sign = SignPoint(row);
+    const TPoint outside{GetWindowRect(Form->Handle()).Right + 40, sign.Y};
+    enum TWay { Moved, Warped, ThereAtMap };
+    for (TWay way : {Moved, Warped, ThereAtMap}) {
+        SCOPED_TRACE(way == Moved ? "moved" : way == Warped ? "warped" : "there when the window was mapped");
+        const bool opened = node->Opened();
+        X->MoveTo(outside.X, outside.Y);
+        Pump(GetDoubleClickTime() + 20);
+        if (way == ThereAtMap) {
+            Form->Hide();
+            Settle();
+            X->MoveTo(sign.X, sign.Y);
+            Form->Show();
+            ASSERT_TRUE(WaitFor([&] { return ScreenDiffers(Form->Handle()) == 0; }));
+        } else if (way == Warped) {
+            X->WarpTo(sign.X, sign.Y);
+        } else {
+            X->MoveTo(sign.X, sign.Y);
+        }
+        X->Button(1, true);
+        X->Button(1, false);
+        Settle();
+        EXPECT_NE(node->Opened(), opened);
+        EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+    }
+}
+
+// A marking drag down the marking column over a fully marked tree, fast (one motion), slow
+// (row by row) or let go outside the window, leaves the screen as a repaint of the whole grid
+// draws it: a folder that lost its last marked child shows that at once.
+TEST_F(DemoEndToEnd, AMarkingDragLeavesTheScreenAsAFullRepaint)
+{
+    const auto markingPoint = [&](int32_t row) {
+        const TRect r = Grid->CellBounds(0, row);
+        return Grid->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    };
+    ASSERT_EQ(ItemAt(2).Name, "Item No 1");
+    ASSERT_EQ(ItemAt(9).Name, "Item No 8");
+    const auto shown = [&] {
+        std::vector<uint32_t> pixels;
+        int32_t w = 0, h = 0;
+        EXPECT_TRUE(Sdl->ReadScreenPixels(Form->Handle(), pixels, w, h));
+        return pixels;
+    };
+    enum TDrag { Fast, Slow, UpOutside };
+    for (TDrag drag : {Fast, Slow, UpOutside}) {
+        SCOPED_TRACE(drag == Fast ? "fast" : drag == Slow ? "slow" : "let go outside");
+        SingleClick(CellCentre(kStringCol, 1));
+        SingleClick(Centre(ButtonCaptioned("Mark Subtree")));  // the root's: everything marked
+        ASSERT_TRUE(Grid->NodeAtRow(6)->Marked());
+        Pump(GetDoubleClickTime() + 20);
+        const TPoint from = markingPoint(2), to = markingPoint(9);
+        X->MoveTo(from.X, from.Y);
+        X->Button(1, true);
+        Settle();
+        if (drag == Slow)
+            for (int32_t row = 3; row <= 9; ++row) {
+                X->MoveTo(markingPoint(row).X, markingPoint(row).Y);
+                Settle();
+            }
+        X->MoveTo(to.X, to.Y);
+        if (drag == UpOutside) X->MoveTo(GetWindowRect(Form->Handle()).Left - 30, to.Y);
+        X->Button(1, false);
+        Settle();
+        TVellTreeNode* item5 = Grid->NodeAtRow(6);
+        ASSERT_EQ(ItemAt(6).Name, "Item No 5");
+        EXPECT_FALSE(item5->Marked());
+        EXPECT_FALSE(item5->HasMarked());
+        EXPECT_TRUE(Grid->NodeAtRow(10)->Marked());  // Item No 9, below the drag
+        EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+        const std::vector<uint32_t> afterDrag = shown();
+        Grid->Invalidate();
+        Settle();
+        EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+        const std::vector<uint32_t> repainted = shown();
+        ASSERT_EQ(afterDrag.size(), repainted.size());
+        size_t stale = 0;
+        for (size_t i = 0; i < afterDrag.size(); ++i) stale += afterDrag[i] != repainted[i];
+        EXPECT_EQ(stale, 0u);
+    }
+}
+
 TEST_F(DemoEndToEnd, ANameAndAStringAreTypedIn)
 {
     const int32_t row = FirstLeafRow();

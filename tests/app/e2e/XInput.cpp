@@ -35,6 +35,13 @@ void TXInput::MoveTo(int x, int y)
     Sync();
 }
 
+void TXInput::WarpTo(int x, int y)
+{
+    Display* d = D(FDisplay);
+    XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+    Sync();
+}
+
 void TXInput::Button(int button, bool down)
 {
     XTestFakeButtonEvent(D(FDisplay), unsigned(button), down ? True : False, CurrentTime);

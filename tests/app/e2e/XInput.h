@@ -14,6 +14,8 @@ public:
     TXInput& operator=(const TXInput&) = delete;
 
     void MoveTo(int x, int y);
+    // The pointer put there by a program (XWarpPointer), as scripting tools do.
+    void WarpTo(int x, int y);
     // 1 left, 2 middle, 3 right, 4/5 wheel up/down.
     void Button(int button, bool down);
     void Click(int x, int y, int button = 1);
