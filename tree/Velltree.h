@@ -21,6 +21,7 @@
 #include "platform/core/List.h"
 #include "platform/core/Object.h"
 #include "platform/core/TypedStream.h"
+#include "tree/IdIndex.h"
 #include "tree/NodeArena.h"
 #include "tree/Sortlist.h"
 
@@ -135,9 +136,8 @@ public:
     void RegisterTree(TVellTree* tree);
     void UnregisterTree(TVellTree* tree);
 
-    const TSortList& Items() const { return FItems; }
     int32_t ItemCount() const { return FItems.Count(); }
-    TVellTreeItem* ItemAt(int32_t index) const { return static_cast<TVellTreeItem*>(FItems.Items(index)); }
+    TVellTreeItem* ItemAt(int32_t index) const { return FItems.At(index); }
     // The item of an id by bisection, or nullptr.
     TVellTreeItem* FindItem(int32_t id) const;
     // The registered trees, in registration order.
@@ -150,7 +150,10 @@ protected:
     explicit TVellTreeManager(TDeferRootItem);
 
 private:
-    TSortList FItems;  // owned, ascending id
+    // Stores item under its id and returns its index, or -1 when the id is present.
+    int32_t InsertItem(TVellTreeItem* item);
+
+    detail::TIdIndex<TVellTreeItem> FItems;  // owned, ascending id
     TList FTrees;      // TVellTree, registration order, not owned
     int32_t FUpdateCount = 0;
 };
@@ -397,7 +400,6 @@ public:
     virtual int32_t AddItem(TVellTreeItem* item);
 
     TVellTreeManager& Manager() const { return *FManager; }
-    const TSortList& Nodes() const { return FNodes; }
 
     void Rebuild();
     void BuildNodes();
@@ -408,7 +410,8 @@ public:
     TVellTreeNode* FindNode(int32_t id) const;
     TVellTreeNode* RootNode() const { return FindNode(RootItemId); }
     int32_t NodeCount() const { return FNodes.Count(); }
-    TVellTreeNode* NodeAt(int32_t index) const { return static_cast<TVellTreeNode*>(FNodes.Items(index)); }
+    // In ascending item id.
+    TVellTreeNode* NodeAt(int32_t index) const { return FNodes.At(index); }
     // Index of the node with node's item id in Nodes, or -1.
     int32_t IndexOfNode(const TVellTreeNode* node) const;
 
@@ -480,10 +483,7 @@ private:
     TVellTreeManager* FManager;
     detail::TNodeArena<TVellTreeNode> FArena;  // where the nodes live
     detail::TNodeArena<TVellTreeNode::TChildLists> FListArena;  // their child lists
-    TSortList FNodes;  // made in FArena, ascending item id
-    // The item ids of FNodes, index for index: lookups bisect a compact array instead of
-    // following a node and an item pointer at every step.
-    std::vector<int32_t> FNodeIds;
+    detail::TIdIndex<TVellTreeNode> FNodes;  // made in FArena, by item id
     // The visible list. FVisibleEntries is the node count at the last reset: lookups at or
     // beyond it find nothing. FVisible holds the visible nodes once filled.
     std::vector<TVellTreeNode*> FVisible;

@@ -75,14 +75,15 @@ TVellTreeManager::TVellTreeManager(TDeferRootItem) {}
 
 TVellTreeManager::~TVellTreeManager()
 {
-    FItems.FreeAll();
+    FItems.ForEach([](TVellTreeItem* item) { delete item; });
+    FItems.Clear();
 }
 
 int32_t TVellTreeManager::StoreItem(TVellTreeItem* item)
 {
     if (item == nullptr) return -1;
     if (FItems.Count() >= MaxTreeItems) throw ETVellTreeError(1);
-    return FItems.AddUnique(item);
+    return InsertItem(item);
 }
 
 void TVellTreeManager::CreateRootItem()
@@ -105,7 +106,7 @@ void TVellTreeManager::RebuildTrees()
 int32_t TVellTreeManager::AddItem(TVellTreeItem* item)
 {
     if (item == nullptr) return -1;
-    const int32_t index = FItems.AddUnique(item);
+    const int32_t index = InsertItem(item);
     if (index == -1) return -1;
     // Below a parent too deep for the step-by-step sums the item is kept, but no tree links it.
     if (!Updating())
@@ -123,20 +124,21 @@ void TVellTreeManager::DeleteItem(int32_t id)
         if (node != nullptr) TVellTreeNode::CheckRecalcDepth(node->Parent());
     }
     for (int32_t i = 0; i < FTrees.Count(); ++i) TreeAt(i)->RemoveNodeById(id);
-    const TToSearchById key(id);
-    int32_t index;
-    if (FItems.Find(key, index)) {
-        TSortableObject* item = FItems.Items(index);
-        FItems.Delete(index);
-        delete item;
-    }
+    delete FItems.Remove(id);
 }
 
 TVellTreeItem* TVellTreeManager::FindItem(int32_t id) const
 {
-    const TToSearchById key(id);
+    return FItems.Find(id);
+}
+
+int32_t TVellTreeManager::InsertItem(TVellTreeItem* item)
+{
+    const int32_t id = item->GetId();
+    if (!FItems.Insert(id, item)) return -1;
     int32_t index;
-    return FItems.Find(key, index) ? ItemAt(index) : nullptr;
+    FItems.IndexOf(id, index);
+    return index;
 }
 
 void TVellTreeManager::EndUpdate()

@@ -72,24 +72,20 @@ void TVellTree::BuildNodes()
 {
     ClearNodes();
     const int32_t count = FManager->ItemCount();
-    FNodes.SetCapacity(count);
-    FNodeIds.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         TVellTreeNode* node = FArena.Make(this, FManager->ItemAt(i));
-        FNodes.Append(node);
-        FNodeIds.push_back(node->FId);
+        FNodes.Insert(node->FId, node);
     }
     // Here already, so that a failing link step leaves no stale entries behind.
     ResetVisible();
-    for (int32_t i = 0; i < count; ++i) {
-        TVellTreeNode* node = NodeAt(i);
-        if (node->IsRoot()) continue;
+    FNodes.ForEach([this](TVellTreeNode* node) {
+        if (node->IsRoot()) return;
         const int32_t parentId = node->FItem->GetParentId();
         if (parentId == node->FItem->GetId()) throw ETVellTreeError(2);
         TVellTreeNode* parent = FindNode(parentId);
         node->FParent = parent;
         if (parent != nullptr) parent->AddChildOnBuild(node);
-    }
+    });
     ResetVisible();
     RecalcAll();
     UpdateShownAll();
@@ -98,11 +94,10 @@ void TVellTree::BuildNodes()
 void TVellTree::ClearNodes()
 {
     ++FStructureStamp;
-    for (int32_t i = 0; i < FNodes.Count(); ++i) NodeAt(i)->~TVellTreeNode();
+    FNodes.ForEach([](TVellTreeNode* node) { node->~TVellTreeNode(); });
     FNodes.Clear();
     FArena.Clear();
     FListArena.Clear();
-    FNodeIds.clear();
     ResetVisible();
 }
 
@@ -115,15 +110,12 @@ void TVellTree::ResetVisible()
 
 bool TVellTree::FindNodeIndex(int32_t id, int32_t& index) const
 {
-    const auto at = std::lower_bound(FNodeIds.begin(), FNodeIds.end(), id);
-    index = static_cast<int32_t>(at - FNodeIds.begin());
-    return at != FNodeIds.end() && *at == id;
+    return FNodes.IndexOf(id, index);
 }
 
 TVellTreeNode* TVellTree::FindNode(int32_t id) const
 {
-    int32_t index;
-    return FindNodeIndex(id, index) ? NodeAt(index) : nullptr;
+    return FNodes.Find(id);
 }
 
 int32_t TVellTree::IndexOfNode(const TVellTreeNode* node) const
@@ -297,12 +289,10 @@ void TVellTree::AddNode(TVellTreeItem* item)
     TVellTreeNode* parent = FindNode(item->GetParentId());
     // Without a parent node the item has no node in this tree.
     if (parent == nullptr) return;
-    int32_t index;
-    if (FindNodeIndex(item->GetId(), index)) return;  // a node of this id exists already
+    if (FNodes.Find(item->GetId()) != nullptr) return;  // a node of this id exists already
     TVellTreeNode* added = FArena.Make(this, item);
     added->FParent = parent;
-    FNodes.Insert(index, added);
-    FNodeIds.insert(FNodeIds.begin() + index, added->FId);
+    FNodes.Insert(added->FId, added);
     ++FStructureStamp;
     ResetVisible();
     parent->AddChild(added);
@@ -326,10 +316,8 @@ void TVellTree::RemoveNode(TVellTreeNode* node)
         if (child->FSumsDeferred) FDeferredTops.push_back(child->FItem->GetId());
     }
     if (node->FParent != nullptr) node->FParent->RemoveChild(node);
-    const int32_t index = IndexOfNode(node);
-    if (index >= 0 && NodeAt(index) == node) {
-        FNodes.Delete(index);
-        FNodeIds.erase(FNodeIds.begin() + index);
+    if (FNodes.Find(node->FId) == node) {
+        FNodes.Remove(node->FId);
         FArena.Destroy(node);
         ResetVisible();
     }
@@ -357,7 +345,7 @@ void TVellTree::ResortAllData()
 {
     // Node by node rather than by a walk: every node's children form one list, whatever its
     // place in the tree.
-    for (int32_t i = 0; i < NodeCount(); ++i) NodeAt(i)->ResortDataChildren();
+    FNodes.ForEach([](TVellTreeNode* node) { node->ResortDataChildren(); });
     ResetVisible();
 }
 

@@ -1,0 +1,188 @@
+#pragma once
+// A sorted index from ids to pointers, kept in blocks of bounded size: finding an id bisects,
+// and adding or removing one moves the entries of one block only, never the whole index (a leaf
+// deleted in the middle of a million nodes must not shift megabytes). The position of a block's
+// first entry is kept in a table brought up to date lazily, from the first block a change
+// touched, on the next positional lookup; appending in ascending order, the way trees are
+// built, touches the last block only.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace detail {
+
+template <class T>
+class TIdIndex {
+public:
+    int32_t Count() const { return FCount; }
+
+    // The entry at index (ascending id order); index must be within 0..Count - 1.
+    T* At(int32_t index) const
+    {
+        UpdateStarts();
+        const auto it = std::upper_bound(FStarts.begin(), FStarts.end(), index);
+        const size_t b = static_cast<size_t>(it - FStarts.begin()) - 1;
+        return FBlocks[b].Values[static_cast<size_t>(index - FStarts[b])];
+    }
+
+    T* Find(int32_t id) const
+    {
+        size_t b, pos;
+        return Locate(id, b, pos) ? FBlocks[b].Values[pos] : nullptr;
+    }
+
+    // Position of id, or where it would go (lower bound), and whether it is there.
+    bool IndexOf(int32_t id, int32_t& index) const
+    {
+        size_t b, pos;
+        const bool found = Locate(id, b, pos);
+        if (b == FBlocks.size()) {
+            index = FCount;
+        } else {
+            UpdateStarts();
+            index = FStarts[b] + static_cast<int32_t>(pos);
+        }
+        return found;
+    }
+
+    // Adds value under id unless id is there (then false).
+    bool Insert(int32_t id, T* value)
+    {
+        size_t b, pos;
+        if (Locate(id, b, pos)) return false;
+        if (FBlocks.empty() || (b == FBlocks.size() && FBlocks.back().Ids.size() >= kBlockSize)) {
+            FBlocks.emplace_back();
+            FBlocks.back().Ids.reserve(kBlockSize);
+            FBlocks.back().Values.reserve(kBlockSize);
+            FFirstIds.push_back(id);
+            FStarts.push_back(FCount);
+            b = FBlocks.size() - 1;
+            pos = 0;
+        } else if (b == FBlocks.size()) {
+            b = FBlocks.size() - 1;
+            pos = FBlocks[b].Ids.size();
+        }
+        TBlock& block = FBlocks[b];
+        block.Ids.insert(block.Ids.begin() + static_cast<std::ptrdiff_t>(pos), id);
+        block.Values.insert(block.Values.begin() + static_cast<std::ptrdiff_t>(pos), value);
+        FFirstIds[b] = block.Ids.front();
+        ++FCount;
+        Touched(b + 1);
+        if (block.Ids.size() > kBlockSize) Split(b);
+        return true;
+    }
+
+    // Takes id out and returns its value, or nullptr when id is not there.
+    T* Remove(int32_t id)
+    {
+        size_t b, pos;
+        if (!Locate(id, b, pos)) return nullptr;
+        TBlock& block = FBlocks[b];
+        T* value = block.Values[pos];
+        block.Ids.erase(block.Ids.begin() + static_cast<std::ptrdiff_t>(pos));
+        block.Values.erase(block.Values.begin() + static_cast<std::ptrdiff_t>(pos));
+        --FCount;
+        if (block.Ids.empty()) {
+            FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(b));
+            FFirstIds.erase(FFirstIds.begin() + static_cast<std::ptrdiff_t>(b));
+            FStarts.erase(FStarts.begin() + static_cast<std::ptrdiff_t>(b));
+            Touched(b);
+        } else {
+            FFirstIds[b] = block.Ids.front();
+            Touched(b + 1);
+        }
+        return value;
+    }
+
+    void Clear()
+    {
+        FBlocks.clear();
+        FFirstIds.clear();
+        FStarts.clear();
+        FCount = 0;
+        FStartsValid = 0;
+    }
+
+    // f(value) for every entry in ascending id order.
+    template <class F>
+    void ForEach(F&& f) const
+    {
+        for (const TBlock& block : FBlocks)
+            for (T* value : block.Values) f(value);
+    }
+
+private:
+    static constexpr size_t kBlockSize = 1024;
+
+    struct TBlock {
+        std::vector<int32_t> Ids;
+        std::vector<T*> Values;
+    };
+
+    // The block that holds id or would take it, and the position there. b is the block count
+    // when id sorts after every entry.
+    bool Locate(int32_t id, size_t& b, size_t& pos) const
+    {
+        const auto it = std::upper_bound(FFirstIds.begin(), FFirstIds.end(), id);
+        if (it == FFirstIds.begin()) {
+            b = 0;
+            pos = 0;
+            return false;
+        }
+        b = static_cast<size_t>(it - FFirstIds.begin()) - 1;
+        const std::vector<int32_t>& ids = FBlocks[b].Ids;
+        const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+        pos = static_cast<size_t>(at - ids.begin());
+        if (at != ids.end()) return *at == id;
+        // Past this block's last entry: it goes at the front of the next block, or after all.
+        if (b + 1 < FBlocks.size()) {
+            ++b;
+            pos = 0;
+        } else {
+            b = FBlocks.size();
+            pos = 0;
+        }
+        return false;
+    }
+
+    void Split(size_t b)
+    {
+        TBlock tail;
+        TBlock& block = FBlocks[b];
+        const size_t half = block.Ids.size() / 2;
+        tail.Ids.reserve(kBlockSize);
+        tail.Values.reserve(kBlockSize);
+        tail.Ids.assign(block.Ids.begin() + static_cast<std::ptrdiff_t>(half), block.Ids.end());
+        tail.Values.assign(block.Values.begin() + static_cast<std::ptrdiff_t>(half), block.Values.end());
+        block.Ids.resize(half);
+        block.Values.resize(half);
+        const int32_t first = tail.Ids.front();
+        FBlocks.insert(FBlocks.begin() + static_cast<std::ptrdiff_t>(b + 1), std::move(tail));
+        FFirstIds.insert(FFirstIds.begin() + static_cast<std::ptrdiff_t>(b + 1), first);
+        FStarts.insert(FStarts.begin() + static_cast<std::ptrdiff_t>(b + 1), 0);
+        Touched(b + 1);
+    }
+
+    // The starts of blocks from b on are stale.
+    void Touched(size_t b) { FStartsValid = std::min(FStartsValid, b); }
+
+    void UpdateStarts() const
+    {
+        size_t b = FStartsValid;
+        if (b >= FBlocks.size()) return;
+        int32_t start = b == 0 ? 0 : FStarts[b - 1] + static_cast<int32_t>(FBlocks[b - 1].Ids.size());
+        for (; b < FBlocks.size(); ++b) {
+            FStarts[b] = start;
+            start += static_cast<int32_t>(FBlocks[b].Ids.size());
+        }
+        FStartsValid = FBlocks.size();
+    }
+
+    std::vector<TBlock> FBlocks;
+    std::vector<int32_t> FFirstIds;        // each block's first id
+    mutable std::vector<int32_t> FStarts;  // each block's first position, valid below FStartsValid
+    mutable size_t FStartsValid = 0;
+    int32_t FCount = 0;
+};
+
+}  // namespace detail
