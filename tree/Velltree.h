@@ -14,6 +14,8 @@
 // (the saved tree state).
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -158,30 +160,15 @@ private:
     int32_t FUpdateCount = 0;
 };
 
-// Key of the arranged order: compares by item id.
-class TVellTreeNodeName : public TSortableObject {
-public:
-    explicit TVellTreeNodeName(TVellTreeNode* node) : Node(node) {}
-    std::string ClassName() const override { return "TVellTreeNodeName"; }
-    int32_t Compare(const TSortableObject& other) const override;
-    TVellTreeNode* Node;  // not owned
-};
-
-// Key of the data order: compares by the items' CompareData.
-class TVellTreeNodeData : public TSortableObject {
-public:
-    explicit TVellTreeNodeData(TVellTreeNode* node) : Node(node) {}
-    std::string ClassName() const override { return "TVellTreeNodeData"; }
-    int32_t Compare(const TSortableObject& other) const override;
-    TVellTreeNode* Node;  // not owned
-};
+// A node's children in one order; valid until its children change.
+using TVellTreeNodeSpan = std::span<TVellTreeNode* const>;
 
 // The node of one item inside one tree. The tree owns all nodes; a node never destroys
-// another node. Children are kept in three lists with the same members: by id (lookups), in
-// the arranged order (free, user-defined) and in the data order (CompareData). Indexes of
-// children are positions in the tree's current order (arranged or data). Each node carries
-// its own two keys for its parent's arranged and data lists: a node is in exactly one
-// parent's lists, and a tree of a million nodes saves two million allocations.
+// another node. Children are kept in three orders with the same members: by id (lookups), the
+// arranged order (free, user-defined) and the data order (CompareData). The arranged order is
+// one array; the id and data orders get arrays of their own only while they differ from it,
+// which in most trees is never. Indexes of children are positions in the tree's current order
+// (arranged or data).
 class TVellTreeNode : public TSortableObject {
 public:
     TVellTreeNode(TVellTree* tree, TVellTreeItem* item);
@@ -196,9 +183,10 @@ public:
     TVellTree* Tree() const { return FTree; }
     TVellTreeItem* Item() const { return FItem; }
     TVellTreeNode* Parent() const { return FParent; }
-    const TSortList& ChildrenById() const { return Kids().ById; }
-    const TSortList& ArrangedChildren() const { return Kids().Arranged; }
-    const TSortList& DataChildren() const { return Kids().Data; }
+    TVellTreeNodeSpan ChildrenById() const { return HasOwnIdOrder() ? TVellTreeNodeSpan(FOrders->ById) : ArrangedChildren(); }
+    TVellTreeNodeSpan ArrangedChildren() const { return {FKids, static_cast<size_t>(FKidCount)}; }
+    TVellTreeNodeSpan DataChildren() const { return HasOwnDataOrder() ? TVellTreeNodeSpan(FOrders->Data) : ArrangedChildren(); }
+    TVellTreeNodeSpan ChildrenInOrder(bool arranged) const { return arranged ? ArrangedChildren() : DataChildren(); }
     bool Opened() const { return FOpened; }
     bool Hidden() const { return FHidden; }
     bool Marked() const { return FMarked; }
@@ -211,15 +199,14 @@ public:
     int32_t NodeId() const { return FId; }
 
     // Navigation, in the current order.
-    int32_t ChildCount() const { return FChildren ? FChildren->ById.Count() : 0; }
+    int32_t ChildCount() const { return FKidCount; }
     bool HasChildren() const { return ChildCount() > 0; }
     // index must be within 0..ChildCount - 1.
     TVellTreeNode* ChildAt(int32_t index) const { return ChildInOrder(index, CurrentOrderIsArranged()); }
     // The same with the order given; walks read the tree's order once.
     TVellTreeNode* ChildInOrder(int32_t index, bool arranged) const
     {
-        return arranged ? static_cast<TVellTreeNodeName*>(FChildren->Arranged.List()[index])->Node
-                        : static_cast<TVellTreeNodeData*>(FChildren->Data.List()[index])->Node;
+        return arranged || !HasOwnDataOrder() ? FKids[index] : FOrders->Data[static_cast<size_t>(index)];
     }
     int32_t NextVisibleSibling(int32_t index, bool arranged) const;
     bool CurrentOrderIsArranged() const;
@@ -277,9 +264,7 @@ public:
     void AddChildOnBuild(TVellTreeNode* child);
     void RemoveChild(TVellTreeNode* child);
     static void SetParentNode(TVellTreeNode* node, TVellTreeNode* newParent);
-    void AddDataKey(TVellTreeNode* child);
-    void RemoveDataKey(TVellTreeNode* child);
-    // RemoveDataKey then AddDataKey.
+    // Sorts child into the data order again after its data changed.
     void ResortDataKey(TVellTreeNode* child);
 
     // Aggregated data.
@@ -310,18 +295,30 @@ private:
     void AddToAncestors(int32_t TVellTreeNode::*count, int32_t delta);
     // Marked := value on this node (withSelf) and the shown nodes below it, counts included.
     void SetMarkedBelow(bool value, bool withSelf);
-    // Position of child's key in the arranged or data list, or -1.
+    // Position of child in the arranged or data order, or -1.
     int32_t ArrangedPosOf(const TVellTreeNode* child) const;
     int32_t DataPosOf(const TVellTreeNode* child) const;
-    // Refresh the cached positions of the children's keys from index on.
+    // Refresh the cached positions of the children from index on.
     void RenumberArranged(int32_t from);
     void RenumberData(int32_t from);
-    void InsertArrangedKey(int32_t index, TVellTreeNode* child);
-    void DeleteArrangedKey(int32_t index);
-    // Replaces the arranged keys by those of keys (which is left empty).
-    void TakeArranged(TSortList& keys);
-    // A first child makes room for a few, so that a folder's lists do not grow one by one.
-    void ReserveChildren();
+    bool HasOwnIdOrder() const { return FOrders != nullptr && FOrders->HasById; }
+    bool HasOwnDataOrder() const { return FOrders != nullptr && FOrders->HasData; }
+    // Gives the id order and the data order arrays of their own (copies of the arranged
+    // order), before a change that would make them differ from it.
+    void SeparateOrders(bool byId, bool data);
+    // Drops the own arrays that equal the arranged order again.
+    void ShareEqualOrders();
+    // Where child goes in the id order and in the data order (before any equal child).
+    int32_t IdInsertPos(int32_t id) const;
+    int32_t DataInsertPos(const TVellTreeNode* child) const;
+    // child into the three orders, at arrangedPos in the arranged one; out of all three.
+    void InsertChild(int32_t arrangedPos, TVellTreeNode* child);
+    void TakeOutChild(TVellTreeNode* child);
+    // The arranged order alone; the other orders must have arrays of their own.
+    void InsertArrangedAt(int32_t index, TVellTreeNode* child);
+    void DeleteArrangedAt(int32_t index);
+    // Replaces the arranged order by order, a permutation of the children.
+    void TakeArranged(const std::vector<TVellTreeNode*>& order);
     int32_t ChildIndexById(int32_t id) const;
     // Flags the node and its ancestors for the sums and sorting at the end of a bulk update.
     void DeferSums();
@@ -333,18 +330,19 @@ private:
     int32_t FId;
     bool FIsRoot;
     TVellTreeNode* FParent = nullptr;
-    // The three child lists, made with the first child: most nodes of a big tree are leaves.
-    struct TChildLists {
-        TSortList ById;      // children, not owned
-        TSortList Arranged;  // the children's FNameKey, not owned
-        TSortList Data;      // the children's FDataKey, not owned
+    // The children in the arranged order, FKidCount of FKidCapacity slots (the array is the
+    // node's; the children are the tree's). Most nodes of a big tree are leaves and have none.
+    TVellTreeNode** FKids = nullptr;
+    int32_t FKidCount = 0;
+    int32_t FKidCapacity = 0;
+    // The id and data orders while they differ from the arranged order.
+    struct TOtherOrders {
+        std::vector<TVellTreeNode*> ById;
+        std::vector<TVellTreeNode*> Data;
+        bool HasById = false;
+        bool HasData = false;
     };
-    TChildLists* FChildren = nullptr;  // in the tree's list arena
-    const TChildLists& Kids() const { return FChildren ? *FChildren : NoChildren(); }
-    TChildLists& OwnKids();
-    static const TChildLists& NoChildren();
-    TVellTreeNodeName FNameKey;   // this node in its parent's arranged list
-    TVellTreeNodeData FDataKey;   // this node in its parent's data list
+    std::unique_ptr<TOtherOrders> FOrders;
     bool FOpened = true;
     bool FHidden = false;
     int32_t FShownChildCount = 0;
@@ -354,7 +352,7 @@ private:
     bool FSumsDeferred = false;
     int32_t FMarkedCount = 0;
     int32_t FShownDescendantCount = 0;
-    // Where this node's keys sit in its parent's arranged and data lists, and where it sat in
+    // Where this node sits in its parent's arranged and data orders, and where it sat in
     // the visible list at its last fill: hints that make positional lookups constant-time.
     // Every use checks the hint against the list it points into.
     int32_t FArrangedPos = -1;
@@ -482,7 +480,6 @@ private:
 
     TVellTreeManager* FManager;
     detail::TNodeArena<TVellTreeNode> FArena;  // where the nodes live
-    detail::TNodeArena<TVellTreeNode::TChildLists> FListArena;  // their child lists
     detail::TIdIndex<TVellTreeNode> FNodes;  // made in FArena, by item id
     // The visible list. FVisibleEntries is the node count at the last reset: lookups at or
     // beyond it find nothing. FVisible holds the visible nodes once filled.

@@ -1,6 +1,7 @@
-// The three child lists of a node (by id, arranged, data order), aggregated data and moves.
-// Every change of the arranged or data list goes through the helpers below, which keep each
-// child's cached key position in step with the list.
+// The three child orders of a node (by id, arranged, data order), aggregated data and moves.
+// Every change of an order goes through the helpers below, which keep each child's cached
+// position in step with it and the id and data orders shared with the arranged one while they
+// are equal to it.
 #include <algorithm>
 
 #include "tree/Velltree.h"
@@ -9,99 +10,180 @@
 using detail::TWalkChildren;
 using detail::WalkSubtree;
 
-namespace {
-TVellTreeNode* ArrangedNode(const TSortList& keys, int32_t i)
-{
-    return static_cast<TVellTreeNodeName*>(keys.Items(i))->Node;
-}
-
-TVellTreeNode* DataNode(const TSortList& keys, int32_t i)
-{
-    return static_cast<TVellTreeNodeData*>(keys.Items(i))->Node;
-}
-}  // namespace
-
-// --- key positions ------------------------------------------------------------------------
-
-TVellTreeNode::TChildLists& TVellTreeNode::OwnKids()
-{
-    if (FChildren == nullptr) FChildren = FTree->FListArena.Make();
-    return *FChildren;
-}
-
-const TVellTreeNode::TChildLists& TVellTreeNode::NoChildren()
-{
-    static const TChildLists none;
-    return none;
-}
+// --- the three orders -------------------------------------------------------------------------
 
 int32_t TVellTreeNode::ArrangedPosOf(const TVellTreeNode* child) const
 {
     const int32_t hint = child->FArrangedPos;
-    if (hint >= 0 && hint < Kids().Arranged.Count() && ArrangedNode(Kids().Arranged, hint) == child) return hint;
+    if (hint >= 0 && hint < FKidCount && FKids[hint] == child) return hint;
     const int32_t id = child->FId;
-    for (int32_t i = 0; i < Kids().Arranged.Count(); ++i)
-        if (ArrangedNode(Kids().Arranged, i)->FId == id) return i;
+    for (int32_t i = 0; i < FKidCount; ++i)
+        if (FKids[i]->FId == id) return i;
     return -1;
 }
 
 int32_t TVellTreeNode::DataPosOf(const TVellTreeNode* child) const
 {
+    if (!HasOwnDataOrder()) return ArrangedPosOf(child);
+    const std::vector<TVellTreeNode*>& data = FOrders->Data;
+    const int32_t count = static_cast<int32_t>(data.size());
     const int32_t hint = child->FDataPos;
-    if (hint >= 0 && hint < Kids().Data.Count() && DataNode(Kids().Data, hint) == child) return hint;
+    if (hint >= 0 && hint < count && data[static_cast<size_t>(hint)] == child) return hint;
     const int32_t id = child->FId;
-    for (int32_t i = 0; i < Kids().Data.Count(); ++i)
-        if (DataNode(Kids().Data, i)->FId == id) return i;
+    for (int32_t i = 0; i < count; ++i)
+        if (data[static_cast<size_t>(i)]->FId == id) return i;
     return -1;
 }
 
 void TVellTreeNode::RenumberArranged(int32_t from)
 {
-    for (int32_t i = std::max(from, 0); i < Kids().Arranged.Count(); ++i)
-        ArrangedNode(Kids().Arranged, i)->FArrangedPos = i;
+    for (int32_t i = std::max(from, 0); i < FKidCount; ++i) FKids[i]->FArrangedPos = i;
 }
 
 void TVellTreeNode::RenumberData(int32_t from)
 {
-    for (int32_t i = std::max(from, 0); i < Kids().Data.Count(); ++i) DataNode(Kids().Data, i)->FDataPos = i;
+    if (!HasOwnDataOrder()) return;
+    std::vector<TVellTreeNode*>& data = FOrders->Data;
+    for (size_t i = static_cast<size_t>(std::max(from, 0)); i < data.size(); ++i) data[i]->FDataPos = static_cast<int32_t>(i);
 }
 
-void TVellTreeNode::InsertArrangedKey(int32_t index, TVellTreeNode* child)
+void TVellTreeNode::SeparateOrders(bool byId, bool data)
 {
-    OwnKids().Arranged.Insert(index, &child->FNameKey);
-    RenumberArranged(index);
-}
-
-void TVellTreeNode::DeleteArrangedKey(int32_t index)
-{
-    OwnKids().Arranged.Delete(index);
-    RenumberArranged(index);
-}
-
-void TVellTreeNode::ReserveChildren()
-{
-    constexpr int32_t kFirstCapacity = 4;
-    if (Kids().ById.Capacity() > 0) return;
-    OwnKids().ById.SetCapacity(kFirstCapacity);
-    OwnKids().Arranged.SetCapacity(kFirstCapacity);
-    OwnKids().Data.SetCapacity(kFirstCapacity);
-}
-
-void TVellTreeNode::TakeArranged(TSortList& keys)
-{
-    // Usually a permutation of the current keys: overwritten in place, without reallocating.
-    if (keys.Count() != Kids().Arranged.Count()) {
-        OwnKids().Arranged.Clear();
-        OwnKids().Arranged.SetCount(keys.Count());
+    byId = byId && !HasOwnIdOrder();
+    data = data && !HasOwnDataOrder();
+    if (!byId && !data) return;
+    if (FOrders == nullptr) FOrders = std::make_unique<TOtherOrders>();
+    if (byId) {
+        FOrders->ById.assign(FKids, FKids + FKidCount);
+        FOrders->HasById = true;
     }
-    for (int32_t i = 0; i < keys.Count(); ++i) OwnKids().Arranged.Put(i, keys.Get(i));
-    keys.Clear();
-    RenumberArranged(0);
+    if (data) {
+        FOrders->Data.assign(FKids, FKids + FKidCount);
+        FOrders->HasData = true;
+        RenumberData(0);
+    }
+}
+
+void TVellTreeNode::ShareEqualOrders()
+{
+    if (FOrders == nullptr) return;
+    const TVellTreeNodeSpan arranged = ArrangedChildren();
+    auto same = [&](const std::vector<TVellTreeNode*>& order) {
+        return std::equal(arranged.begin(), arranged.end(), order.begin(), order.end());
+    };
+    if (FOrders->HasById && same(FOrders->ById)) {
+        FOrders->HasById = false;
+        std::vector<TVellTreeNode*>().swap(FOrders->ById);
+    }
+    if (FOrders->HasData && same(FOrders->Data)) {
+        FOrders->HasData = false;
+        std::vector<TVellTreeNode*>().swap(FOrders->Data);
+    }
+    if (!FOrders->HasById && !FOrders->HasData) FOrders.reset();
+}
+
+int32_t TVellTreeNode::IdInsertPos(int32_t id) const
+{
+    const TVellTreeNodeSpan byId = ChildrenById();
+    // Ids handed out ascending come last: the common case needs no bisection.
+    if (byId.empty() || byId.back()->FId < id) return static_cast<int32_t>(byId.size());
+    const auto at = std::lower_bound(byId.begin(), byId.end(), id,
+                                     [](const TVellTreeNode* n, int32_t v) { return n->FId < v; });
+    return static_cast<int32_t>(at - byId.begin());
+}
+
+int32_t TVellTreeNode::DataInsertPos(const TVellTreeNode* child) const
+{
+    // Before the first child that child does not sort after.
+    const TVellTreeNodeSpan data = DataChildren();
+    const TVellTreeItem& item = *child->FItem;
+    auto after = [&](const TVellTreeNode* n) { return item.CompareData(*n->FItem, *FTree) > 0; };
+    if (data.empty() || after(data.back())) return static_cast<int32_t>(data.size());
+    int32_t lo = 0;
+    int32_t hi = static_cast<int32_t>(data.size()) - 1;
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if (!after(data[static_cast<size_t>(mid)]))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+void TVellTreeNode::InsertArrangedAt(int32_t index, TVellTreeNode* child)
+{
+    if (FKidCount == FKidCapacity) {
+        // A first child makes room for a few, so that a folder's array does not grow one by one.
+        const int32_t capacity = FKidCapacity == 0 ? 4 : 2 * FKidCapacity;
+        auto* grown = new TVellTreeNode*[static_cast<size_t>(capacity)];
+        std::copy(FKids, FKids + FKidCount, grown);
+        delete[] FKids;
+        FKids = grown;
+        FKidCapacity = capacity;
+    }
+    std::copy_backward(FKids + index, FKids + FKidCount, FKids + FKidCount + 1);
+    FKids[index] = child;
+    ++FKidCount;
+    RenumberArranged(index);
+}
+
+void TVellTreeNode::DeleteArrangedAt(int32_t index)
+{
+    std::copy(FKids + index + 1, FKids + FKidCount, FKids + index);
+    --FKidCount;
+    RenumberArranged(index);
+}
+
+void TVellTreeNode::InsertChild(int32_t arrangedPos, TVellTreeNode* child)
+{
+    const int32_t idPos = IdInsertPos(child->FId);
+    const int32_t dataPos = DataInsertPos(child);
+    // An order that takes child where the arranged order does stays shared with it.
+    SeparateOrders(idPos != arrangedPos, dataPos != arrangedPos);
+    InsertArrangedAt(arrangedPos, child);
+    if (HasOwnIdOrder()) FOrders->ById.insert(FOrders->ById.begin() + idPos, child);
+    if (HasOwnDataOrder()) {
+        FOrders->Data.insert(FOrders->Data.begin() + dataPos, child);
+        RenumberData(dataPos);
+    }
+}
+
+void TVellTreeNode::TakeOutChild(TVellTreeNode* child)
+{
+    if (HasOwnIdOrder()) {
+        std::vector<TVellTreeNode*>& byId = FOrders->ById;
+        const int32_t j = ChildIndexById(child->FId);
+        if (j >= 0) byId.erase(byId.begin() + j);
+    }
+    if (HasOwnDataOrder()) {
+        const int32_t pos = DataPosOf(child);
+        if (pos >= 0) {
+            FOrders->Data.erase(FOrders->Data.begin() + pos);
+            RenumberData(pos);
+        }
+    }
+    const int32_t pos = ArrangedPosOf(child);
+    if (pos >= 0) DeleteArrangedAt(pos);
+    ShareEqualOrders();
+}
+
+void TVellTreeNode::TakeArranged(const std::vector<TVellTreeNode*>& order)
+{
+    const TVellTreeNodeSpan arranged = ArrangedChildren();
+    if (std::equal(arranged.begin(), arranged.end(), order.begin(), order.end())) return;
+    SeparateOrders(true, true);
+    while (FKidCount > 0) DeleteArrangedAt(FKidCount - 1);
+    for (TVellTreeNode* child : order) InsertArrangedAt(FKidCount, child);
+    ShareEqualOrders();
 }
 
 int32_t TVellTreeNode::ChildIndexById(int32_t id) const
 {
-    return detail::IndexOfNodeId(Kids().ById, id);
+    const TVellTreeNodeSpan byId = ChildrenById();
+    const auto at = std::lower_bound(byId.begin(), byId.end(), id,
+                                     [](const TVellTreeNode* n, int32_t v) { return n->FId < v; });
+    return at != byId.end() && (*at)->FId == id ? static_cast<int32_t>(at - byId.begin()) : -1;
 }
 
 int32_t TVellTreeNode::ArrangedIndexOf(const TVellTreeNode* node, const TVellTreeNode* child)
@@ -111,47 +193,31 @@ int32_t TVellTreeNode::ArrangedIndexOf(const TVellTreeNode* node, const TVellTre
 
 // --- children -------------------------------------------------------------------------------
 
-void TVellTreeNode::AddDataKey(TVellTreeNode* child)
-{
-    RenumberData(OwnKids().Data.AddSorted(&child->FDataKey));
-}
-
-void TVellTreeNode::RemoveDataKey(TVellTreeNode* child)
-{
-    const int32_t pos = DataPosOf(child);
-    if (pos < 0) return;
-    OwnKids().Data.Delete(pos);
-    RenumberData(pos);
-}
-
 void TVellTreeNode::ResortDataKey(TVellTreeNode* child)
 {
-    // Taking the key out and sorting it in again; this runs for every ancestor on every change.
+    // Taking the child out and sorting it in again; this runs for every ancestor on every change.
     const int32_t pos = DataPosOf(child);
-    if (pos < 0) {
-        AddDataKey(child);
-        return;
-    }
-    TSortableObject* key = Kids().Data.Items(pos);
-    // Where sorting it in again would put it: right after the last key that sorts before it.
+    if (pos < 0) return;
+    const TVellTreeNodeSpan data = DataChildren();
+    const TVellTreeItem& item = *child->FItem;
+    // Where sorting it in again would put it: right after the last child that sorts before it.
     // When that is where it is, nothing moves.
-    const int32_t last = Kids().Data.Count() - 1;
-    if ((pos == 0 || key->Compare(*Kids().Data.Items(pos - 1)) > 0) &&
-        (pos == last || key->Compare(*Kids().Data.Items(pos + 1)) <= 0))
+    const auto last = static_cast<int32_t>(data.size()) - 1;
+    if ((pos == 0 || item.CompareData(*data[static_cast<size_t>(pos - 1)]->FItem, *FTree) > 0) &&
+        (pos == last || item.CompareData(*data[static_cast<size_t>(pos + 1)]->FItem, *FTree) <= 0))
         return;
-    OwnKids().Data.Delete(pos);
-    int32_t index;
-    Kids().Data.Find(*key, index);
-    OwnKids().Data.Insert(index, key);
+    SeparateOrders(false, true);
+    std::vector<TVellTreeNode*>& own = FOrders->Data;
+    own.erase(own.begin() + pos);
+    const int32_t index = DataInsertPos(child);
+    own.insert(own.begin() + index, child);
     RenumberData(std::min(pos, index));
+    ShareEqualOrders();
 }
 
 void TVellTreeNode::AddChild(TVellTreeNode* child)
 {
-    ReserveChildren();
-    OwnKids().ById.AddSorted(child);
-    InsertArrangedKey(Kids().Arranged.Count(), child);  // a new child comes last
-    AddDataKey(child);
+    InsertChild(FKidCount, child);  // a new child comes last in the arranged order
     if (FTree->Manager().Updating()) {
         DeferSums();
     } else {
@@ -171,11 +237,11 @@ void TVellTreeNode::AddChild(TVellTreeNode* child)
 
 void TVellTreeNode::AddChildOnBuild(TVellTreeNode* child)
 {
-    ReserveChildren();
-    OwnKids().ById.AddSorted(child);
-    const int32_t index = OwnKids().Arranged.AddUnique(&child->FNameKey);
-    if (index >= 0) RenumberArranged(index);
-    AddDataKey(child);
+    // Built from the items in id order, the arranged order is the id order.
+    const int32_t idPos = IdInsertPos(child->FId);
+    const TVellTreeNodeSpan byId = ChildrenById();
+    if (static_cast<size_t>(idPos) < byId.size() && byId[static_cast<size_t>(idPos)]->FId == child->FId) return;
+    InsertChild(HasOwnIdOrder() ? FKidCount : idPos, child);
 }
 
 void TVellTreeNode::RemoveChild(TVellTreeNode* child)
@@ -192,11 +258,7 @@ void TVellTreeNode::RemoveChild(TVellTreeNode* child)
         FMarkedCount -= marks;
         AddToAncestors(&TVellTreeNode::FMarkedCount, -marks);
     }
-    int32_t index;
-    if (OwnKids().ById.Find(*child, index)) OwnKids().ById.Delete(index);
-    const int32_t pos = ArrangedPosOf(child);
-    if (pos >= 0) DeleteArrangedKey(pos);
-    RemoveDataKey(child);
+    TakeOutChild(child);
     // An item that loses its last child must not keep stale sums.
     FItem->ResetData();
     RecalcUp(this, 0);
@@ -254,14 +316,7 @@ void TVellTreeNode::SumChildren()
     FTree->ResetVisible();
     if (!HasChildren()) return;
     FItem->ResetData();
-    const bool arranged = FTree->UseArrangedOrder();
-    const TSortList& keys = arranged ? Kids().Arranged : Kids().Data;
-    void* const* list = keys.List();
-    for (int32_t i = 0; i < keys.Count(); ++i) {
-        const TVellTreeNode* child = arranged ? static_cast<TVellTreeNodeName*>(list[i])->Node
-                                              : static_cast<TVellTreeNodeData*>(list[i])->Node;
-        FItem->SumData(*child->FItem);
-    }
+    for (const TVellTreeNode* child : ChildrenInOrder(FTree->UseArrangedOrder())) FItem->SumData(*child->FItem);
 }
 
 void TVellTreeNode::DeferSums()
@@ -280,19 +335,19 @@ void TVellTreeNode::DeferSums()
 
 void TVellTreeNode::ResortDataChildren()
 {
-    // Stable, so that keys CompareData holds equal keep their order; a sorted list stays as it is.
-    void* const* keys = Kids().Data.List();
-    const int32_t count = Kids().Data.Count();
-    auto before = [](void* a, void* b) {
-        return static_cast<TSortableObject*>(a)->Compare(*static_cast<TSortableObject*>(b)) < 0;
+    // Stable, so that children CompareData holds equal keep their order; a sorted order stays
+    // as it is.
+    const TVellTreeNodeSpan data = DataChildren();
+    auto before = [this](const TVellTreeNode* a, const TVellTreeNode* b) {
+        return a->FItem->CompareData(*b->FItem, *FTree) < 0;
     };
     bool sorted = true;
-    for (int32_t i = 1; i < count && sorted; ++i) sorted = !before(keys[i], keys[i - 1]);
+    for (size_t i = 1; i < data.size() && sorted; ++i) sorted = !before(data[i], data[i - 1]);
     if (sorted) return;
-    std::vector<void*> order(keys, keys + count);
-    std::stable_sort(order.begin(), order.end(), before);
-    for (int32_t i = 0; i < count; ++i) OwnKids().Data.Put(i, order[size_t(i)]);
+    SeparateOrders(false, true);
+    std::stable_sort(FOrders->Data.begin(), FOrders->Data.end(), before);
     RenumberData(0);
+    ShareEqualOrders();
 }
 
 void TVellTreeNode::ResortInParent()
@@ -328,17 +383,21 @@ void TVellTreeNode::MoveNode(TVellTreeNode* node, TVellTreeNode* target)
     if (target->FItem->GetId() == parentId) {
         // Onto its parent: first child. Only a linked child of target has a key to move.
         if (node->FParent != target) return;
+        target->SeparateOrders(true, true);
         const int32_t pos = target->ArrangedPosOf(node);
-        if (pos >= 0) target->DeleteArrangedKey(pos);
-        target->InsertArrangedKey(0, node);
+        if (pos >= 0) target->DeleteArrangedAt(pos);
+        target->InsertArrangedAt(0, node);
+        target->ShareEqualOrders();
     } else if (target->FItem->GetParentId() == parentId) {
         // Onto a sibling: right after it.
         TVellTreeNode* parent = node->FTree->FindNode(parentId);
         if (parent == nullptr || node->FParent != parent || target->FParent != parent) return;
+        parent->SeparateOrders(true, true);
         const int32_t pos = parent->ArrangedPosOf(node);
-        if (pos >= 0) parent->DeleteArrangedKey(pos);
+        if (pos >= 0) parent->DeleteArrangedAt(pos);
         const int32_t k = ArrangedIndexOf(parent, target);
-        parent->InsertArrangedKey(std::min(k + 1, parent->Kids().Arranged.Count()), node);
+        parent->InsertArrangedAt(std::min(k + 1, parent->FKidCount), node);
+        parent->ShareEqualOrders();
     } else {
         return;
     }

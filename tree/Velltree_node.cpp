@@ -10,14 +10,13 @@ using detail::WalkPostOrder;
 using detail::WalkPreOrder;
 
 TVellTreeNode::TVellTreeNode(TVellTree* tree, TVellTreeItem* item)
-    : FTree(tree), FItem(item), FId(item->GetId()), FIsRoot(FId == RootItemId), FNameKey(this), FDataKey(this)
+    : FTree(tree), FItem(item), FId(item->GetId()), FIsRoot(FId == RootItemId)
 {
 }
 
-// The children's keys belong to the children; the lists only refer to them.
 TVellTreeNode::~TVellTreeNode()
 {
-    if (FChildren != nullptr) FTree->FListArena.Destroy(FChildren);
+    delete[] FKids;
 }
 
 int32_t TVellTreeNode::Compare(const TSortableObject& other) const
@@ -79,7 +78,7 @@ int32_t TVellTreeNode::IndexOfChild(const TVellTreeNode& node) const
     // Ids are unique among a node's children, so the only candidate is the child of that id.
     const int32_t byId = ChildIndexById(node.FId);
     if (byId < 0) return -1;
-    const TVellTreeNode* child = static_cast<const TVellTreeNode*>(Kids().ById.Items(byId));
+    const TVellTreeNode* child = ChildrenById()[static_cast<size_t>(byId)];
     if (!child->IsShown()) return -1;
     return FTree->UseArrangedOrder() ? ArrangedPosOf(child) : DataPosOf(child);
 }
@@ -318,9 +317,8 @@ void TVellTreeNode::RecountShownChildren()
 {
     FTree->ResetVisible();
     int32_t shown = 0;
-    void* const* children = Kids().ById.List();
-    for (int32_t i = 0; i < Kids().ById.Count(); ++i)
-        if (static_cast<const TVellTreeNode*>(children[i])->IsShown()) ++shown;
+    for (const TVellTreeNode* c : ArrangedChildren())
+        if (c->IsShown()) ++shown;
     FShownChildCount = shown;
     if (shown <= 0 && !IsRoot() && !FItem->Filter(*FTree)) FShownChildCount = -1;
     if (IsConcealed()) SetMarked(false);
@@ -329,20 +327,15 @@ void TVellTreeNode::RecountShownChildren()
 void TVellTreeNode::RecountShownDescendants()
 {
     int32_t sum = 0;
-    void* const* children = Kids().ById.List();
-    for (int32_t i = 0; i < Kids().ById.Count(); ++i) {
-        const TVellTreeNode* c = static_cast<const TVellTreeNode*>(children[i]);
+    for (const TVellTreeNode* c : ArrangedChildren())
         if (c->IsShown()) sum += 1 + c->FShownDescendantCount;
-    }
     FShownDescendantCount = sum;
 }
 
 void TVellTreeNode::RecountMarked()
 {
     int32_t sum = 0;
-    void* const* children = Kids().ById.List();
-    for (int32_t i = 0; i < Kids().ById.Count(); ++i) {
-        const TVellTreeNode* c = static_cast<const TVellTreeNode*>(children[i]);
+    for (const TVellTreeNode* c : ArrangedChildren()) {
         if (c->FMarked) sum += 1;
         if (c->HasMarked()) sum += c->FMarkedCount;
     }
@@ -369,13 +362,3 @@ void TVellTreeNode::UpdateShownState()
     WalkPostOrder(this, [](TVellTreeNode* n) { n->RecountMarked(); });
 }
 
-int32_t TVellTreeNodeName::Compare(const TSortableObject& other) const
-{
-    return CompareInt(Node->NodeId(), static_cast<const TVellTreeNodeName&>(other).Node->NodeId());
-}
-
-int32_t TVellTreeNodeData::Compare(const TSortableObject& other) const
-{
-    const TVellTreeNode* otherNode = static_cast<const TVellTreeNodeData&>(other).Node;
-    return Node->Item()->CompareData(*otherNode->Item(), *Node->Tree());
-}

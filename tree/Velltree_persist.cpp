@@ -23,7 +23,7 @@ TProcessMessagesHook& Hook()
 
 TVellTreeNode* ArrangedChild(const TVellTreeNode* node, int32_t i)
 {
-    return static_cast<TVellTreeNodeName*>(node->ArrangedChildren().Items(i))->Node;
+    return node->ArrangedChildren()[static_cast<size_t>(i)];
 }
 
 void WriteRecord(TWriter& writer, const TVellTreeNode* node)
@@ -58,7 +58,7 @@ void TVellTree::WriteTree(TSectionWriter& writer)
     w.WriteListBegin();
     if (TVellTreeNode* root = RootNode()) {
         auto writeFamily = [&w](const TVellTreeNode* parent) {
-            for (int32_t i = 0; i < parent->ArrangedChildren().Count(); ++i) WriteRecord(w, ArrangedChild(parent, i));
+            for (int32_t i = 0; i < parent->ChildCount(); ++i) WriteRecord(w, ArrangedChild(parent, i));
         };
         struct Frame {
             const TVellTreeNode* Node;
@@ -69,7 +69,7 @@ void TVellTree::WriteTree(TSectionWriter& writer)
         std::vector<Frame> stack{{root, 0}};
         while (!stack.empty()) {
             Frame& top = stack.back();
-            if (top.Next >= top.Node->ArrangedChildren().Count()) {
+            if (top.Next >= top.Node->ChildCount()) {
                 stack.pop_back();
                 continue;
             }
@@ -126,7 +126,8 @@ void TVellTree::ReadVersion2(TReader& reader)
 {
     std::vector<int32_t> readIds;
     TVellTreeNode* curParent = nullptr;
-    std::unique_ptr<TSortList> newArranged;  // the family's keys, in the order read
+    std::vector<TVellTreeNode*> newArranged;  // the family's children, in the order read
+    bool inFamily = false;
     // For curParent's children by id: met in the current family yet?
     std::vector<char> met;
     TVellTreeNode* prev = nullptr;
@@ -134,15 +135,15 @@ void TVellTree::ReadVersion2(TReader& reader)
 
     // The family's children in the order read, then those it did not list, in ascending id.
     auto finishFamily = [&]() {
-        if (!newArranged) return;
+        if (!inFamily) return;
         if (curParent != nullptr) {
-            const TSortList& byId = curParent->ChildrenById();
-            for (int32_t j = 0; j < byId.Count(); ++j)
-                if (!met[static_cast<size_t>(j)])
-                    newArranged->Append(&static_cast<TVellTreeNode*>(byId.Get(j))->FNameKey);
-            curParent->TakeArranged(*newArranged);
+            const TVellTreeNodeSpan byId = curParent->ChildrenById();
+            for (size_t j = 0; j < byId.size(); ++j)
+                if (!met[j]) newArranged.push_back(byId[j]);
+            curParent->TakeArranged(newArranged);
         }
-        newArranged.reset();
+        newArranged.clear();
+        inFamily = false;
     };
 
     reader.ReadListBegin();
@@ -156,7 +157,8 @@ void TVellTree::ReadVersion2(TReader& reader)
             if (prev == nullptr || prev->Item()->GetParentId() != parentId) {
                 finishFamily();
                 curParent = FindNode(parentId);
-                newArranged = std::make_unique<TSortList>();
+                newArranged.clear();
+                inFamily = true;
                 met.assign(curParent != nullptr ? static_cast<size_t>(curParent->ChildCount()) : 0, 0);
             }
             // Only a linked child, once, gets a key: the new order stays a permutation of the
@@ -165,7 +167,7 @@ void TVellTree::ReadVersion2(TReader& reader)
                 const int32_t j = curParent->ChildIndexById(node->Item()->GetId());
                 if (j >= 0 && !met[static_cast<size_t>(j)]) {
                     met[static_cast<size_t>(j)] = 1;
-                    newArranged->Append(&node->FNameKey);
+                    newArranged.push_back(node);
                 }
             }
             prev = node;

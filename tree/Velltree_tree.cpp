@@ -97,7 +97,6 @@ void TVellTree::ClearNodes()
     FNodes.ForEach([](TVellTreeNode* node) { node->~TVellTreeNode(); });
     FNodes.Clear();
     FArena.Clear();
-    FListArena.Clear();
     ResetVisible();
 }
 

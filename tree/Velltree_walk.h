@@ -8,23 +8,6 @@
 
 namespace detail {
 
-// Bisection over a list of nodes in ascending item id: the index of the node with id, or -1.
-inline int32_t IndexOfNodeId(const TSortList& nodes, int32_t id)
-{
-    int32_t lo = 0;
-    int32_t hi = nodes.Count() - 1;
-    void* const* items = nodes.List();
-    while (lo < hi) {
-        const int32_t mid = (lo + hi) / 2;
-        if (id <= static_cast<const TVellTreeNode*>(items[mid])->NodeId())
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    if (hi < 0 || static_cast<const TVellTreeNode*>(items[lo])->NodeId() != id) return -1;
-    return lo;
-}
-
 enum class TWalkChildren {
     All,    // every child, index 0 to ChildCount - 1
     Shown,  // FirstVisibleChild, then NextVisibleSibling until -1
@@ -36,11 +19,10 @@ inline int32_t NextChild(const TVellTreeNode* node, int32_t after, TWalkChildren
                          TVellTreeNode*& child)
 {
     if (which == TWalkChildren::Shown && after < 0 && !node->HasShownChildren()) return -1;
-    const TSortList& keys = arranged ? node->ArrangedChildren() : node->DataChildren();
-    void* const* list = keys.List();
-    const int32_t count = keys.Count();
+    const TVellTreeNodeSpan kids = node->ChildrenInOrder(arranged);
+    const auto count = static_cast<int32_t>(kids.size());
     for (int32_t j = after + 1; j < count; ++j) {
-        child = arranged ? static_cast<TVellTreeNodeName*>(list[j])->Node : static_cast<TVellTreeNodeData*>(list[j])->Node;
+        child = kids[static_cast<size_t>(j)];
         if (which == TWalkChildren::All || child->IsShown()) return j;
     }
     return -1;

@@ -209,10 +209,8 @@ TEST_F(MainWindowTree, HasTheStartUpShape)
         ASSERT_TRUE(n->Opened());
         ASSERT_EQ(DemoItem(n->Item()).NumericAttr, 0);
         // The arranged order of every node's children is ascending id.
-        const TSortList& keys = n->ArrangedChildren();
-        for (int32_t k = 1; k < keys.Count(); ++k)
-            ASSERT_LT(static_cast<TVellTreeNodeName*>(keys.Items(k - 1))->Node->Item()->GetId(),
-                      static_cast<TVellTreeNodeName*>(keys.Items(k))->Node->Item()->GetId());
+        const TVellTreeNodeSpan kids = n->ArrangedChildren();
+        for (size_t k = 1; k < kids.size(); ++k) ASSERT_LT(kids[k - 1]->Item()->GetId(), kids[k]->Item()->GetId());
         ASSERT_EQ(n->ChildCount(), n->NodeLevel() < 6 ? 3 : 0);
     }
     EXPECT_EQ(hidden, 364);

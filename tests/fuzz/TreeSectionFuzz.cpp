@@ -46,13 +46,7 @@ void Walk(const TVellTreeNode* n, std::map<const TVellTreeNode*, bool>& shown, s
     if (!shown[n]) return;
     out.push_back(n);
     if (!n->Opened()) return;
-    const int32_t count = arranged ? n->ArrangedChildren().Count() : n->DataChildren().Count();
-    for (int32_t i = 0; i < count; ++i) {
-        const TVellTreeNode* child =
-            arranged ? static_cast<TVellTreeNodeName*>(n->ArrangedChildren().Items(i))->Node
-                     : static_cast<TVellTreeNodeData*>(n->DataChildren().Items(i))->Node;
-        Walk(child, shown, out, arranged);
-    }
+    for (const TVellTreeNode* child : n->ChildrenInOrder(arranged)) Walk(child, shown, out, arranged);
 }
 
 }  // namespace

@@ -111,9 +111,7 @@ std::string Dump(TTestTree& tree)
             << n->Opened() << " arranged";
         for (int32_t c : tree.ArrangedIds(id)) out << ' ' << c;
         out << " data";
-        const TSortList& keys = n->DataChildren();
-        for (int32_t k = 0; k < keys.Count(); ++k)
-            out << ' ' << static_cast<TVellTreeNodeData*>(keys.Items(k))->Node->Item()->GetId();
+        for (const TVellTreeNode* child : n->DataChildren()) out << ' ' << child->Item()->GetId();
         out << '\n';
     }
     out << "visible";

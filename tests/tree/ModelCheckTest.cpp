@@ -91,22 +91,10 @@ struct TModel {
     }
 };
 
-TIds Ids(const TSortList& list, bool keys)
+TIds Ids(TVellTreeNodeSpan list)
 {
     TIds ids;
-    for (int32_t i = 0; i < list.Count(); ++i) {
-        const TVellTreeNode* n = keys ? static_cast<const TVellTreeNodeName*>(list.Items(i))->Node
-                                      : static_cast<const TVellTreeNode*>(list.Items(i));
-        ids.push_back(n->Item()->GetId());
-    }
-    return ids;
-}
-
-TIds DataIds(const TSortList& list)
-{
-    TIds ids;
-    for (int32_t i = 0; i < list.Count(); ++i)
-        ids.push_back(static_cast<const TVellTreeNodeData*>(list.Items(i))->Node->Item()->GetId());
+    for (const TVellTreeNode* n : list) ids.push_back(n->Item()->GetId());
     return ids;
 }
 
@@ -148,9 +136,9 @@ public:
             const TVellTreeNode* n = T.Node(id);
             ASSERT_NE(n, nullptr) << id;
             ASSERT_EQ(n->Parent() ? n->Parent()->Item()->GetId() : kNone, parent) << id;
-            ASSERT_EQ(Ids(n->ChildrenById(), false), M.ChildrenById(id)) << id;
-            ASSERT_EQ(Ids(n->ArrangedChildren(), true), M.Arranged.at(id)) << id;
-            ASSERT_EQ(DataIds(n->DataChildren()), M.DataOrder(id)) << id;
+            ASSERT_EQ(Ids(n->ChildrenById()), M.ChildrenById(id)) << id;
+            ASSERT_EQ(Ids(n->ArrangedChildren()), M.Arranged.at(id)) << id;
+            ASSERT_EQ(Ids(n->DataChildren()), M.DataOrder(id)) << id;
         }
     }
 

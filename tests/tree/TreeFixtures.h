@@ -98,8 +98,7 @@ public:
     std::vector<int32_t> ArrangedIds(int32_t id) const
     {
         std::vector<int32_t> ids;
-        const TSortList& keys = FindNode(id)->ArrangedChildren();
-        for (int32_t i = 0; i < keys.Count(); ++i) ids.push_back(static_cast<TVellTreeNodeName*>(keys.Items(i))->Node->Item()->GetId());
+        for (const TVellTreeNode* child : FindNode(id)->ArrangedChildren()) ids.push_back(child->Item()->GetId());
         return ids;
     }
 
