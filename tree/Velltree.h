@@ -25,6 +25,7 @@
 #include "platform/core/TypedStream.h"
 #include "tree/IdIndex.h"
 #include "tree/NodeArena.h"
+#include "tree/SlotArrays.h"
 #include "tree/Sortlist.h"
 
 class TVellTree;
@@ -325,15 +326,33 @@ private:
     // Sorts the data keys again after the children's data changed.
     void ResortDataChildren();
 
-    TVellTree* FTree;
-    TVellTreeItem* FItem;
-    int32_t FId;
-    bool FIsRoot;
-    TVellTreeNode* FParent = nullptr;
+    // What a walk over the tree reads comes first, within one cache line: children, open and
+    // shown state, the counts and the visible position.
     // The children in the arranged order, FKidCount of FKidCapacity slots (the array is the
-    // node's; the children are the tree's). Most nodes of a big tree are leaves and have none.
+    // node's, from the tree's FKidArrays; the children are the tree's). Most nodes of a big tree
+    // are leaves and have none.
     TVellTreeNode** FKids = nullptr;
     int32_t FKidCount = 0;
+    int32_t FShownChildCount = 0;
+    bool FIsRoot;
+    bool FOpened = true;
+    bool FHidden = false;
+    bool FMarked = false;
+    bool FChildrenToLoad = false;
+    // Sums and data order wait for the end of the manager's bulk update.
+    bool FSumsDeferred = false;
+    // Where this node sat in the visible list at its last fill, and where it sits in its
+    // parent's arranged and data orders: hints that make positional lookups constant-time.
+    // Every use checks the hint against the list it points into.
+    int32_t FVisiblePos = -1;
+    int32_t FMarkedCount = 0;
+    int32_t FShownDescendantCount = 0;
+    int32_t FId;
+    TVellTreeNode* FParent = nullptr;
+    TVellTree* FTree;
+    TVellTreeItem* FItem;
+    int32_t FArrangedPos = -1;
+    int32_t FDataPos = -1;
     int32_t FKidCapacity = 0;
     // The id and data orders while they differ from the arranged order.
     struct TOtherOrders {
@@ -343,21 +362,6 @@ private:
         bool HasData = false;
     };
     std::unique_ptr<TOtherOrders> FOrders;
-    bool FOpened = true;
-    bool FHidden = false;
-    int32_t FShownChildCount = 0;
-    bool FMarked = false;
-    bool FChildrenToLoad = false;
-    // Sums and data order wait for the end of the manager's bulk update.
-    bool FSumsDeferred = false;
-    int32_t FMarkedCount = 0;
-    int32_t FShownDescendantCount = 0;
-    // Where this node sits in its parent's arranged and data orders, and where it sat in
-    // the visible list at its last fill: hints that make positional lookups constant-time.
-    // Every use checks the hint against the list it points into.
-    int32_t FArrangedPos = -1;
-    int32_t FDataPos = -1;
-    int32_t FVisiblePos = -1;
 };
 
 // Something that shows a tree (a tree grid) and hears of its nodes opening and of its end, so
@@ -480,6 +484,7 @@ private:
 
     TVellTreeManager* FManager;
     detail::TNodeArena<TVellTreeNode> FArena;  // where the nodes live
+    detail::TSlotArrays<TVellTreeNode*> FKidArrays;  // their child arrays
     detail::TIdIndex<TVellTreeNode> FNodes;  // made in FArena, by item id
     // The visible list. FVisibleEntries is the node count at the last reset: lookups at or
     // beyond it find nothing. FVisible holds the visible nodes once filled.

@@ -115,12 +115,12 @@ void TVellTreeNode::InsertArrangedAt(int32_t index, TVellTreeNode* child)
 {
     if (FKidCount == FKidCapacity) {
         // A first child makes room for a few, so that a folder's array does not grow one by one.
-        const int32_t capacity = FKidCapacity == 0 ? 4 : 2 * FKidCapacity;
-        auto* grown = new TVellTreeNode*[static_cast<size_t>(capacity)];
+        const size_t capacity = FTree->FKidArrays.CapacityFor(static_cast<size_t>(FKidCount) + 1);
+        TVellTreeNode** grown = FTree->FKidArrays.Allocate(capacity);
         std::copy(FKids, FKids + FKidCount, grown);
-        delete[] FKids;
+        FTree->FKidArrays.Release(FKids, static_cast<size_t>(FKidCapacity));
         FKids = grown;
-        FKidCapacity = capacity;
+        FKidCapacity = static_cast<int32_t>(capacity);
     }
     std::copy_backward(FKids + index, FKids + FKidCount, FKids + FKidCount + 1);
     FKids[index] = child;

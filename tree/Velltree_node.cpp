@@ -10,13 +10,13 @@ using detail::WalkPostOrder;
 using detail::WalkPreOrder;
 
 TVellTreeNode::TVellTreeNode(TVellTree* tree, TVellTreeItem* item)
-    : FTree(tree), FItem(item), FId(item->GetId()), FIsRoot(FId == RootItemId)
+    : FIsRoot(item->GetId() == RootItemId), FId(item->GetId()), FTree(tree), FItem(item)
 {
 }
 
 TVellTreeNode::~TVellTreeNode()
 {
-    delete[] FKids;
+    FTree->FKidArrays.Release(FKids, static_cast<size_t>(FKidCapacity));
 }
 
 int32_t TVellTreeNode::Compare(const TSortableObject& other) const

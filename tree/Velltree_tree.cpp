@@ -97,6 +97,7 @@ void TVellTree::ClearNodes()
     FNodes.ForEach([](TVellTreeNode* node) { node->~TVellTreeNode(); });
     FNodes.Clear();
     FArena.Clear();
+    FKidArrays.Clear();
     ResetVisible();
 }
 
