@@ -21,6 +21,77 @@ const TDemoTreeItem& AsDemoItem(const TVellTreeItem& item)
 
 TDemoTreeItem::TDemoTreeItem() : DateAttr(Date()) {}
 
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+#define TDG_ITEMS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TDG_ITEMS_ON_HEAP 1
+#endif
+#endif
+#ifdef TDG_ITEMS_ON_HEAP
+constexpr bool kPooled = false;  // the heap, so that the sanitizer sees every item's life
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Slots of one item size in chunks of 4096; a freed slot keeps the next free one in its first
+// word and is taken again first.
+class TItemPool {
+public:
+    static constexpr size_t kSlot = (sizeof(TDemoTreeItem) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                                    alignof(std::max_align_t);
+
+    void* Take()
+    {
+        if (FFree != nullptr) {
+            void* slot = FFree;
+            FFree = *static_cast<void**>(slot);
+            return slot;
+        }
+        if (FUsed == kChunkSlots) {
+            FChunk = static_cast<std::byte*>(::operator new(kChunkSlots * kSlot));
+            FUsed = 0;
+        }
+        return FChunk + kSlot * FUsed++;
+    }
+
+    void Give(void* slot)
+    {
+        *static_cast<void**>(slot) = FFree;
+        FFree = slot;
+    }
+
+private:
+    static constexpr size_t kChunkSlots = 4096;
+    std::byte* FChunk = nullptr;  // chunks stay for the process's life: items may outlive statics
+    size_t FUsed = kChunkSlots;
+    void* FFree = nullptr;
+};
+
+TItemPool& Pool()
+{
+    static TItemPool* pool = new TItemPool;
+    return *pool;
+}
+}  // namespace
+
+void* TDemoTreeItem::operator new(size_t size)
+{
+    if (!kPooled || size != sizeof(TDemoTreeItem)) return ::operator new(size);
+    return Pool().Take();
+}
+
+void TDemoTreeItem::operator delete(void* p, size_t size)
+{
+    if (p == nullptr) return;
+    if (!kPooled || size != sizeof(TDemoTreeItem)) {
+        ::operator delete(p);
+        return;
+    }
+    Pool().Give(p);
+}
+
 void TDemoTreeItem::SumData(const TVellTreeItem& child)
 {
     NumericAttr += AsDemoItem(child).NumericAttr;

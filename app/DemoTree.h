@@ -2,6 +2,7 @@
 // The demo's item, manager and tree classes: items with five attributes (String, Numeric,
 // Logical, Date, Colour) whose Numeric sums up into folders, a manager that creates the
 // "Root Item", and a tree whose hidden items can be shown or concealed.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,17 +28,24 @@ public:
     // No node is ever filtered out.
     bool Filter(const TVellTree&) const override { return true; }
 
+    // Items come from a pool of equal slots (the heap under the address sanitizer, and for
+    // subclasses of another size): a million items cost no allocation and no allocation
+    // header each. Items are made and destroyed on one thread, the application's.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+
+    // The small fields first, so that they share the words the ids leave free.
     int32_t Id = 0;
     int32_t ParentId = 0;
+    // 0x00BBGGRR.
+    uint32_t ColourAttr = 0xFFFFFF;
+    bool LogicalAttr = true;
     std::string Name = "No Name";
     std::string StringAttr;
     // A leaf holds a 32-bit value (what the editor accepts); an item with children the sum
     // over its children, 64 bits wide so that no sum of 32-bit values can wrap.
     int64_t NumericAttr = 0;
-    bool LogicalAttr = true;
     TDateTime DateAttr;
-    // 0x00BBGGRR.
-    uint32_t ColourAttr = 0xFFFFFF;
 };
 
 class TDemoTreeManager : public TVellTreeManager {

@@ -34,6 +34,10 @@ public:
     // Position of id, or where it would go (lower bound), and whether it is there.
     bool IndexOf(int32_t id, int32_t& index) const
     {
+        if (FCount > 0 && FBlocks.back().Ids.back() == id) {
+            index = FCount - 1;
+            return true;
+        }
         size_t b, pos;
         const bool found = Locate(id, b, pos);
         if (b == FBlocks.size()) {
@@ -123,6 +127,12 @@ private:
     // when id sorts after every entry.
     bool Locate(int32_t id, size_t& b, size_t& pos) const
     {
+        // Ids handed out ascending go after the last entry: no bisection.
+        if (!FBlocks.empty() && FBlocks.back().Ids.back() < id) {
+            b = FBlocks.size();
+            pos = 0;
+            return false;
+        }
         const auto it = std::upper_bound(FFirstIds.begin(), FFirstIds.end(), id);
         if (it == FFirstIds.begin()) {
             b = 0;

@@ -222,7 +222,11 @@ public:
     // 0 for the root; exact up to 100, 202 beyond (or on a parent cycle).
     int32_t NodeLevel() const;
 
-    bool IsShown() const;
+    bool IsShown() const
+    {
+        if (FIsRoot) return true;
+        return FShownChildCount >= 0 && (!FHidden || TreeShowsHidden());
+    }
     bool IsConcealed() const;
     bool HasShownChildren() const { return FShownChildCount > 0; }
 
@@ -288,6 +292,8 @@ public:
 
 private:
     friend class TVellTree;
+
+    bool TreeShowsHidden() const;
 
     // Walks up from the parent; raises code 2 when the walk is longer than the tree, which only
     // a parent cycle can cause.

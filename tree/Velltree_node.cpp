@@ -104,10 +104,9 @@ int32_t TVellTreeNode::NodeLevel() const
 
 // --- shown state ----------------------------------------------------------------------------
 
-bool TVellTreeNode::IsShown() const
+bool TVellTreeNode::TreeShowsHidden() const
 {
-    if (IsRoot()) return true;
-    return FShownChildCount >= 0 && (!FHidden || FTree->ShowHidden());
+    return FTree->ShowHidden();
 }
 
 bool TVellTreeNode::IsConcealed() const
