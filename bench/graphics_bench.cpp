@@ -1,7 +1,8 @@
-// Per-operation costs of the paint path: fills, lines, short text and the two-blit
-// transparent glyph draw with a ready mask.
+// Per-operation costs of the paint path: fills, lines, short text (Latin, and Greek with CJK
+// from a fallback face) and the two-blit transparent glyph draw with a ready mask.
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
 #include "platform/graphics/Bitmap.h"
 
 namespace {
@@ -47,28 +48,56 @@ void BM_LineTo_DottedXorVertical(benchmark::State& state) {
 }
 BENCHMARK(BM_LineTo_DottedXorVertical);
 
-void BM_TextOut_Short(benchmark::State& state) {
+void ReportAllocations(benchmark::State& state, uint64_t since) {
+    state.counters["allocs/op"] = double(gAllocations.load() - since) / double(state.iterations());
+}
+
+void TextOut(benchmark::State& state, const std::string& text) {
     TScreen s;
     TCanvas& c = s.B.Canvas();
     c.SetBkMode(bkTransparent);
-    c.TextOut(0, 0, "warm-up");
-    const std::string text = "Item 1234";
+    c.TextOut(0, 0, text);  // renders the glyphs once
+    const uint64_t a0 = gAllocations.load();
     for (auto _ : state) c.TextOut(10, 10, text);
+    ReportAllocations(state, a0);
     benchmark::DoNotOptimize(s.B.PixelData().data());
 }
+
+void BM_TextOut_Short(benchmark::State& state) { TextOut(state, "Item 1234"); }
 BENCHMARK(BM_TextOut_Short);
 
-void BM_DrawText_CellFlags(benchmark::State& state) {
+// Nine characters as the Latin one: Greek from the requested face, ideographs from a fallback
+// face (boxes where none is installed).
+void BM_TextOut_GreekCjk(benchmark::State& state) { TextOut(state, "Ωμέγα 日本語"); }
+BENCHMARK(BM_TextOut_GreekCjk);
+
+void DrawTextCell(benchmark::State& state, const std::string& text, uint32_t format) {
     TScreen s;
     TCanvas& c = s.B.Canvas();
-    const std::string text = "Item 1234";
+    TRect warm = Rect(10, 12, 110, 29);
+    c.DrawText(text, warm, format);
+    const uint64_t a0 = gAllocations.load();
     for (auto _ : state) {
         TRect r = Rect(10, 12, 110, 29);
-        c.DrawText(text, r, DT_NOPREFIX | DT_EXPANDTABS);
+        c.DrawText(text, r, format);
     }
+    ReportAllocations(state, a0);
     benchmark::DoNotOptimize(s.B.PixelData().data());
 }
+
+void BM_DrawText_CellFlags(benchmark::State& state) { DrawTextCell(state, "Item 1234", DT_NOPREFIX | DT_EXPANDTABS); }
 BENCHMARK(BM_DrawText_CellFlags);
+
+void BM_DrawText_CellFlagsGreekCjk(benchmark::State& state) {
+    DrawTextCell(state, "Ωμέγα 日本語", DT_NOPREFIX | DT_EXPANDTABS);
+}
+BENCHMARK(BM_DrawText_CellFlagsGreekCjk);
+
+// A paragraph wrapped to a narrow rectangle: spaces in the Greek, none in the Japanese.
+void BM_DrawText_WordBreakGreekCjk(benchmark::State& state) {
+    DrawTextCell(state, "Ωμέγα Кот Größe 日本語の文字は空白なしで折り返す", DT_WORDBREAK | DT_NOCLIP);
+}
+BENCHMARK(BM_DrawText_WordBreakGreekCjk);
 
 // A 16 x 16 glyph whose mask and cut-out image are ready: AND the mask, OR the image.
 void BM_TransparentGlyph_TwoBlits(benchmark::State& state) {

@@ -242,7 +242,8 @@ private:
     void LineSegment(TPoint a, TPoint b, int32_t& styleStep);
     void DrawTextLine(int32_t x, int32_t y, const char* s, size_t n, bool expandTabs, int32_t tabWidth,
                       int32_t underlineIndex);
-    int32_t MeasureLine(const char* s, size_t n, bool expandTabs, int32_t tabWidth) const;
+    // The pen position after the text, starting at x (tab stops count from the line start).
+    int32_t MeasureLine(const char* s, size_t n, bool expandTabs, int32_t tabWidth, int32_t x = 0) const;
     void Blit(const TRect& dest, TCanvas& source, const TRect& src);
 
     TPixelSurface FSurface;

@@ -1,26 +1,38 @@
-// Text on the canvas: measuring, TextOut, TextRect and formatted DrawText. Glyphs come from
-// the font's cached face; a short text draws without allocating.
+// Text on the canvas: measuring, TextOut, TextRect and formatted DrawText. Text is UTF-8 and
+// steps by characters (a malformed byte is one U+FFFD); glyphs come from the font's cached
+// face, and a short text draws without allocating.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/core/Utf8.h"
 #include "platform/graphics/CanvasRaster.h"
 #include "platform/graphics/FontEngine.h"
 
 namespace {
 
+// The character at s[i]; i moves past it. ASCII needs no call.
+inline char32_t NextChar(const char* s, size_t n, size_t& i) {
+    const uint8_t b = uint8_t(s[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    return Utf8Decode(std::string_view(s, n), i);
+}
+
 // Pen advance of one character at pen position x (relative to the line start) with tabs.
-inline int32_t Advance(detail::TFaceInstance& face, uint8_t ch, int32_t x, bool expandTabs, int32_t tabWidth) {
+inline int32_t Advance(detail::TFaceInstance& face, char32_t ch, int32_t x, bool expandTabs, int32_t tabWidth) {
     if (ch == '\t' && expandTabs && tabWidth > 0) return (x / tabWidth + 1) * tabWidth - x;
     return face.Glyph(ch).Advance;
 }
 
 }  // namespace
 
-int32_t TCanvas::MeasureLine(const char* s, size_t n, bool expandTabs, int32_t tabWidth) const {
+int32_t TCanvas::MeasureLine(const char* s, size_t n, bool expandTabs, int32_t tabWidth, int32_t x) const {
     detail::TFaceInstance& face = FFont.Face();
-    int32_t x = 0;
-    for (size_t i = 0; i < n; ++i) x += Advance(face, uint8_t(s[i]), x, expandTabs, tabWidth);
+    for (size_t i = 0; i < n;) x += Advance(face, NextChar(s, n, i), x, expandTabs, tabWidth);
     return x;
 }
 
@@ -54,16 +66,18 @@ void TCanvas::DrawTextLine(int32_t x, int32_t y, const char* s, size_t n, bool e
     int32_t ox = x + FOrigin.X, baseline = y + FOrigin.Y + face.Ascent;
     TRect bounds = FClip.Bounds();
     int32_t pen = 0;
-    for (size_t i = 0; i < n; ++i) {
-        uint8_t ch = uint8_t(s[i]);
+    for (size_t i = 0; i < n;) {
+        const int32_t at = int32_t(i);
+        const char32_t ch = NextChar(s, n, i);
+        const bool tab = ch == '\t' && expandTabs;
         const detail::TGlyph& g = face.Glyph(ch);
-        int32_t adv = Advance(face, ch, pen, expandTabs, tabWidth);
-        if (int32_t(i) == underlineIndex) {
+        const int32_t adv = tab ? Advance(face, ch, pen, expandTabs, tabWidth) : g.Advance;
+        if (at == underlineIndex) {
             int32_t uy = baseline + face.UnderlinePos;
             raster::FillClipped(t, FClip, Rect(ox + pen, uy, ox + pen + adv, uy + face.UnderlineThickness),
                                 color, pmCopy);
         }
-        if (g.Bits && !(ch == '\t' && expandTabs)) {
+        if (g.Bits && !tab) {
             TRect gr = Bounds(ox + pen + g.Left, baseline - g.Top, g.Width, g.Height);
             TRect part;
             if (IntersectRect(part, gr, bounds)) {
@@ -124,14 +138,54 @@ void TCanvas::TextRect(const TRect& r, int32_t x, int32_t y, const std::string& 
 namespace {
 
 struct TLine {
-    size_t Start, Length;
-    int32_t Mnemonic;  // index in the prepared text, or -1
+    size_t Start, Length;  // bytes of the prepared text
+    int32_t Mnemonic;      // byte offset in the line of the character to underline, or -1
 };
 
 // Reused between calls: formatted drawing allocates only when a text is longer than any before.
 std::string Prepared;
-std::vector<int32_t> MnemonicAt;  // per prepared character: was it preceded by a lone '&'
+std::vector<int32_t> MnemonicAt;  // per prepared byte: does a character preceded by a lone '&' start here
 std::vector<TLine> Lines;
+
+// Scripts written without spaces between words: a line may break before or after each of
+// these characters (ideographs, kana, their punctuation and full-width forms).
+bool BreaksAround(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x303F) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) ||
+           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Closing punctuation, small kana and marks that never start a line; opening brackets that
+// never end one.
+bool NoBreakBefore(char32_t c) {
+    switch (c) {
+        case 0x3001: case 0x3002: case 0x3009: case 0x300B: case 0x300D: case 0x300F: case 0x3011:
+        case 0x3015: case 0x3017: case 0x3019: case 0x301B: case 0x309D: case 0x309E: case 0x30FC:
+        case 0x30FD: case 0x30FE: case 0xFF01: case 0xFF09: case 0xFF0C: case 0xFF0E: case 0xFF1A:
+        case 0xFF1B: case 0xFF1F: case 0xFF3D: case 0xFF5D:
+        case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049: case 0x3063: case 0x3083:
+        case 0x3085: case 0x3087: case 0x308E: case 0x3095: case 0x3096:
+        case 0x30A1: case 0x30A3: case 0x30A5: case 0x30A7: case 0x30A9: case 0x30C3: case 0x30E3:
+        case 0x30E5: case 0x30E7: case 0x30EE: case 0x30F5: case 0x30F6:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool NoBreakAfter(char32_t c) {
+    switch (c) {
+        case 0x3008: case 0x300A: case 0x300C: case 0x300E: case 0x3010: case 0x3014: case 0x3016:
+        case 0x3018: case 0x301A: case 0xFF08: case 0xFF3B: case 0xFF5B:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool BreakBetween(char32_t a, char32_t b) {
+    return (BreaksAround(a) || BreaksAround(b)) && !NoBreakBefore(b) && !NoBreakAfter(a);
+}
 
 }  // namespace
 
@@ -141,27 +195,30 @@ int32_t TCanvas::DrawText(const std::string& text, TRect& r, uint32_t format) {
     int32_t tabWidth = 8 * std::max(1, face.AveCharWidth);
     int32_t lineHeight = face.Ascent + face.Descent;
 
-    // Prefix processing: "&&" is "&", "&x" underlines x.
+    // Prefix processing: "&&" is "&", "&x" underlines x (the whole character).
     Prepared.clear();
     MnemonicAt.clear();
     if (format & DT_NOPREFIX) {
         Prepared.assign(text);
         MnemonicAt.assign(text.size(), 0);
     } else {
-        for (size_t i = 0; i < text.size(); ++i) {
+        for (size_t i = 0; i < text.size();) {
             bool mark = false;
-            if (text[i] == '&' && i + 1 < text.size()) {
-                ++i;
+            if (text[i] == '&') {
+                if (++i == text.size()) break;
                 mark = text[i] != '&';
-            } else if (text[i] == '&') {
-                continue;
             }
-            Prepared.push_back(text[i]);
+            const size_t next = Utf8Next(text, i);
+            Prepared.append(text, i, next - i);
             MnemonicAt.push_back(mark ? 1 : 0);
+            MnemonicAt.insert(MnemonicAt.end(), next - i - 1, 0);
+            i = next;
         }
     }
 
-    // Lines, then word wrapping inside each line.
+    // Lines, then word wrapping inside each line: at spaces, and between the characters of
+    // scripts written without them. Widths add up character by character, so a line is
+    // measured once.
     Lines.clear();
     auto addLine = [&](size_t start, size_t len) {
         int32_t m = -1;
@@ -169,27 +226,38 @@ int32_t TCanvas::DrawText(const std::string& text, TRect& r, uint32_t format) {
             if (MnemonicAt[start + k]) { m = int32_t(k); break; }
         Lines.push_back({start, len, m});
     };
+    const char* p = Prepared.data();
     auto wrap = [&](size_t start, size_t end) {
         if (!(format & DT_WORDBREAK) || start == end) { addLine(start, end - start); return; }
+        const std::string_view line(p, end);
         int32_t width = r.Width();
         size_t pos = start;
         while (pos < end) {
             size_t lineEnd = pos;  // end of the last word that fits
             size_t k = pos;
+            int32_t x = 0;         // width from pos to k
             while (k < end) {
                 size_t wordEnd = k;
-                while (wordEnd < end && Prepared[wordEnd] != ' ') ++wordEnd;
-                int32_t w = MeasureLine(Prepared.data() + pos, wordEnd - pos, expandTabs, tabWidth);
+                char32_t prev = 0;
+                while (wordEnd < end) {
+                    size_t next = wordEnd;
+                    const char32_t c = Utf8Decode(line, next);
+                    if (c == ' ' || (wordEnd > k && BreakBetween(prev, c))) break;
+                    prev = c;
+                    wordEnd = next;
+                }
+                int32_t w = MeasureLine(p + k, wordEnd - k, expandTabs, tabWidth, x);
                 if (w > width && lineEnd > pos) break;
                 lineEnd = wordEnd;
                 k = wordEnd;
-                while (k < end && Prepared[k] == ' ') ++k;
+                while (k < end && p[k] == ' ') ++k;
+                x = MeasureLine(p + wordEnd, k - wordEnd, expandTabs, tabWidth, w);
                 if (w > width) break;  // an overlong word stays alone on its line
             }
-            if (lineEnd == pos) lineEnd = std::max(k, pos + 1);
+            if (lineEnd == pos) lineEnd = std::max(k, Utf8Next(line, pos));
             addLine(pos, lineEnd - pos);
             pos = lineEnd;
-            while (pos < end && Prepared[pos] == ' ') ++pos;
+            while (pos < end && p[pos] == ' ') ++pos;
         }
     };
     if (format & DT_SINGLELINE) {

@@ -1,5 +1,7 @@
 // Font lookup through fontconfig and glyph rendering through FreeType. Faces are shared per
-// (family, height, style); each keeps its 256 Windows-1252 glyphs once rendered.
+// (file, height, style); each keeps the glyphs it rendered, the first 256 code points in a flat
+// table and the others in a bounded map. A code point the face lacks is rendered by a fallback
+// face that fontconfig finds for it, once per block of 256 code points.
 #include "platform/graphics/FontEngine.h"
 
 #include <fontconfig/fontconfig.h>
@@ -9,27 +11,16 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Convert.h"
-
-namespace detail {
-
-uint32_t CodePointOf(uint8_t ch) {
-    static constexpr uint16_t High[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    return ch >= 0x80 && ch < 0xA0 ? High[ch - 0x80] : ch;
-}
-
-}  // namespace detail
 
 namespace {
 
@@ -56,17 +47,24 @@ std::string StandInFor(const std::string& family) {
     return {};
 }
 
-// The file of an installed family (exact family match, nearest style), or false.
-bool MatchFamily(const std::string& family, TFontStyles style, TResolvedFont& out) {
-    if (IsExcluded(family)) return false;
+bool FontConfigReady() {
     // fontconfig's configuration is released at exit, so leak checkers see a clean process.
     static bool initialised = FcInit() && std::atexit(FcFini) == 0;
-    if (!initialised) return false;
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    return initialised;
+}
+
+void AddStyle(FcPattern* pat, TFontStyles style) {
     FcPatternAddInteger(pat, FC_WEIGHT, (style & fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pat, FC_SLANT, (style & fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+}
+
+// The file of an installed family (exact family match, nearest style), or false.
+bool MatchFamily(const std::string& family, TFontStyles style, TResolvedFont& out) {
+    if (IsExcluded(family) || !FontConfigReady()) return false;
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    AddStyle(pat, style);
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult result;
@@ -91,6 +89,65 @@ bool MatchFamily(const std::string& family, TFontStyles style, TResolvedFont& ou
     return found;
 }
 
+size_t FallbackSearches = 0;
+
+// Every installed face in the order fallbacks are tried for a style: DejaVu Sans first, then
+// Noto, then what fontconfig ranks next for a sans face of that style. Sorted once; finding the
+// first that has a code point is a walk over coverage tables already in memory.
+FcFontSet* FallbackOrder(TFontStyles style) {
+    struct TOrder {
+        std::array<FcFontSet*, 4> Sets{};
+        ~TOrder() {
+            for (FcFontSet* s : Sets)
+                if (s) FcFontSetDestroy(s);
+        }
+    };
+    if (!FontConfigReady()) return nullptr;
+    // Made after fontconfig started, so it is released before fontconfig is.
+    static TOrder order;
+    FcFontSet*& set = order.Sets[style & (fsBold | fsItalic)];
+    if (!set) {
+        FcPattern* pat = FcPatternCreate();
+        for (const char* family : {"DejaVu Sans", "Noto Sans", "Noto Sans CJK JP", "sans-serif"})
+            FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+        AddStyle(pat, style);
+        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult result;
+        set = FcFontSort(nullptr, pat, FcFalse, nullptr, &result);
+        FcPatternDestroy(pat);
+    }
+    return set;
+}
+
+// The first installed outline face in the fallback order that has the code point. Colour
+// (bitmap) faces are left out: text is drawn one bit per pixel.
+std::optional<TResolvedFont> FindFaceWith(char32_t c, TFontStyles style) {
+    ++FallbackSearches;
+    FcFontSet* fonts = FallbackOrder(style);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcPattern* f = fonts->fonts[i];
+        FcCharSet* has = nullptr;
+        FcChar8* family = nullptr;
+        FcChar8* file = nullptr;
+        FcBool scalable = FcFalse, color = FcFalse;
+        if (FcPatternGetCharSet(f, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, FcChar32(c)))
+            continue;
+        if (FcPatternGetBool(f, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) continue;
+        if (FcPatternGetBool(f, FC_COLOR, 0, &color) == FcResultMatch && color) continue;
+        if (FcPatternGetString(f, FC_FAMILY, 0, &family) != FcResultMatch ||
+            FcPatternGetString(f, FC_FILE, 0, &file) != FcResultMatch)
+            continue;
+        if (IsExcluded(reinterpret_cast<const char*>(family))) continue;
+        int index = 0;
+        FcPatternGetInteger(f, FC_INDEX, 0, &index);
+        return TResolvedFont{reinterpret_cast<const char*>(family), reinterpret_cast<const char*>(file), index};
+    }
+    return std::nullopt;
+}
+
+constexpr int kBlockShift = 8;
+
 FT_Library Library() {
     static FT_Library lib = [] {
         FT_Library l = nullptr;
@@ -100,6 +157,10 @@ FT_Library Library() {
     return lib;
 }
 
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+class TFreeTypeFace;
+TFreeTypeFace& FaceForFile(const TResolvedFont& font, int32_t height, TFontStyles style);
 
 class TFreeTypeFace final : public detail::TFaceInstance {
 public:
@@ -123,6 +184,8 @@ public:
         FT_Set_Pixel_Sizes(FFace, 0, FT_UInt(EmPixels));
         Ascent = int32_t(std::ceil(double(ascU) * EmPixels / upem - 0.01));
         Descent = int32_t(std::ceil(double(descU) * EmPixels / upem - 0.01));
+        FSynthBold = (style & fsBold) && !(FFace->style_flags & FT_STYLE_FLAG_BOLD);
+        FSynthItalic = (style & fsItalic) && !(FFace->style_flags & FT_STYLE_FLAG_ITALIC);
         if (os2 && os2->xAvgCharWidth > 0) {
             AveCharWidth = int32_t(std::lround(double(os2->xAvgCharWidth) * EmPixels / upem));
         } else {
@@ -133,48 +196,116 @@ public:
         UnderlineThickness =
             std::max(1, int32_t(std::lround(double(FFace->underline_thickness) * EmPixels / upem)));
         StrikeOutPos = std::max(1, (Ascent - Descent) / 2 + 1);
-        FSynthBold = (style & fsBold) && !(FFace->style_flags & FT_STYLE_FLAG_BOLD);
-        FSynthItalic = (style & fsItalic) && !(FFace->style_flags & FT_STYLE_FLAG_ITALIC);
     }
     ~TFreeTypeFace() override { FT_Done_Face(FFace); }
 
-    const detail::TGlyph& Glyph(uint8_t ch) override {
-        if (!FLoaded[ch]) Render(ch);
-        return FGlyphs[ch];
+    size_t CachedGlyphCount() const override { return FOther.size(); }
+    bool Has(char32_t c) const { return FT_Get_Char_Index(FFace, FT_ULong(c)) != 0; }
+    // The fallback faces chosen may have been let go.
+    void ForgetFallbacks() { FFallbacks.clear(); }
+
+    uint64_t LastUse = 0;
+
+protected:
+    const detail::TGlyph& LoadGlyph(char32_t c) override {
+        if (c < detail::kDirectGlyphs) {
+            FDirectReady[c] = true;
+            Render(c, FDirect[c], FDirectBits[c]);
+            return FDirect[c];
+        }
+        if (auto it = FOther.find(c); it != FOther.end()) return it->second.Glyph;
+        // Full: start again rather than track use per glyph; text that needs more glyphs than
+        // this at once is rare, and every glyph renders again on its next use.
+        if (FOther.size() >= detail::kMaxCachedGlyphs || FOtherBytes >= kMaxOtherBytes) {
+            FOther.clear();
+            FOtherBytes = 0;
+        }
+        TStoredGlyph& s = FOther[c];
+        Render(c, s.Glyph, s.Bits);
+        FOtherBytes += s.Bits.size() + sizeof(TStoredGlyph);
+        return s.Glyph;
     }
 
 private:
-    void Render(uint8_t ch) {
-        FLoaded[ch] = true;
-        detail::TGlyph& g = FGlyphs[ch];
-        FT_UInt index = FT_Get_Char_Index(FFace, detail::CodePointOf(ch));
-        if (ch < 0x20 || FT_Load_Glyph(FFace, index, FT_LOAD_TARGET_MONO)) return;
+    struct TStoredGlyph {
+        detail::TGlyph Glyph;
+        std::vector<uint8_t> Bits;
+    };
+    static constexpr size_t kMaxOtherBytes = size_t(4) << 20;
+
+    void Render(char32_t c, detail::TGlyph& g, std::vector<uint8_t>& bits) {
+        g = {};
+        if (IsControl(c)) return;
+        if (FT_UInt index = FT_Get_Char_Index(FFace, FT_ULong(c))) {
+            if (RenderIndex(index, g, bits)) return;
+        } else if (TFreeTypeFace* other = FallbackFor(c)) {
+            if (other->RenderIndex(FT_Get_Char_Index(other->FFace, FT_ULong(c)), g, bits)) {
+                CropToCell(g, bits);
+                return;
+            }
+        }
+        Box(g, bits);
+    }
+
+    bool RenderIndex(FT_UInt index, detail::TGlyph& g, std::vector<uint8_t>& bits) {
+        if (FT_Load_Glyph(FFace, index, FT_LOAD_TARGET_MONO)) return false;
         FT_GlyphSlot slot = FFace->glyph;
         if (FSynthBold) FT_GlyphSlot_Embolden(slot);
         if (FSynthItalic) FT_GlyphSlot_Oblique(slot);
         g.Advance = int32_t((slot->advance.x + 32) >> 6);
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO)) return;
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO)) return false;
         const FT_Bitmap& bm = slot->bitmap;
         g.Left = slot->bitmap_left;
         g.Top = slot->bitmap_top;
         g.Width = int32_t(bm.width);
         g.Height = int32_t(bm.rows);
-        std::vector<uint8_t>& bits = FBits[ch];
         bits.assign(size_t(g.Width) * size_t(g.Height), 0);
         for (int32_t y = 0; y < g.Height; ++y) {
             const uint8_t* row = bm.buffer + y * bm.pitch;
             for (int32_t x = 0; x < g.Width; ++x)
                 bits[size_t(y * g.Width + x)] = (row[x >> 3] >> (7 - (x & 7))) & 1;
         }
+        g.Bits = bits.empty() ? nullptr : bits.data();
+        return true;
+    }
+
+    // A glyph of another face keeps to this face's character cell, which is what is measured.
+    void CropToCell(detail::TGlyph& g, std::vector<uint8_t>& bits) const {
+        const int32_t skip = std::max(0, g.Top - Ascent);
+        const int32_t rows = std::max(0, (g.Top - skip) - std::max(g.Top - g.Height, -Descent));
+        if (skip == 0 && rows == g.Height) return;
+        std::vector<uint8_t> kept(bits.begin() + ptrdiff_t(size_t(skip) * size_t(g.Width)),
+                                  bits.begin() + ptrdiff_t(size_t(skip + rows) * size_t(g.Width)));
+        bits.swap(kept);
+        g.Top -= skip;
+        g.Height = rows;
+        g.Bits = bits.empty() ? nullptr : bits.data();
+    }
+
+    // An outlined rectangle of the average width standing on the baseline.
+    void Box(detail::TGlyph& g, std::vector<uint8_t>& bits) const {
+        g.Advance = std::max(4, AveCharWidth);
+        g.Left = 1;
+        g.Width = g.Advance - 2;
+        g.Height = std::max(3, Ascent - Ascent / 5);
+        g.Top = g.Height;
+        bits.assign(size_t(g.Width) * size_t(g.Height), 0);
+        for (int32_t y = 0; y < g.Height; ++y)
+            for (int32_t x = 0; x < g.Width; ++x)
+                if (y == 0 || y == g.Height - 1 || x == 0 || x == g.Width - 1) bits[size_t(y * g.Width + x)] = 1;
         g.Bits = bits.data();
     }
+
+    TFreeTypeFace* FallbackFor(char32_t c);
 
     FT_Face FFace = nullptr;
     bool FSynthBold = false;
     bool FSynthItalic = false;
-    std::array<bool, 256> FLoaded{};
-    std::array<detail::TGlyph, 256> FGlyphs{};
-    std::array<std::vector<uint8_t>, 256> FBits;
+    std::array<std::vector<uint8_t>, detail::kDirectGlyphs> FDirectBits;
+    std::unordered_map<char32_t, TStoredGlyph> FOther;
+    size_t FOtherBytes = 0;
+    // Per block of code points: the face that had its first code point asked for, or none.
+    std::unordered_map<uint32_t, TFreeTypeFace*> FFallbacks;
 };
 
 // Both caches are bounded: names and sizes come from stored forms and rich text too. Faces are
@@ -183,13 +314,8 @@ private:
 constexpr size_t MaxResolvedNames = 256;
 constexpr size_t MaxFaces = 64;
 
-struct TCachedFace {
-    std::unique_ptr<TFreeTypeFace> Face;
-    uint64_t LastUse = 0;
-};
-
 std::map<std::pair<std::string, TFontStyles>, TResolvedFont> Resolved;
-std::map<std::tuple<std::string, int, int32_t, TFontStyles>, TCachedFace> Faces;
+std::map<std::tuple<std::string, int, int32_t, TFontStyles>, std::unique_ptr<TFreeTypeFace>> Faces;
 uint64_t UseClock = 0;
 
 // The face last found for a font as it was asked for (name, height, style), so that drawing,
@@ -207,15 +333,52 @@ struct TRequestLess {
 };
 using TRequestKey = std::tuple<std::string, int32_t, TFontStyles>;
 using TRequestView = std::tuple<std::string_view, int32_t, TFontStyles>;
-std::map<TRequestKey, TCachedFace*, TRequestLess> Requests;
+std::map<TRequestKey, TFreeTypeFace*, TRequestLess> Requests;
 
 void EvictLeastRecentlyUsedFace() {
     auto oldest = Faces.begin();
     for (auto it = Faces.begin(); it != Faces.end(); ++it)
-        if (it->second.LastUse < oldest->second.LastUse) oldest = it;
+        if (it->second->LastUse < oldest->second->LastUse) oldest = it;
     Faces.erase(oldest);
+    for (auto& [key, face] : Faces) face->ForgetFallbacks();
     Requests.clear();
     ++Generation;
+}
+
+TFreeTypeFace& FaceForFile(const TResolvedFont& font, int32_t height, TFontStyles style) {
+    auto key = std::make_tuple(font.File, font.Index, height, style);
+    auto it = Faces.find(key);
+    if (it == Faces.end()) {
+        auto face = std::make_unique<TFreeTypeFace>(font, height, style);
+        if (Faces.size() >= MaxFaces) EvictLeastRecentlyUsedFace();
+        it = Faces.emplace(key, std::move(face)).first;
+    }
+    it->second->LastUse = ++UseClock;
+    return *it->second;
+}
+
+// The face that renders a code point this face lacks, or none. The choice made for the first
+// code point of a block serves the whole block; one it lacks is searched for on its own.
+TFreeTypeFace* TFreeTypeFace::FallbackFor(char32_t c) {
+    // The face asking is the most recently used, so opening another never lets it go.
+    LastUse = ++UseClock;
+    const uint32_t block = uint32_t(c) >> kBlockShift;
+    const auto known = FFallbacks.find(block);
+    const bool first = known == FFallbacks.end();
+    if (!first && known->second && known->second->Has(c)) return known->second;
+    TFreeTypeFace* face = nullptr;
+    if (std::optional<TResolvedFont> font = FindFaceWith(c, Style & (fsBold | fsItalic))) {
+        try {
+            face = &FaceForFile(*font, -EmPixels, Style);
+        } catch (const EFontError&) {
+            face = nullptr;  // an unreadable file: the code point is drawn as a box
+        }
+    }
+    if (face == this) face = nullptr;
+    // Opening a face may have let others go and emptied this table; then the block is chosen
+    // again next time.
+    if (first) FFallbacks[block] = face;
+    return face;
 }
 
 }  // namespace
@@ -252,7 +415,7 @@ void PrepareDefaultFont() {
     const TFont font;
     try {
         detail::TFaceInstance& face = detail::FaceFor(font.Name(), font.Height(), 0);
-        for (int ch = 0x20; ch < 0x7F; ++ch) face.Glyph(uint8_t(ch));
+        for (char32_t c = 0x20; c < 0x7F; ++c) face.Glyph(c);
     } catch (const EFontError&) {
     }
 }
@@ -265,23 +428,17 @@ TFaceInstance& FaceFor(const std::string& name, int32_t height, TFontStyles styl
     if (height == 0) height = -11;
     if (auto hit = Requests.find(TRequestView(name, height, style)); hit != Requests.end()) {
         hit->second->LastUse = ++UseClock;
-        return *hit->second->Face;
+        return *hit->second;
     }
     TResolvedFont font = ResolveFont(name, style);
-    auto key = std::make_tuple(font.File, font.Index, height, style);
-    auto it = Faces.find(key);
-    if (it == Faces.end()) {
-        auto face = std::make_unique<TFreeTypeFace>(font, height, style);
-        if (Faces.size() >= MaxFaces) EvictLeastRecentlyUsedFace();
-        it = Faces.emplace(key, TCachedFace{std::move(face), 0}).first;
-    }
-    it->second.LastUse = ++UseClock;
+    TFreeTypeFace& face = FaceForFile(font, height, style);
     if (Requests.size() >= MaxResolvedNames) Requests.clear();
-    Requests.emplace(TRequestKey(name, height, style), &it->second);
-    return *it->second.Face;
+    Requests.emplace(TRequestKey(name, height, style), &face);
+    return face;
 }
 
 size_t CachedFaceCount() { return Faces.size(); }
 size_t CachedFontNameCount() { return Resolved.size(); }
+size_t FallbackSearchCount() { return FallbackSearches; }
 
 }  // namespace detail

@@ -1,6 +1,8 @@
 #pragma once
 // Inside the graphics layer: rendered faces and their glyph caches. No FreeType types leak
 // out of FontEngine.cpp.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,11 +20,24 @@ struct TGlyph {
     const uint8_t* Bits = nullptr;  // Width * Height bytes, 1 = ink
 };
 
+// Code points below this are looked up in a flat table: Latin text costs one array access per
+// character.
+constexpr char32_t kDirectGlyphs = 256;
+
 class TFaceInstance {
 public:
     virtual ~TFaceInstance() = default;
-    // Windows-1252 byte to glyph, rendered on first use.
-    virtual const TGlyph& Glyph(uint8_t ch) = 0;
+    // Code point to glyph, rendered on first use. A code point this face lacks comes from a
+    // fallback face at the same pixel size; one no installed face has is a box. The reference
+    // stays valid until the next call for another code point.
+    const TGlyph& Glyph(char32_t c)
+    {
+        if (c < kDirectGlyphs && FDirectReady[c]) return FDirect[c];
+        return LoadGlyph(c);
+    }
+    // Rendered glyphs above the flat table: bounded.
+    virtual size_t CachedGlyphCount() const = 0;
+
     int32_t Ascent = 0;
     int32_t Descent = 0;
     int32_t EmPixels = 0;
@@ -32,6 +47,11 @@ public:
     int32_t UnderlineThickness = 1;
     int32_t StrikeOutPos = 0;        // above the baseline
     TFontStyles Style = 0;
+
+protected:
+    virtual const TGlyph& LoadGlyph(char32_t c) = 0;
+    std::array<TGlyph, kDirectGlyphs> FDirect{};
+    std::array<bool, kDirectGlyphs> FDirectReady{};
 };
 
 // Identical requests share one instance; the generation changes when lookups must be redone.
@@ -40,8 +60,9 @@ uint32_t FaceGeneration();
 // What the face and name caches hold now; both stay under a fixed bound.
 size_t CachedFaceCount();
 size_t CachedFontNameCount();
-
-// Windows-1252 byte to Unicode code point (undefined bytes map to themselves).
-uint32_t CodePointOf(uint8_t ch);
+// How often the installed faces were searched for a code point the requested face lacks.
+size_t FallbackSearchCount();
+// The most glyphs above the flat table one face keeps.
+constexpr size_t kMaxCachedGlyphs = 4096;
 
 }  // namespace detail
