@@ -349,9 +349,9 @@ TFreeTypeFace& FaceForFile(const TResolvedFont& font, int32_t height, TFontStyle
     auto key = std::make_tuple(font.File, font.Index, height, style);
     auto it = Faces.find(key);
     if (it == Faces.end()) {
-        auto face = std::make_unique<TFreeTypeFace>(font, height, style);
+        // Room first: the new face may already hold fallback faces, and none of them may go.
         if (Faces.size() >= MaxFaces) EvictLeastRecentlyUsedFace();
-        it = Faces.emplace(key, std::move(face)).first;
+        it = Faces.emplace(key, std::make_unique<TFreeTypeFace>(font, height, style)).first;
     }
     it->second->LastUse = ++UseClock;
     return *it->second;

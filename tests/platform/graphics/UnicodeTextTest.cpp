@@ -154,8 +154,44 @@ TEST(UnicodeText, MalformedBytesDrawOneReplacementCharacterEach) {
     }
 }
 
-// Word-break: every line DrawText draws is the text between two character boundaries, found by
-// drawing each candidate on its own; lines break at spaces, or between ideographs.
+// The lines DrawText draws with word-break at a width, each recovered as the run of whole
+// characters that TextOut draws the same (unclipped, so an overlong word shows whole); a line
+// that is no such run fails the test.
+std::vector<std::string> WrappedLines(const std::string& text, int32_t width) {
+    TPicture p(120, 300);
+    const int32_t lh = p.C().TextMetrics().tmHeight;
+    TRect r = Rect(0, 0, width, 300);
+    const int32_t h = p.C().DrawText(text, r, DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
+    TRect calc = Rect(0, 0, width, 0);
+    EXPECT_EQ(p.C().DrawText(text, calc, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT), h);
+    EXPECT_EQ(h % lh, 0);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (int line = 0; line < h / lh; ++line) {
+        while (start < text.size() && text[start] == ' ') ++start;
+        const TRect band = Rect(0, line * lh, 120, (line + 1) * lh);
+        size_t end = start;
+        bool found = false;
+        while (!found && end < text.size()) {
+            end = Utf8Next(text, end);
+            TPicture alone(120, 300);
+            alone.C().TextOut(0, line * lh, text.substr(start, end - start));
+            found = true;
+            for (int y = band.Top; y < band.Bottom && found; ++y)
+                for (int x = 0; x < band.Right && found; ++x) found = alone.At(x, y) == p.At(x, y);
+        }
+        if (!found) {
+            ADD_FAILURE() << "line " << line << " is no run of whole characters from byte " << start;
+            return lines;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    while (start < text.size() && text[start] == ' ') ++start;
+    EXPECT_EQ(start, text.size()) << "text left over after the last line";
+    return lines;
+}
+
 TEST(UnicodeText, WordBreakLinesEndOnCharacterBoundaries) {
     struct Case {
         const char* text;
@@ -168,45 +204,40 @@ TEST(UnicodeText, WordBreakLinesEndOnCharacterBoundaries) {
         {"Кот 日本語の文字、日本語。😀 Ωμέγα", 50, true},
         {"\xC3 \x80" "abc \xED\xA0\x80 Größe", 30, false},
     };
+    TBitmap b(10, 10);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string text = c.text;
-        TPicture p(120, 200);
-        const int32_t lh = p.C().TextMetrics().tmHeight;
-        TRect r = Rect(0, 0, c.width, 200);
-        const int32_t h = p.C().DrawText(text, r, DT_WORDBREAK | DT_NOPREFIX);
-        ASSERT_EQ(h % lh, 0);
-        const int lines = h / lh;
-        EXPECT_GE(lines, 2);
-        TRect calc = Rect(0, 0, c.width, 0);
-        EXPECT_EQ(p.C().DrawText(text, calc, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT), h);
-        size_t start = 0;
-        for (int line = 0; line < lines; ++line) {
-            while (start < text.size() && text[start] == ' ') ++start;
-            // DrawText clips to its rectangle: an overlong word is compared as far as it shows.
-            const TRect band = Rect(0, line * lh, c.width, (line + 1) * lh);
-            size_t end = start;
-            bool found = false;
-            while (!found && end < text.size()) {
-                end = Utf8Next(text, end);
-                TPicture alone(120, 200);
-                alone.C().TextOut(0, line * lh, text.substr(start, end - start));
-                found = true;
-                for (int y = band.Top; y < band.Bottom && found; ++y)
-                    for (int x = 0; x < band.Right && found; ++x) found = alone.At(x, y) == p.At(x, y);
+        const std::vector<std::string> lines = WrappedLines(text, c.width);
+        EXPECT_GE(lines.size(), 2u);
+        size_t at = 0;
+        for (const std::string& line : lines) {
+            at = text.find(line, at) + line.size();
+            if (b.Canvas().TextWidth(line) > c.width) {
+                EXPECT_EQ(line.find(' '), std::string::npos) << "only one overlong word may pass the width";
             }
-            ASSERT_TRUE(found) << "line " << line << " is no run of whole characters from byte " << start;
-            const std::string drawn = text.substr(start, end - start);
-            if (p.C().TextWidth(drawn) > c.width) {
-                EXPECT_EQ(drawn.find(' '), std::string::npos) << "only one overlong word may pass the width";
+            if (at < text.size() && text[at] != ' ') {
+                EXPECT_TRUE(c.breaksBetweenIdeographs) << "a break inside a word: " << line;
             }
-            if (end < text.size() && text[end] != ' ') {
-                EXPECT_TRUE(c.breaksBetweenIdeographs) << "a break inside a word: " << drawn;
-            }
-            start = end;
         }
-        while (start < text.size() && text[start] == ' ') ++start;
-        EXPECT_EQ(start, text.size()) << "text left over after the last line";
+    }
+}
+
+TEST(UnicodeText, WordBreakKeepsClosingPunctuationAndSmallKanaOffTheLineStart) {
+    const std::string text = "日本語、日本語。東京ッ「日本」語（日本）";
+    for (int32_t width = 12; width <= 80; width += 3) {
+        SCOPED_TRACE(width);
+        const std::vector<std::string> lines = WrappedLines(text, width);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const char32_t first = Utf8CharAt(lines[i], 0);
+            const char32_t last = Utf8CharAt(lines[i], Utf8Prior(lines[i], lines[i].size()));
+            if (i > 0) {
+                for (char32_t never : {U'、', U'。', U'ッ', U'」', U'）'}) EXPECT_NE(first, never) << lines[i];
+            }
+            if (i + 1 < lines.size()) {
+                for (char32_t never : {U'「', U'（'}) EXPECT_NE(last, never) << lines[i];
+            }
+        }
     }
 }
 
