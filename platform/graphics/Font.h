@@ -5,8 +5,10 @@
 //
 // Family lookup: "MS Sans Serif" and every family not known as serif or monospaced resolve to
 // Liberation Sans, whose widths fit the fixed label and control sizes of the stored forms;
-// DejaVu Sans stands in when Liberation is missing. Text is rendered without anti-aliasing,
-// so a glyph pixel is exactly the font colour (and XOR / 1-bit drawing stays exact).
+// DejaVu Sans stands in when Liberation is missing. Text is UTF-8: a character the face lacks
+// is drawn from another installed face that has it (DejaVu Sans, then Noto), one that no face
+// has as a box, a malformed byte as U+FFFD. Text is rendered without anti-aliasing, so a glyph
+// pixel is exactly the font colour (and XOR / 1-bit drawing stays exact).
 #include <cstdint>
 #include <functional>
 #include <string>
