@@ -159,6 +159,16 @@ FT_Library Library() {
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
+// Format characters, joiners and variation selectors: they steer shaping, which this text does
+// not do, and are never drawn (some faces have visible glyphs for them).
+bool IsDefaultIgnorable(char32_t c) {
+    return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) ||
+           (c >= 0x17B4 && c <= 0x17B5) || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0x3164 ||
+           (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) ||
+           (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
 class TFreeTypeFace;
 TFreeTypeFace& FaceForFile(const TResolvedFont& font, int32_t height, TFontStyles style);
 
@@ -235,7 +245,7 @@ private:
 
     void Render(char32_t c, detail::TGlyph& g, std::vector<uint8_t>& bits) {
         g = {};
-        if (IsControl(c)) return;
+        if (IsControl(c) || IsDefaultIgnorable(c)) return;
         if (FT_UInt index = FT_Get_Char_Index(FFace, FT_ULong(c))) {
             if (RenderIndex(index, g, bits)) return;
         } else if (TFreeTypeFace* other = FallbackFor(c)) {

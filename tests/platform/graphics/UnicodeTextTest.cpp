@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t Red = 0x00FF0000, White = 0x00FFFFFF;
 // Assigned to nothing: no installed face has them.
-const std::string NoFace = Utf8FromChar(0x0378), NoFaceAstral = Utf8FromChar(0xE0FFF);
+const std::string NoFace = Utf8FromChar(0x0378), NoFaceAstral = Utf8FromChar(0x3FFFD);
 
 bool HasFamily(const char* family) { return ResolveFont(family, 0).Family == family; }
 bool HasCjkFace() { return HasFamily("Noto Sans CJK JP") || HasFamily("Noto Serif CJK JP"); }
@@ -116,6 +116,16 @@ TEST(UnicodeText, ACodePointNoFaceHasIsAnOutlinedBoxOfTheAverageWidth) {
         EXPECT_EQ(p.C().TextWidth(text), std::max(4, p.C().TextMetrics().tmAveCharWidth));
         // Never dropped: between two letters it takes its place.
         EXPECT_EQ(p.C().TextWidth("a" + text + "b"), p.C().TextWidth("ab") + p.C().TextWidth(text));
+    }
+}
+
+TEST(UnicodeText, JoinersAndVariationSelectorsAreInvisible) {
+    TBitmap b(10, 10);
+    const int32_t ab = b.Canvas().TextWidth("ab");
+    for (char32_t c : {0x200Du, 0x200Bu, 0xFE0Fu, 0xFEFFu, 0x2060u, 0xE0001u}) {
+        SCOPED_TRACE(std::to_string(c));
+        EXPECT_EQ(b.Canvas().TextWidth("a" + Utf8FromChar(c) + "b"), ab);
+        EXPECT_EQ(Drawn("😀" + Utf8FromChar(c)), Drawn("😀"));
     }
 }
 
