@@ -281,8 +281,8 @@ private:
 
     // A glyph of another face keeps to this face's character cell, which is what is measured.
     void CropToCell(detail::TGlyph& g, std::vector<uint8_t>& bits) const {
-        const int32_t skip = std::max(0, g.Top - Ascent);
-        const int32_t rows = std::max(0, (g.Top - skip) - std::max(g.Top - g.Height, -Descent));
+        const int32_t skip = std::clamp(g.Top - Ascent, 0, g.Height);  // rows above the cell
+        const int32_t rows = std::clamp(g.Top - skip + Descent, 0, g.Height - skip);
         if (skip == 0 && rows == g.Height) return;
         std::vector<uint8_t> kept(bits.begin() + ptrdiff_t(size_t(skip) * size_t(g.Width)),
                                   bits.begin() + ptrdiff_t(size_t(skip + rows) * size_t(g.Width)));
