@@ -161,6 +161,19 @@ static void BM_FindKeystrokeNoMatch(benchmark::State& state)
 }
 BENCHMARK(BM_FindKeystrokeNoMatch)->Unit(benchmark::kMillisecond);
 
+// The same with a Greek needle over the Latin names, which no ASCII character can start.
+static void BM_FindKeystrokeNoMatchGreek(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    b.driver.KeyPress('F', kmCtrl);
+    b.driver.TypeText("ΩΜΈΓΑ");
+    const int beeps = b.driver.Backend().BeepCount();
+    for (auto _ : state) b.driver.KeyPress(VK_F3);
+    if (b.driver.Backend().BeepCount() - beeps != int(state.iterations())) state.SkipWithError("a search found something");
+    state.counters["nodes"] = double(b.tree->NodeCount());
+}
+BENCHMARK(BM_FindKeystrokeNoMatchGreek)->Unit(benchmark::kMillisecond);
+
 // F3 towards the only match, the last node in the current order, searched from the root; before
 // each keystroke, untimed, close(root, last) closes what the path to it runs through.
 template <class TClose>
