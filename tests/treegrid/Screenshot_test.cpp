@@ -9,6 +9,7 @@
 
 #include "app/Treefrm.h"
 #include "platform/core/Utf8.h"
+#include "platform/graphics/Bitmap.h"
 #include "tests/treegrid/TreeGridFixture.h"
 
 namespace {
@@ -135,4 +136,18 @@ TEST_F(TreeGridScreens, NamesInEveryScriptHaveInkWhereTheirCharactersAre)
         const int32_t right = std::min(cell.Right, Grid->CellBounds(1, row).Right);
         EXPECT_EQ(inkIn(cell, xs.back() + 2, right), 0) << "ink after the name";
     }
+    // Letters of these scripts come from a face (the requested one or a fallback), not as the box
+    // of a code point no face has; a malformed byte is drawn as U+FFFD.
+    const auto alone = [&](const std::string& text) {
+        TBitmap b(80, 40, pf32bit);
+        b.Canvas().Brush().SetColor(clWhite);
+        b.Canvas().FillRect(Rect(0, 0, 80, 40));
+        b.Canvas().Font().Assign(Grid->Font());
+        b.Canvas().TextOut(2, 2, text);
+        return b.PixelData();
+    };
+    const std::vector<uint32_t> box = alone(Utf8FromChar(0x0378));  // assigned to nothing
+    for (const char* letter : {"ö", "Ω", "έ", "К", "日", "語"})
+        EXPECT_TRUE(alone(letter) != box) << letter;
+    EXPECT_TRUE(alone("\xC3") == alone("\uFFFD"));
 }
