@@ -3,10 +3,13 @@
 // server shows and the demo's model. Each test starts the demo afresh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "platform/backend/Platform.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/controls/Forms.h"
+#include "platform/core/Utf8.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/ScrollBar.h"
@@ -225,22 +229,29 @@ protected:
             }
         return dark;
     }
-    // Pixels of a screen rectangle of a top-level window that differ from its right end's
-    // (the background where text is drawn on it).
-    int64_t InkOnScreen(HWND top, const TRect& screen)
+    // Per column of a screen rectangle of a top-level window, its pixels that differ from the
+    // rectangle's right end in their row (the background where text is drawn on it); empty
+    // when the server cannot give them.
+    std::vector<int64_t> InkColumns(HWND top, const TRect& screen)
     {
         std::vector<uint32_t> shown;
         int32_t w = 0, h = 0;
-        if (!Sdl->ReadScreenPixels(top, shown, w, h)) return -1;
+        if (!Sdl->ReadScreenPixels(top, shown, w, h)) return {};
         const TRect me = GetWindowRect(top);
         auto at = [&](int32_t x, int32_t y) {
             const int32_t lx = x - me.Left, ly = y - me.Top;
             return lx < 0 || ly < 0 || lx >= w || ly >= h ? 0u : shown[size_t(ly) * size_t(w) + size_t(lx)];
         };
-        int64_t ink = 0;
+        std::vector<int64_t> ink(size_t(std::max(0, screen.Right - screen.Left)), 0);
         for (int32_t y = screen.Top; y < screen.Bottom; ++y)
-            for (int32_t x = screen.Left; x < screen.Right; ++x) ink += at(x, y) != at(screen.Right - 1, y);
+            for (int32_t x = screen.Left; x < screen.Right; ++x)
+                ink[size_t(x - screen.Left)] += at(x, y) != at(screen.Right - 1, y);
         return ink;
+    }
+    int64_t InkOnScreen(HWND top, const TRect& screen)
+    {
+        const std::vector<int64_t> ink = InkColumns(top, screen);
+        return ink.empty() ? -1 : std::accumulate(ink.begin(), ink.end(), int64_t{0});
     }
     // A box nobody expected fails the test and is closed, so that the run goes on.
     void Unexpected(HWND modal)
@@ -414,7 +425,7 @@ TEST_F(DemoEndToEnd, ANameAndAStringAreTypedIn)
 }
 
 // Letters of other scripts, typed on the keys a layout of their script has, reach the name and
-// a String as typed (UTF-8), and the grid draws them.
+// a String as typed (UTF-8), and the grid draws each of them.
 TEST_F(DemoEndToEnd, GreekAndCyrillicAreTypedIn)
 {
     struct TCase {
@@ -438,13 +449,50 @@ TEST_F(DemoEndToEnd, GreekAndCyrillicAreTypedIn)
         EXPECT_EQ(c.Col == kTreeCol ? ItemAt(row).Name : ItemAt(row).StringAttr, c.Stored);
         EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
     }
-    // Where the name is drawn, right of the sign and the glyph, and where the String is, the
-    // server shows text.
-    const TRect name = Grid->CellBounds(kTreeCol, row);
-    const TPoint sign = SignPoint(row), end = Grid->ClientToScreen(TPoint{name.Right - 2, 0});
-    EXPECT_GT(InkOnScreen(Form->Handle(), TRect{sign.X + 26, sign.Y - 6, end.X, sign.Y + 6}), 40);
-    const TPoint text = CellCentre(kStringCol, row);
-    EXPECT_GT(InkOnScreen(Form->Handle(), TRect{text.X - 35, text.Y - 6, text.X + 35, text.Y + 6}), 40);
+    // Where the canvas measures each character of the name and the String while painting, the
+    // server shows ink, and none after them.
+    SingleClick(CellCentre(kNumericCol, row + 1));  // the two cells drawn plain
+    struct TDrawn {
+        TRect Cell;                // grid coordinates, right of the tree in the tree column
+        std::vector<int32_t> Edges;  // each character's left, then the text's right
+    };
+    std::map<int32_t, TDrawn> drawn;  // by column
+    const TTreeGridDrawCellEvent draw = Grid->OnDrawCell;
+    Grid->OnDrawCell = [&, draw](TObject* s, int32_t col, int32_t r, int32_t ci, int32_t ri, TRect rect,
+                                 TFixSelGridDrawState st, TColor colour, TVellTreeNode* node) {
+        if (draw) draw(s, col, r, ci, ri, rect, st, colour, node);
+        if (r != row || (col != kTreeCol && col != kStringCol)) return;
+        const std::string& text = col == kTreeCol ? ItemAt(row).Name : ItemAt(row).StringAttr;
+        TDrawn& d = drawn[col];
+        d = TDrawn{rect, {}};
+        for (size_t at = 0; at < text.size(); at = Utf8Next(text, at))
+            d.Edges.push_back(rect.Left + 2 + Grid->Canvas().TextWidth(text.substr(0, at)));
+        d.Edges.push_back(rect.Left + 2 + Grid->Canvas().TextWidth(text));
+    };
+    Grid->Invalidate();
+    Settle();
+    Grid->OnDrawCell = draw;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        ASSERT_EQ(drawn.count(c.Col), 1u);
+        const TDrawn& d = drawn[c.Col];
+        ASSERT_EQ(d.Edges.size(), c.Typed.size() + 1);
+        const int32_t right = std::min(d.Cell.Right, Grid->CellBounds(c.Col, row).Right) - 3;  // the cell's paper
+        const TPoint from = Grid->ClientToScreen(TPoint{d.Edges.front(), d.Cell.Top + 1});
+        const TPoint to = Grid->ClientToScreen(TPoint{right, d.Cell.Bottom - 1});
+        const std::vector<int64_t> ink = InkColumns(Form->Handle(), TRect{from.X, from.Y, to.X, to.Y});
+        ASSERT_FALSE(ink.empty());
+        const auto inkIn = [&](int32_t left, int32_t end) {
+            int64_t n = 0;
+            for (int32_t x = left; x < end && x < right; ++x) n += ink[size_t(x - d.Edges.front())];
+            return n;
+        };
+        for (size_t i = 0; i + 1 < d.Edges.size(); ++i) {
+            EXPECT_GT(d.Edges[i + 1], d.Edges[i]) << "character " << i << " takes no room";
+            EXPECT_GT(inkIn(d.Edges[i], d.Edges[i + 1]), 0) << "no ink for character " << i;
+        }
+        EXPECT_EQ(inkIn(d.Edges.back() + 2, right), 0) << "ink after the text";
+    }
 }
 
 TEST_F(DemoEndToEnd, ANumericIsSpunWithItsButtons)
