@@ -9,6 +9,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/core/Convert.h"
+#include "platform/core/Utf8.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ std::vector<std::string> TFontDialog::Families()
     std::vector<std::string> families;
     for (const char* f : candidates) {
         try {
-            if (SameText(ResolveFont(f, 0).Family, f)) families.emplace_back(f);
+            if (Utf8SameText(ResolveFont(f, 0).Family, f)) families.emplace_back(f);
         } catch (const EFontError&) {
             // No font file at all: the list just stays short.
         }
@@ -170,11 +171,11 @@ bool TFontDialog::Execute()
 
     for (TComboBox* c : {p.Family, p.Style, p.Size}) c->SetStyle(csSimple);
     std::vector<std::string> families = Families();
-    if (std::none_of(families.begin(), families.end(), [&](const std::string& f) { return SameText(f, FFont.Name()); }))
+    if (std::none_of(families.begin(), families.end(), [&](const std::string& f) { return Utf8SameText(f, FFont.Name()); }))
         families.insert(families.begin(), FFont.Name());
     p.Family->SetItems(families);
     for (int32_t i = 0; i < int32_t(families.size()); ++i)
-        if (SameText(families[size_t(i)], FFont.Name())) p.Family->SetItemIndex(i);
+        if (Utf8SameText(families[size_t(i)], FFont.Name())) p.Family->SetItemIndex(i);
     p.Style->SetItems(std::vector<std::string>(std::begin(kStyleNames), std::end(kStyleNames)));
     TFontStyles st = FFont.Style();
     p.Style->SetItemIndex(((st & fsBold) ? 2 : 0) + ((st & fsItalic) ? 1 : 0));

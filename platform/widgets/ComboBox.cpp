@@ -14,6 +14,7 @@
 #include "platform/controls/ControlPaint.h"
 #include "platform/controls/Forms.h"
 #include "platform/core/Convert.h"
+#include "platform/core/Utf8.h"
 #include "platform/graphics/Color.h"
 #include "platform/widgets/ComboBox_parts.h"
 
@@ -131,7 +132,7 @@ void TComboBox::SetItems(const std::vector<std::string>& items)
 }
 
 namespace {
-bool LessText(const std::string& a, const std::string& b) { return LowerCase(a) < LowerCase(b); }
+bool LessText(const std::string& a, const std::string& b) { return Utf8CompareText(a, b) < 0; }
 }  // namespace
 
 int32_t TComboBox::AddItem(const std::string& s)
@@ -224,7 +225,7 @@ void TComboBox::SetText(const std::string& v)
     }
     int32_t found = -1;
     for (int32_t i = 0; i < FItems.Count() && found < 0; ++i)
-        if (SameText(FItems[i], v)) found = i;
+        if (Utf8SameText(FItems[i], v)) found = i;
     FItemIndex = found;
     FList->SetHot(found);
     Invalidate();
@@ -243,14 +244,14 @@ void TComboBox::UserSelect(int32_t index)
     Select();
 }
 
-void TComboBox::SelectNextStartingWith(char ch)
+void TComboBox::SelectNextStartingWith(char32_t ch)
 {
     int32_t n = FItems.Count();
-    char lower = LowerCase(std::string(1, ch))[0];
+    const char32_t folded = FoldCase(ch);
     for (int32_t step = 1; step <= n; ++step) {
         int32_t i = ((FItemIndex < 0 ? -1 : FItemIndex) + step) % n;
         const std::string& s = FItems[i];
-        if (!s.empty() && LowerCase(s.substr(0, 1))[0] == lower) {
+        if (!s.empty() && FoldCase(Utf8CharAt(s, 0)) == folded) {
             UserSelect(i);
             return;
         }

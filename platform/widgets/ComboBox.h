@@ -158,7 +158,7 @@ private:
     TRect SimpleListRect() const;
     // The user moved the selection to index (clamped); raises Select when it changed.
     void UserSelect(int32_t index);
-    void SelectNextStartingWith(char ch);
+    void SelectNextStartingWith(char32_t ch);
     void ShowSelectedText();
     bool HandleListKey(uint16_t key, TShiftState shift);
     void SortItems();

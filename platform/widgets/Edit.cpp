@@ -107,7 +107,6 @@ void TCustomEdit::CutToClipboard()
 
 void TCustomEdit::PasteFromClipboard()
 {
-    // The window layer hands clipboard text over in Windows-1252 already ('?' for the rest).
     if (CanUserModify() && IsClipboardFormatAvailable(CF_TEXT)) UserInsert(FirstLine(GetClipboardText()));
 }
 
@@ -115,7 +114,7 @@ bool TCustomEdit::UserInsert(const std::string& s)
 {
     if (!CanUserModify()) return false;
     bool refused = false;
-    for (char c : s) refused = refused || !AcceptChar(c);
+    for (size_t i = 0; i < s.size() && !refused;) refused = !AcceptChar(Utf8Decode(s, i));
     if (refused || (!s.empty() && FEdit.RoomLeft() == 0)) {
         MessageBeep(MB_PLAIN);
         return false;
@@ -167,7 +166,7 @@ TRect TCustomEdit::TextRect() const
 int32_t TCustomEdit::XFromPos(int32_t pos) const
 {
     FMeasure.Font().Assign(Font());
-    pos = std::clamp(pos, 0, FEdit.Length());
+    pos = static_cast<int32_t>(Utf8Boundary(FEdit.Text(), size_t(std::clamp(pos, 0, FEdit.Length()))));
     return TextRect().Left - FScrollX + FMeasure.TextWidth(FEdit.Text().substr(0, size_t(pos)));
 }
 
@@ -177,11 +176,13 @@ int32_t TCustomEdit::PosFromX(int32_t x) const
     const std::string& t = FEdit.Text();
     int32_t rel = x - (TextRect().Left - FScrollX);
     int32_t prev = 0;
-    for (size_t i = 0; i < t.size(); ++i) {
-        int32_t next = FMeasure.TextWidth(t.substr(0, i + 1));
+    for (size_t i = 0; i < t.size();) {
+        const size_t after = Utf8Next(t, i);
+        int32_t next = FMeasure.TextWidth(t.substr(0, after));
         // Nearer to the boundary before the character, or after it.
         if (rel < (prev + next + 1) / 2) return int32_t(i);
         prev = next;
+        i = after;
     }
     return int32_t(t.size());
 }

@@ -12,8 +12,10 @@
 //          Ctrl+Insert copy, Ctrl+V / Shift+Insert paste; printable characters type.
 //   mouse  press places the caret (Shift extends), drag selects, double click selects a word.
 //
-// Read-only fields move the caret, select and copy but never change. MaxLength limits typing
-// and pasting (what does not fit is cut off); the program's own SetText is not limited.
+// The text is UTF-8; SelStart and SelLength are byte offsets on character boundaries (see
+// TEditText). Read-only fields move the caret, select and copy but never change. MaxLength
+// counts characters and limits typing and pasting (what does not fit is cut off at a character
+// boundary); the program's own SetText is not limited.
 // OnChange follows every change of the text, by the user or by the program.
 #include <cstdint>
 #include <string>
@@ -80,7 +82,7 @@ protected:
     virtual bool CanUserModify() const { return !FReadOnly; }
     // A character the user types or pastes; one refused character refuses a whole paste. The
     // spin edit refuses what cannot be part of a number here.
-    virtual bool AcceptChar(char c) { (void)c; return true; }
+    virtual bool AcceptChar(char32_t c) { (void)c; return true; }
     // The rectangle the text part may use before the text margin (the spin edit takes its
     // button's room from it).
     virtual TRect EditRect() const;

@@ -1,14 +1,39 @@
 #include "platform/widgets/EditText.h"
 
 #include <algorithm>
+#include <string_view>
+
+#include "platform/core/Utf8.h"
+
+namespace {
+
+bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Characters in text[from, to); from must start a character of text. A character can only reach
+// past to when the byte there continues it, so the range ends at the first byte from to on that
+// does not (the bytes after it are read the same whatever comes before).
+int32_t CharsBetween(std::string_view text, size_t from, size_t& to)
+{
+    while (to < text.size() && Continuation(text[to])) ++to;
+    return static_cast<int32_t>(Utf8Length(text.substr(from, to - from)));
+}
+
+}  // namespace
 
 void TEditText::SetText(const std::string& text)
 {
     FText = text;
+    FCharCount = static_cast<int32_t>(Utf8Length(FText));
     FAnchor = FCaret = 0;
 }
 
-int32_t TEditText::Clamp(int32_t pos) const { return std::clamp(pos, 0, Length()); }
+int32_t TEditText::Clamp(int32_t pos) const
+{
+    return static_cast<int32_t>(Utf8Boundary(FText, size_t(std::clamp(pos, 0, Length()))));
+}
+
+int32_t TEditText::Prior(int32_t pos) const { return static_cast<int32_t>(Utf8Prior(FText, size_t(pos))); }
+int32_t TEditText::Next(int32_t pos) const { return static_cast<int32_t>(Utf8Next(FText, size_t(pos))); }
 
 void TEditText::SetSelection(int32_t anchor, int32_t caret)
 {
@@ -33,7 +58,7 @@ void TEditText::Left(bool extend)
     if (!extend && HasSelection())
         MoveCaret(SelStart(), false);
     else
-        MoveCaret(FCaret - 1, extend);
+        MoveCaret(Prior(FCaret), extend);
 }
 
 void TEditText::Right(bool extend)
@@ -41,23 +66,44 @@ void TEditText::Right(bool extend)
     if (!extend && HasSelection())
         MoveCaret(SelEnd(), false);
     else
-        MoveCaret(FCaret + 1, extend);
+        MoveCaret(Next(FCaret), extend);
 }
 
 int32_t TEditText::RoomLeft() const
 {
     if (FMaxLength == 0) return -1;
-    return std::max(0, FMaxLength - (Length() - SelLength()));
+    const auto selected = static_cast<int32_t>(Utf8Length(std::string_view(FText).substr(size_t(SelStart()), size_t(SelLength()))));
+    return std::max(0, FMaxLength - (FCharCount - selected));
+}
+
+void TEditText::Splice(int32_t start, int32_t end, const std::string& s)
+{
+    // Only characters starting up to three bytes before the change can read into it.
+    const size_t from = Utf8Boundary(FText, size_t(std::max(0, start - 3)));
+    size_t oldTo = size_t(end);
+    const int32_t before = CharsBetween(FText, from, oldTo);
+    FText.replace(size_t(start), size_t(end - start), s);
+    size_t newTo = size_t(start) + s.size();
+    FCharCount += CharsBetween(FText, from, newTo) - before;
 }
 
 bool TEditText::ReplaceSelection(const std::string& s)
 {
-    int32_t room = RoomLeft();
-    std::string put = (room >= 0 && int32_t(s.size()) > room) ? s.substr(0, size_t(room)) : s;
-    int32_t start = SelStart();
+    const int32_t room = RoomLeft();
+    std::string_view put = s;
+    if (room >= 0) {
+        size_t end = 0;
+        for (int32_t n = 0; n < room && end < put.size(); ++n) end = Utf8Next(put, end);
+        put = put.substr(0, end);
+    }
+    const int32_t start = SelStart();
     if (put.empty() && !HasSelection()) return false;
-    FText.replace(size_t(start), size_t(SelLength()), put);
-    FAnchor = FCaret = start + int32_t(put.size());
+    Splice(start, SelEnd(), std::string(put));
+    // Malformed bytes on both sides of the change may have joined into one character: the caret
+    // goes after it.
+    size_t caret = size_t(start) + put.size();
+    if (Utf8Boundary(FText, caret) != caret) caret = Utf8Next(FText, caret);
+    FAnchor = FCaret = static_cast<int32_t>(caret);
     return true;
 }
 
@@ -65,7 +111,7 @@ bool TEditText::DeleteBackward()
 {
     if (HasSelection()) return DeleteSelection();
     if (FCaret == 0) return false;
-    FAnchor = FCaret - 1;
+    FAnchor = Prior(FCaret);
     return ReplaceSelection(std::string());
 }
 
@@ -73,46 +119,43 @@ bool TEditText::DeleteForward()
 {
     if (HasSelection()) return DeleteSelection();
     if (FCaret == Length()) return false;
-    FAnchor = FCaret + 1;
+    FAnchor = Next(FCaret);
     return ReplaceSelection(std::string());
 }
 
 bool TEditText::IsWordChar(int32_t pos) const
 {
-    auto c = static_cast<unsigned char>(FText[size_t(pos)]);
-    // Windows-1252 letters above 0xC0 (except the two signs) count as letters too.
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
-           (c >= 0xC0 && c != 0xD7 && c != 0xF7) || c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9A ||
-           c == 0x9C || c == 0x9E || c == 0x9F;
+    const char32_t c = Utf8CharAt(FText, size_t(pos));
+    return c == '_' || IsLetterOrDigit(c);
 }
 
 int32_t TEditText::PrevWordStart(int32_t pos) const
 {
     pos = Clamp(pos);
-    while (pos > 0 && !IsWordChar(pos - 1)) --pos;
-    while (pos > 0 && IsWordChar(pos - 1)) --pos;
+    while (pos > 0 && !IsWordChar(Prior(pos))) pos = Prior(pos);
+    while (pos > 0 && IsWordChar(Prior(pos))) pos = Prior(pos);
     return pos;
 }
 
 int32_t TEditText::NextWordStart(int32_t pos) const
 {
     pos = Clamp(pos);
-    int32_t n = Length();
-    while (pos < n && IsWordChar(pos)) ++pos;
-    while (pos < n && !IsWordChar(pos)) ++pos;
+    const int32_t n = Length();
+    while (pos < n && IsWordChar(pos)) pos = Next(pos);
+    while (pos < n && !IsWordChar(pos)) pos = Next(pos);
     return pos;
 }
 
 void TEditText::WordAt(int32_t pos, int32_t& start, int32_t& end) const
 {
     pos = Clamp(pos);
-    int32_t n = Length();
+    const int32_t n = Length();
     start = end = pos;
     if (n == 0) return;
     // At the end of the text (or past the last character) take the run before the point.
-    int32_t probe = pos < n ? pos : n - 1;
-    bool word = IsWordChar(probe);
+    const int32_t probe = pos < n ? pos : Prior(n);
+    const bool word = IsWordChar(probe);
     start = end = probe;
-    while (start > 0 && IsWordChar(start - 1) == word) --start;
-    while (end < n && IsWordChar(end) == word) ++end;
+    while (start > 0 && IsWordChar(Prior(start)) == word) start = Prior(start);
+    while (end < n && IsWordChar(end) == word) end = Next(end);
 }

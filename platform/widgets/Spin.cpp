@@ -263,7 +263,7 @@ void TSpinEdit::DownClick()
 
 bool TSpinEdit::CanUserModify() const { return TCustomEdit::CanUserModify() && FEditorEnabled; }
 
-bool TSpinEdit::AcceptChar(char c)
+bool TSpinEdit::AcceptChar(char32_t c)
 {
     // A minus sign is of use only when the range reaches below zero.
     return (c >= '0' && c <= '9') || (c == '-' && (FMinValue < 0 || FMinValue == FMaxValue));

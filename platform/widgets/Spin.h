@@ -88,7 +88,7 @@ protected:
     virtual void UpClick();
     virtual void DownClick();
     bool CanUserModify() const override;
-    bool AcceptChar(char c) override;
+    bool AcceptChar(char32_t c) override;
     TRect EditRect() const override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     void WMSize(TMessage& Message) override;

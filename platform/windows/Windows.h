@@ -67,7 +67,7 @@ constexpr uint32_t CS_DBLCLKS = 0x0008;  // the window gets WM_*BUTTONDBLCLK
 constexpr uint32_t CS_SAVEBITS = 0x0800;
 
 struct TCreateParams {
-    std::string Caption;          // Windows-1252
+    std::string Caption;          // UTF-8
     uint32_t Style = 0;           // WS_* (WS_CHILD requires a Parent)
     uint32_t ExStyle = 0;         // WS_EX_*
     uint32_t ClassStyle = 0;      // CS_*
@@ -450,13 +450,6 @@ uint32_t RegisterClipboardFormat(const std::string& name);
 // UTF-8 text as it is; empty when there is none.
 std::string GetClipboardText();
 bool SetClipboardText(const std::string& text);
-
-// ---- text encoding at the system's edge ------------------------------------------------------
-// The Windows-1252 byte for a code point, or '?' when the code page cannot hold it.
-char AnsiFromCodePoint(uint32_t codePoint);
-uint32_t CodePointFromAnsi(char c);
-std::string AnsiFromUtf8(const std::string& utf8);
-std::string Utf8FromAnsi(const std::string& ansi);
 
 // ---- the window system's life -----------------------------------------------------------------
 // Binds the window system to a backend (not owned) and starts it; raises EWindowError when one

@@ -1,83 +1,11 @@
-// The window system's life, system metrics and device capabilities, beep, clipboard and the
-// Windows-1252 conversions used wherever text crosses to the backend.
+// The window system's life, system metrics and device capabilities, beep and clipboard.
 #include <algorithm>
-#include <array>
 #include <cmath>
 
-#include "platform/core/CodePage.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/windows/WindowManager.h"
 
 using namespace detail;
-
-namespace {
-
-void AppendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
-}  // namespace
-
-char AnsiFromCodePoint(uint32_t cp)
-{
-    const int32_t b = Cp1252FromUnicode(char32_t(cp));
-    return b >= 0 ? char(b) : '?';
-}
-
-uint32_t CodePointFromAnsi(char c)
-{
-    return Cp1252ToUnicode(static_cast<unsigned char>(c));
-}
-
-std::string AnsiFromUtf8(const std::string& utf8)
-{
-    std::string out;
-    out.reserve(utf8.size());
-    size_t i = 0, n = utf8.size();
-    while (i < n) {
-        auto b = static_cast<unsigned char>(utf8[i]);
-        uint32_t cp = b;
-        size_t len = b < 0x80 ? 1 : b < 0xC0 ? 0 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 0;
-        bool ok = len != 0 && i + len <= n;
-        if (ok && len > 1) {
-            cp = b & (0x7F >> len);
-            for (size_t k = 1; k < len; ++k) {
-                auto cb = static_cast<unsigned char>(utf8[i + k]);
-                if ((cb & 0xC0) != 0x80) {
-                    ok = false;
-                    break;
-                }
-                cp = (cp << 6) | (cb & 0x3F);
-            }
-        }
-        if (!ok) {
-            out += '?';  // a malformed sequence costs one byte and one '?'
-            ++i;
-            continue;
-        }
-        out += AnsiFromCodePoint(cp);
-        i += len;
-    }
-    return out;
-}
-
-std::string Utf8FromAnsi(const std::string& ansi)
-{
-    std::string out;
-    out.reserve(ansi.size());
-    for (char c : ansi) AppendUtf8(out, CodePointFromAnsi(c));
-    return out;
-}
 
 // ---- metrics ------------------------------------------------------------------------------------
 

@@ -270,6 +270,30 @@ TEST_F(DialogsTest, LongMessagesWrapAndEveryLineFits)
     EXPECT_GE(label.Top, 12);
 }
 
+// Titles and messages in any script, and malformed bytes, reach the box and the display's
+// caption unchanged.
+TEST_F(DialogsTest, TitlesAndMessagesInAnyScriptAreShownAsTheyAre)
+{
+    const std::string texts[] = {"Gr\xC3\xB6\xC3\x9F" "e \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1",
+                                 "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80 \xD8\xA7\xD9\x84\xD8\xB9",
+                                 "bad \xC3 \x80" "abc \xED\xA0\x80"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        App.SetTitle(text);
+        std::string caption;
+        Answer([&](TCustomForm* f) {
+            const auto& native = Driver.Backend().NativeWindows();
+            if (native.count(f->Handle()) != 0) caption = native.at(f->Handle()).Caption;
+            Driver.KeyPress(VK_RETURN);
+        });
+        EXPECT_EQ(MessageDlg(text, mtCustom, MsgDlgButtons({mbOK})), mrOk);
+        EXPECT_EQ(Seen.Title, text);
+        EXPECT_EQ(caption, text);
+        EXPECT_EQ(Seen.Message, text);
+        EXPECT_GT(Seen.Bounds.Width(), 0);
+    }
+}
+
 // A screenshot of a form with every control of this unit, written when TDG_SHOT_DIR is set.
 TEST_F(DialogsTest, ScreenshotsOfTheControls)
 {

@@ -138,4 +138,23 @@ TEST_F(FontDialogTest, FamiliesAreTheResolvedOnesAndColoursTheSixteen)
     });
 }
 
+// A family name outside ASCII is listed, found again whatever its case, and given back.
+TEST_F(FontDialogTest, AFamilyNameInAnyScriptIsListedAndKept)
+{
+    for (const char* name : {"Schrift Gr\xC3\xB6\xC3\x9F" "e", "\xCE\x93\xCF\x81\xCE\xB1\xCE\xBC\xCE\xBC\xCE\xB1", "\xE6\x97\xA5\xE6\x9C\xAC"}) {
+        SCOPED_TRACE(name);
+        Dialog.Font().SetName(name);
+        bool ok = Run([&] {
+            auto* family = Part<TComboBox>("FamilyList");
+            ASSERT_NE(family, nullptr);
+            EXPECT_EQ(family->Items()[0], name);
+            EXPECT_EQ(family->ItemIndex(), 0);
+            EXPECT_EQ(family->Text(), name);
+            Driver.KeyPress(VK_RETURN);
+        });
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(Dialog.Font().Name(), name);
+    }
+}
+
 }  // namespace

@@ -89,6 +89,25 @@ TEST_F(WindowTest, TheBackendGetsTheMappedKindAndARefusedWindowStaysHiddenAndCan
     EXPECT_EQ(native.count(huge), 1u);
 }
 
+// Captions go to the display as they are: UTF-8 of any script, malformed bytes kept.
+TEST_F(WindowTest, CaptionsReachTheBackendUnconverted)
+{
+    TCreateParams p;
+    p.Style = WS_CAPTION | WS_SYSMENU;
+    p.Bounds = TRect{10, 10, 210, 110};
+    p.Caption = "Gr\xC3\xB6\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
+    HWND wnd = CreateWindow(p);
+    ShowWindow(wnd, SW_SHOW);
+    const auto& native = Driver.Backend().NativeWindows();
+    ASSERT_EQ(native.count(wnd), 1u);
+    EXPECT_EQ(native.at(wnd).Caption, p.Caption);
+    for (const char* caption : {"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xF0\x9F\x98\x80", "\xC3 \x80" "abc \xED\xA0\x80"}) {
+        SetWindowText(wnd, caption);
+        EXPECT_EQ(native.at(wnd).Caption, caption);
+        EXPECT_EQ(GetWindowText(wnd), caption);
+    }
+}
+
 // In the run on a real display the pixels a test reads come from the display server, except where
 // another of our windows lies over the point.
 TEST_F(WindowTest, OnADisplayThePixelsReadComeFromTheServer)
