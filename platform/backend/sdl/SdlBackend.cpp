@@ -16,6 +16,7 @@
 #include "platform/backend/sdl/SdlKeys.h"
 #include "platform/backend/sdl/SdlScreenReadback.h"
 #include "platform/backend/sdl/SdlX11Map.h"
+#include "platform/core/Utf8.h"
 
 namespace {
 
@@ -183,7 +184,8 @@ void TSdlBackend::CreateNativeWindow(HWND wnd, const TRect& bounds, const std::s
         if (flags & ours) sdlFlags |= sdl;
     int w = std::max(1, bounds.Right - bounds.Left);
     int h = std::max(1, bounds.Bottom - bounds.Top);
-    SDL_Window* window = SDL_CreateWindow(captionUtf8.c_str(), bounds.Left, bounds.Top, w, h, sdlFlags);
+    // The display takes well-formed UTF-8 only (X drops and leaks what it cannot convert).
+    SDL_Window* window = SDL_CreateWindow(Utf8Sanitized(captionUtf8).c_str(), bounds.Left, bounds.Top, w, h, sdlFlags);
     if (!window) throw EWindowError(std::string("SDL could not create a window: ") + SDL_GetError());
     F->Windows[wnd] = TNativeWindow{window, true, (flags & nwPopupMenu) != 0};
     F->ById[SDL_GetWindowID(window)] = wnd;
@@ -229,7 +231,7 @@ void TSdlBackend::MoveNativeWindow(HWND wnd, const TRect& bounds) {
 }
 
 void TSdlBackend::SetNativeWindowCaption(HWND wnd, const std::string& captionUtf8) {
-    if (TNativeWindow* native = F->Find(wnd)) SDL_SetWindowTitle(native->Window, captionUtf8.c_str());
+    if (TNativeWindow* native = F->Find(wnd)) SDL_SetWindowTitle(native->Window, Utf8Sanitized(captionUtf8).c_str());
 }
 
 void TSdlBackend::ActivateNativeWindow(HWND wnd) {

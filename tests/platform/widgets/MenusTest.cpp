@@ -208,6 +208,37 @@ TEST_F(MenusTest, KeysMoveTheHighlightAndChoose)
     }
 }
 
+// Accelerators of any script, in either case; a character is never taken for the one its low
+// byte would be (Ŵ, U+0174, is not the 't' of Cu&t).
+TEST_F(MenusTest, AcceleratorsOfAnyScriptFoldCase)
+{
+    Wrap->SetCaption("&\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1");
+    Copy->SetCaption("Gr&\xC3\xB6\xC3\x9F" "e");
+    struct Case {
+        const char* Typed;
+        std::vector<uint16_t> Keys;
+        std::vector<std::string> Expected;
+    };
+    const Case cases[] = {
+        {"\xCF\x89", {}, {"popup", "&\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1"}},
+        {"\xCE\xA9", {}, {"popup", "&\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1"}},
+        {"\xC3\x96", {}, {"popup", "Gr&\xC3\xB6\xC3\x9F" "e"}},
+        {"\xC5\xB4", {VK_ESCAPE}, {"popup"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Typed);
+        Log.clear();
+        RightClickWith(30, 8, [&] {
+            Driver.TypeText(k.Typed);
+            for (uint16_t key : k.Keys)
+                if (TPopupMenu::ActiveMenu() != nullptr) Press(key);
+        });
+        EXPECT_EQ(TPopupMenu::ActiveMenu(), nullptr);
+        EXPECT_EQ(Log, k.Expected);
+        EXPECT_EQ(Edit->Text(), "");
+    }
+}
+
 TEST_F(MenusTest, PopupByCodeStaysOnTheScreenAndSkipsHiddenItems)
 {
     Paste->SetVisible(false);
