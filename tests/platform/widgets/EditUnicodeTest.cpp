@@ -208,6 +208,22 @@ TEST_F(EditUnicodeTest, TypedCodePointsArriveWholeAndKeysEditByCharacter)
     EXPECT_EQ(Edit->SelStart(), 10);
 }
 
+// A double click selects the word of any script under the pointer, whole.
+TEST_F(EditUnicodeTest, DoubleClickSelectsAWordOfAnyScript)
+{
+    Edit->SetText(kWords);
+    struct TWord {
+        int32_t Start, End;
+    } words[] = {{0, 7}, {8, 18}, {19, 28}};
+    for (const TWord& w : words) {
+        const int32_t x = (Edit->XFromPos(w.Start) + Edit->XFromPos(w.End)) / 2;
+        Driver.Advance(1000);  // no triple click with the one before
+        Driver.DoubleClick(At(Edit, x, 10));
+        EXPECT_EQ(Edit->SelStart(), w.Start);
+        EXPECT_EQ(Edit->SelText(), kWords.substr(size_t(w.Start), size_t(w.End - w.Start)));
+    }
+}
+
 TEST_F(EditUnicodeTest, MaxLengthCountsTypedCharacters)
 {
     Edit->SetMaxLength(3);
