@@ -1,10 +1,12 @@
 #include "app/DemoTree.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "platform/core/Convert.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
+#include "tree/HugeChunks.h"
 #include "platform/core/Utf8.h"
 
 namespace {
@@ -35,8 +37,8 @@ constexpr bool kPooled = false;  // the heap, so that the sanitizer sees every i
 constexpr bool kPooled = true;
 #endif
 
-// Slots of one item size in chunks of 4096; a freed slot keeps the next free one in its first
-// word and is taken again first.
+// Slots of one item size in chunks that grow to a huge page; a freed slot keeps the next free
+// one in its first word and is taken again first.
 class TItemPool {
 public:
     static constexpr size_t kSlot = (sizeof(TDemoTreeItem) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
@@ -49,8 +51,9 @@ public:
             FFree = *static_cast<void**>(slot);
             return slot;
         }
-        if (FUsed == kChunkSlots) {
-            FChunk = static_cast<std::byte*>(::operator new(kChunkSlots * kSlot));
+        if (FUsed == FChunkSlots) {
+            FChunkSlots = FChunk == nullptr ? kFirstChunkSlots : std::min(2 * FChunkSlots, kLargestChunkSlots);
+            FChunk = static_cast<std::byte*>(detail::AllocateChunk(FChunkSlots * kSlot));
             FUsed = 0;
         }
         return FChunk + kSlot * FUsed++;
@@ -63,9 +66,11 @@ public:
     }
 
 private:
-    static constexpr size_t kChunkSlots = 4096;
+    static constexpr size_t kFirstChunkSlots = 64;
+    static constexpr size_t kLargestChunkSlots = detail::kHugeChunkBytes / kSlot;
     std::byte* FChunk = nullptr;  // chunks stay for the process's life: items may outlive statics
-    size_t FUsed = kChunkSlots;
+    size_t FChunkSlots = 0;
+    size_t FUsed = 0;
     void* FFree = nullptr;
 };
 

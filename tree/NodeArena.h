@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "tree/HugeChunks.h"
+
 namespace detail {
 
 template <class TNode>
@@ -17,6 +19,7 @@ public:
     TNodeArena() = default;
     TNodeArena(const TNodeArena&) = delete;
     TNodeArena& operator=(const TNodeArena&) = delete;
+    ~TNodeArena() { Clear(); }
 
     // Constructs a node in a free slot.
     template <class... TArgs>
@@ -39,17 +42,23 @@ public:
     // Forgets every slot; the nodes must have been destroyed.
     void Clear()
     {
+        for (const TChunk& chunk : FChunks) FreeChunk(chunk.Slots, chunk.Bytes);
         FChunks.clear();
         FFree.clear();
         FUsed = FLastSize = 0;
     }
 
 private:
-    // Chunks grow from small to large, so that a small tree stays small.
-    static constexpr size_t kFirstChunk = 16;
-    static constexpr size_t kLargestChunk = 4096;
     struct alignas(TNode) TSlot {
         std::byte Bytes[sizeof(TNode)];
+    };
+    // Chunks grow from small to large, so that a small tree stays small; the largest fill a
+    // huge page.
+    static constexpr size_t kFirstChunk = 16;
+    static constexpr size_t kLargestChunk = kHugeChunkBytes / sizeof(TSlot);
+    struct TChunk {
+        TSlot* Slots;
+        size_t Bytes;
     };
 
     void* Take()
@@ -61,13 +70,15 @@ private:
         }
         if (FUsed == FLastSize) {
             FLastSize = FLastSize == 0 ? kFirstChunk : std::min(2 * FLastSize, kLargestChunk);
-            FChunks.push_back(std::make_unique_for_overwrite<TSlot[]>(FLastSize));
+            const size_t bytes = FLastSize == kLargestChunk ? kHugeChunkBytes : FLastSize * sizeof(TSlot);
+            FChunks.reserve(FChunks.size() + 1);
+            FChunks.push_back({static_cast<TSlot*>(AllocateChunk(bytes)), bytes});
             FUsed = 0;
         }
-        return &FChunks.back()[FUsed++];
+        return &FChunks.back().Slots[FUsed++];
     }
 
-    std::vector<std::unique_ptr<TSlot[]>> FChunks;
+    std::vector<TChunk> FChunks;
     std::vector<void*> FFree;
     size_t FUsed = 0;      // slots taken in the last chunk
     size_t FLastSize = 0;  // slots of the last chunk

@@ -4,10 +4,13 @@
 // arrays of folders made one after the other lie side by side, so a walk over the tree reads
 // them in order instead of finding each one somewhere in the heap, and a folder costs no
 // allocation of its own.
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
 #include <vector>
+
+#include "tree/HugeChunks.h"
 
 namespace detail {
 
@@ -17,6 +20,7 @@ public:
     TSlotArrays() = default;
     TSlotArrays(const TSlotArrays&) = delete;
     TSlotArrays& operator=(const TSlotArrays&) = delete;
+    ~TSlotArrays() { Clear(); }
 
     // The size an array of at least count slots gets.
     static size_t CapacityFor(size_t count)
@@ -35,11 +39,14 @@ public:
             FFree[size] = reinterpret_cast<T*>(free[0]);
             return free;
         }
-        if (FUsed + capacity > kChunkSlots) {
-            FChunks.push_back(std::make_unique_for_overwrite<T[]>(kChunkSlots));
+        if (FUsed + capacity > FChunkSlots) {
+            // Chunks grow from small to a huge page, so that a small tree stays small.
+            FChunkSlots = FChunks.empty() ? kFirstChunkSlots : std::min(2 * FChunkSlots, kLargestChunkSlots);
+            FChunks.reserve(FChunks.size() + 1);
+            FChunks.push_back(static_cast<T*>(AllocateChunk(FChunkSlots * sizeof(T))));
             FUsed = 0;
         }
-        T* array = FChunks.back().get() + FUsed;
+        T* array = FChunks.back() + FUsed;
         FUsed += capacity;
         return array;
     }
@@ -62,16 +69,22 @@ public:
     // Forgets every array from the chunks.
     void Clear()
     {
+        size_t slots = kFirstChunkSlots;
+        for (T* chunk : FChunks) {
+            FreeChunk(chunk, slots * sizeof(T));
+            slots = std::min(2 * slots, kLargestChunkSlots);
+        }
         FChunks.clear();
         for (T*& free : FFree) free = nullptr;
-        FUsed = kChunkSlots;
+        FUsed = FChunkSlots = 0;
     }
 
 private:
     static_assert(std::is_pointer_v<T>, "a free array keeps its successor in its first slot");
     static constexpr size_t kSmallest = 4;
     static constexpr int kSizeClasses = 5;  // 4 to 64 slots
-    static constexpr size_t kChunkSlots = 16384;
+    static constexpr size_t kFirstChunkSlots = 256;
+    static constexpr size_t kLargestChunkSlots = kHugeChunkBytes / sizeof(T);
 
     static int SizeClass(size_t capacity)
     {
@@ -80,8 +93,9 @@ private:
         return size < kSizeClasses ? size : -1;
     }
 
-    std::vector<std::unique_ptr<T[]>> FChunks;
-    size_t FUsed = kChunkSlots;  // slots taken in the last chunk
+    std::vector<T*> FChunks;
+    size_t FChunkSlots = 0;  // slots of the last chunk
+    size_t FUsed = 0;        // slots taken in it
     T* FFree[kSizeClasses] = {};
 };
 

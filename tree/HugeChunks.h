@@ -1,0 +1,17 @@
+#pragma once
+// Large blocks for the stores of a big tree (nodes, child arrays, items). A block of more
+// than 1 MiB is mapped in whole 2 MiB pages on a 2 MiB boundary and offered huge pages, so
+// that filling a million nodes takes a few hundred page faults instead of tens of thousands
+// and a walk over them misses the address cache less; smaller blocks come from the heap.
+#include <cstddef>
+
+namespace detail {
+
+constexpr size_t kHugeChunkBytes = size_t(2) << 20;
+
+// Raises std::bad_alloc when there is no memory.
+void* AllocateChunk(size_t bytes);
+// bytes as given to AllocateChunk.
+void FreeChunk(void* chunk, size_t bytes);
+
+}  // namespace detail
