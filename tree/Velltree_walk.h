@@ -63,7 +63,9 @@ void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave
         top.Index = i;
         TVellTreeNode* parent = top.Node;
         if (++visited > tree->NodeCount()) throw ETVellTreeError(2);
-        if (enter(child))
+        // A node without children (also after enter, which may add some) is left at once: most
+        // nodes of a big tree are leaves, and a frame for each costs more than the visit.
+        if (enter(child) && child->ChildCount() > 0)
             stack.push_back({child, -1});
         else
             leave(child, parent);
