@@ -115,16 +115,23 @@ void TTreeCustomGrid::DrawTreeCell(TVellTreeNode& node, TFixSelGridDrawState ASt
         const bool highlighted =
             (AState & fgSelected) && (!(AState & fgCurrent) || (HasOption(goDrawFocusSelected) && IsActiveGrid()));
         c.Pen().SetColor(highlighted ? clHighlightText : (FNewStyleSigns ? clGrayText : clWindowText));
+        // A row owns the grid line below it, as its repaint does, and never touches the one
+        // above: lines that go on downwards cross that grid line here, and an open node's
+        // first child below gets the pixel of its connector from this row. So a row looks the
+        // same whether it is painted alone or with its neighbours.
+        const int32_t y0 = R.Top;
+        const int32_t y1 = R.Bottom + 1;
+        const int32_t ym = (R.Top + R.Bottom + 1) / 2;
+        if (node.Opened() && node.HasShownChildren()) {
+            const int32_t xc = R.Left + step * level + lineOffset;
+            c.MoveTo(xc, R.Bottom);
+            c.LineTo(xc, y1);
+        }
         const TVellTreeNode* n = &node;
         for (int32_t k = level - 1; k >= 0; --k) {
             const int32_t x0 = R.Left + step * k;
             const int32_t x1 = x0 + step;
             const int32_t xl = x0 + lineOffset;
-            // Two pixels above and three below the cell: the clip keeps one of each, so the
-            // lines of neighbouring rows join across the grid line.
-            const int32_t y0 = R.Top - 2;
-            const int32_t y1 = R.Bottom + 3;
-            const int32_t ym = (y0 + y1) / 2;
             const TVellTreeNode* p = n->Parent();
             if (p == nullptr) return;  // a chain that ends before the root: nothing more
             const int32_t lastIndex = p->LastVisibleChild();
