@@ -1,6 +1,6 @@
 // The demo program. It starts the window system on the backend the environment allows (a
 // real window when there is a display), creates the main window and runs the message loop
-// until the window closes.
+// until the window closes. Without a display only --screenshot has something to do.
 //   tdgdemo                    interactive
 //   tdgdemo --screenshot FILE  shows the main window, writes its pixels as PNG and ends
 //   tdgdemo --selftest         on SDL: checks that the screen shows the main window with the
@@ -79,6 +79,17 @@ bool Pump(TBackend& backend, int milliseconds, TDone done)
         if (done()) return true;
     } while (std::chrono::steady_clock::now() < until);
     return false;
+}
+
+// Whether the windows reach a screen: headless they do not, nor on SDL's stand-ins for a
+// display, which it picks when the display named cannot be reached.
+bool ShowsWindows(const TPlatform& platform)
+{
+    if (platform.Kind() == TBackendKind::Headless) return false;
+    const auto* sdl = dynamic_cast<const TSdlBackend*>(&platform.Backend());
+    if (sdl == nullptr) return true;
+    const std::string driver = sdl->VideoDriver();
+    return driver != "offscreen" && driver != "dummy";
 }
 
 int WriteScreenshot(TForm1& form, const std::string& file)
@@ -294,6 +305,13 @@ int main(int argc, char** argv)
     int result = 0;
     try {
         TPlatform platform = StartPlatform();
+        // Where nobody can type or click a message loop would wait for ever.
+        if (!ShowsWindows(platform) && screenshot.empty() && !selftest) {
+            std::fprintf(stderr,
+                         "tdgdemo: there is no display to show the window on; --screenshot FILE draws it "
+                         "headless\n");
+            return 1;
+        }
         {
             TApplication app(nullptr);  // before the platform goes: it destroys the forms
             app.SetTitle("TTreeDrawGrid Demo");
