@@ -81,17 +81,6 @@ bool Pump(TBackend& backend, int milliseconds, TDone done)
     return false;
 }
 
-// Whether the windows reach a screen: headless they do not, nor on SDL's stand-ins for a
-// display, which it picks when the display named cannot be reached.
-bool ShowsWindows(const TPlatform& platform)
-{
-    if (platform.Kind() == TBackendKind::Headless) return false;
-    const auto* sdl = dynamic_cast<const TSdlBackend*>(&platform.Backend());
-    if (sdl == nullptr) return true;
-    const std::string driver = sdl->VideoDriver();
-    return driver != "offscreen" && driver != "dummy";
-}
-
 int WriteScreenshot(TForm1& form, const std::string& file)
 {
     form.Show();
@@ -306,7 +295,7 @@ int main(int argc, char** argv)
     try {
         TPlatform platform = StartPlatform();
         // Where nobody can type or click a message loop would wait for ever.
-        if (!ShowsWindows(platform) && screenshot.empty() && !selftest) {
+        if (platform.Kind() == TBackendKind::Headless && screenshot.empty() && !selftest) {
             std::fprintf(stderr,
                          "tdgdemo: there is no display to show the window on; --screenshot FILE draws it "
                          "headless\n");

@@ -54,13 +54,20 @@ TPlatform StartChosenPlatform() {
         ChooseBackend(std::getenv("TDG_BACKEND"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     if (choice == TBackendChoice::Sdl) return TPlatform(std::make_unique<TSdlBackend>(), TBackendKind::Sdl);
     if (choice == TBackendChoice::SdlOrHeadless) {
-        std::unique_ptr<TBackend> sdl;
+        std::unique_ptr<TSdlBackend> sdl;
         try {
             sdl = std::make_unique<TSdlBackend>();
         } catch (const EWindowError& e) {
             // A display variable that leads nowhere (a closed session, a forwarded X without
             // a server): run without windows, but say why.
             std::fprintf(stderr, "%s; running headless\n", e.Message().c_str());
+        }
+        // Without a reachable display SDL may stand in with a driver that draws into memory,
+        // where nobody would see a window: that is no display either.
+        if (sdl && (sdl->VideoDriver() == "offscreen" || sdl->VideoDriver() == "dummy")) {
+            std::fprintf(stderr, "SDL found no display to show windows on (its %s driver stands in); running headless\n",
+                         sdl->VideoDriver().c_str());
+            sdl.reset();
         }
         if (sdl) return TPlatform(std::move(sdl), TBackendKind::Sdl);
     }

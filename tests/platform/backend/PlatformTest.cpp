@@ -139,6 +139,19 @@ TEST(StartPlatformSdl, ADisplayThatLeadsNowhereFallsBackToHeadless) {
     EXPECT_EQ(platform.Kind(), TBackendKind::Headless);
 }
 
+// SDL stands in for a display it cannot reach with a driver that draws into memory, where no
+// window would ever be seen.
+TEST(StartPlatformSdl, AStandInDriverForAMissingDisplayRunsHeadless) {
+    if (!SdlTestsEnabled()) GTEST_SKIP() << "runs in sdl_backend_on_display";
+    TScopedEnv env;
+    env.Set("TDG_BACKEND", nullptr);
+    env.Set("DISPLAY", ":9999");
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("SDL_VIDEODRIVER", "offscreen");
+    TPlatform platform = StartPlatform();
+    EXPECT_EQ(platform.Kind(), TBackendKind::Headless);
+}
+
 // A screen of 8 bits per pixel has a colour palette, which SDL cannot draw windows in: SDL does
 // not start there, and a program that finds such a display runs headless instead of showing
 // blank windows.
