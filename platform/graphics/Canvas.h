@@ -30,6 +30,9 @@
 #include "platform/graphics/Types.h"
 
 class TBitmap;
+namespace detail {
+enum class TBidiDirection : uint8_t;  // Bidi.h
+}
 
 // Drawing on a canvas that has no surface.
 class EInvalidOperation : public Exception {
@@ -240,10 +243,13 @@ private:
     void RequireSurface() const;
     void UpdateClip();
     void LineSegment(TPoint a, TPoint b, int32_t& styleStep);
+    // One line in logical order, drawn in display order (right-to-left text is reordered and
+    // shaped first); direction is the paragraph's, Auto for its first strong character.
     void DrawTextLine(int32_t x, int32_t y, const char* s, size_t n, bool expandTabs, int32_t tabWidth,
-                      int32_t underlineIndex);
+                      int32_t underlineIndex, detail::TBidiDirection direction = {});
     // The pen position after the text, starting at x (tab stops count from the line start).
-    int32_t MeasureLine(const char* s, size_t n, bool expandTabs, int32_t tabWidth, int32_t x = 0) const;
+    int32_t MeasureLine(const char* s, size_t n, bool expandTabs, int32_t tabWidth, int32_t x = 0,
+                        detail::TBidiDirection direction = {}) const;
     void Blit(const TRect& dest, TCanvas& source, const TRect& src);
 
     TPixelSurface FSurface;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Utf8.h"
+#include "platform/graphics/Bidi.h"
 #include "platform/graphics/CanvasRaster.h"
 #include "platform/graphics/FontEngine.h"
 
@@ -30,8 +31,14 @@ inline int32_t Advance(detail::TFaceInstance& face, char32_t ch, int32_t x, bool
 
 }  // namespace
 
-int32_t TCanvas::MeasureLine(const char* s, size_t n, bool expandTabs, int32_t tabWidth, int32_t x) const {
+int32_t TCanvas::MeasureLine(const char* s, size_t n, bool expandTabs, int32_t tabWidth, int32_t x,
+                             detail::TBidiDirection direction) const {
     detail::TFaceInstance& face = FFont.Face();
+    if (detail::NeedsBidiLayout(s, n)) {  // the glyphs drawn: shaped forms in display order
+        const detail::TVisualLine v = detail::LayoutBidiLine(s, n, direction);
+        for (size_t k = 0; k < v.Count; ++k) x += Advance(face, v.Chars[k], x, expandTabs, tabWidth);
+        return x;
+    }
     for (size_t i = 0; i < n;) x += Advance(face, NextChar(s, n, i), x, expandTabs, tabWidth);
     return x;
 }
@@ -59,16 +66,15 @@ TTextMetric TCanvas::TextMetrics() const {
 // Glyphs of one line in the font colour, with underline and strike-out; no background.
 // underlineIndex marks one character to underline (a mnemonic), or -1.
 void TCanvas::DrawTextLine(int32_t x, int32_t y, const char* s, size_t n, bool expandTabs, int32_t tabWidth,
-                           int32_t underlineIndex) {
+                           int32_t underlineIndex, detail::TBidiDirection direction) {
     detail::TFaceInstance& face = FFont.Face();
     raster::TTarget t(FSurface);
     uint32_t color = t.Device(FFont.Color());
     int32_t ox = x + FOrigin.X, baseline = y + FOrigin.Y + face.Ascent;
     TRect bounds = FClip.Bounds();
     int32_t pen = 0;
-    for (size_t i = 0; i < n;) {
-        const int32_t at = int32_t(i);
-        const char32_t ch = NextChar(s, n, i);
+    // at: the byte offset in the line of the character the glyph stands for.
+    auto draw = [&](char32_t ch, int32_t at) {
         const bool tab = ch == '\t' && expandTabs;
         const detail::TGlyph& g = face.Glyph(ch);
         const int32_t adv = tab ? Advance(face, ch, pen, expandTabs, tabWidth) : g.Advance;
@@ -94,6 +100,15 @@ void TCanvas::DrawTextLine(int32_t x, int32_t y, const char* s, size_t n, bool e
             }
         }
         pen += adv;
+    };
+    if (detail::NeedsBidiLayout(s, n)) {
+        const detail::TVisualLine v = detail::LayoutBidiLine(s, n, direction);
+        for (size_t k = 0; k < v.Count; ++k) draw(v.Chars[k], int32_t(v.Source[k]));
+    } else {
+        for (size_t i = 0; i < n;) {
+            const int32_t at = int32_t(i);
+            draw(NextChar(s, n, i), at);
+        }
     }
     TFontStyles style = FFont.Style();
     if (style & fsUnderline) {
@@ -140,6 +155,7 @@ namespace {
 struct TLine {
     size_t Start, Length;  // bytes of the prepared text
     int32_t Mnemonic;      // byte offset in the line of the character to underline, or -1
+    detail::TBidiDirection Direction;  // of the paragraph the line was wrapped from
 };
 
 // Reused between calls: formatted drawing allocates only when a text is longer than any before.
@@ -219,16 +235,22 @@ int32_t TCanvas::DrawText(const std::string& text, TRect& r, uint32_t format) {
     // Lines, then word wrapping inside each line: at spaces, and between the characters of
     // scripts written without them. Widths add up character by character, so a line is
     // measured once.
+    // A paragraph is broken in logical order; each of its lines is reordered for display on its
+    // own, in the direction of the paragraph's first strong character.
     Lines.clear();
+    detail::TBidiDirection direction{};
     auto addLine = [&](size_t start, size_t len) {
         int32_t m = -1;
         for (size_t k = 0; k < len; ++k)
             if (MnemonicAt[start + k]) { m = int32_t(k); break; }
-        Lines.push_back({start, len, m});
+        Lines.push_back({start, len, m, direction});
     };
     const char* p = Prepared.data();
     auto wrap = [&](size_t start, size_t end) {
+        direction = detail::TBidiDirection::Auto;
         if (!(format & DT_WORDBREAK) || start == end) { addLine(start, end - start); return; }
+        if (detail::NeedsBidiLayout(p + start, end - start))
+            direction = detail::FirstStrongDirection(p + start, end - start);
         const std::string_view line(p, end);
         int32_t width = r.Width();
         size_t pos = start;
@@ -246,12 +268,12 @@ int32_t TCanvas::DrawText(const std::string& text, TRect& r, uint32_t format) {
                     prev = c;
                     wordEnd = next;
                 }
-                int32_t w = MeasureLine(p + k, wordEnd - k, expandTabs, tabWidth, x);
+                int32_t w = MeasureLine(p + k, wordEnd - k, expandTabs, tabWidth, x, direction);
                 if (w > width && lineEnd > pos) break;
                 lineEnd = wordEnd;
                 k = wordEnd;
                 while (k < end && p[k] == ' ') ++k;
-                x = MeasureLine(p + wordEnd, k - wordEnd, expandTabs, tabWidth, w);
+                x = MeasureLine(p + wordEnd, k - wordEnd, expandTabs, tabWidth, w, direction);
                 if (w > width) break;  // an overlong word stays alone on its line
             }
             if (lineEnd == pos) lineEnd = std::max(k, Utf8Next(line, pos));
@@ -278,7 +300,8 @@ int32_t TCanvas::DrawText(const std::string& text, TRect& r, uint32_t format) {
     if (format & DT_CALCRECT) {
         int32_t widest = 0;
         for (const TLine& l : Lines)
-            widest = std::max(widest, MeasureLine(Prepared.data() + l.Start, l.Length, expandTabs, tabWidth));
+            widest = std::max(widest,
+                              MeasureLine(Prepared.data() + l.Start, l.Length, expandTabs, tabWidth, 0, l.Direction));
         r.Right = r.Left + widest;
         r.Bottom = r.Top + total;
         return total;
@@ -300,14 +323,14 @@ int32_t TCanvas::DrawText(const std::string& text, TRect& r, uint32_t format) {
         raster::TTarget t(FSurface);
         for (const TLine& l : Lines) {
             const char* s = Prepared.data() + l.Start;
-            int32_t w = MeasureLine(s, l.Length, expandTabs, tabWidth);
+            int32_t w = MeasureLine(s, l.Length, expandTabs, tabWidth, 0, l.Direction);
             int32_t x = r.Left;
             if (format & DT_CENTER) x = r.Left + (r.Width() - w) / 2;
             else if (format & DT_RIGHT) x = r.Right - w;
             if (opaque)
                 raster::FillClipped(t, FClip, Offsetted(Bounds(x, y, w, lineHeight), FOrigin.X, FOrigin.Y),
                                     t.Device(FBrush.Color()), pmCopy);
-            DrawTextLine(x, y, s, l.Length, expandTabs, tabWidth, l.Mnemonic);
+            DrawTextLine(x, y, s, l.Length, expandTabs, tabWidth, l.Mnemonic, l.Direction);
             y += lineHeight;
         }
     } catch (...) {

@@ -14,13 +14,15 @@ TEST(FontCache, ManyNamesAndHeightsKeepTheCachesBoundedAndFontsRight)
     font.SetName("Arial");
     font.SetHeight(-13);
     const int32_t width = b.Canvas().TextWidth("Hello World");
-    // Names that differ only in their text resolve to one file and share its face.
+    // Names that differ only in their text resolve to one file and share its face (fallback
+    // faces other tests of this program opened may be there already).
+    const size_t faces = detail::CachedFaceCount();
     TFont named;
     for (int i = 0; i < 600; ++i) {
         named.SetName("Family " + std::to_string(i));
         named.Face();
     }
-    EXPECT_LE(detail::CachedFaceCount(), 2u);
+    EXPECT_LE(detail::CachedFaceCount(), faces + 1);
     EXPECT_LE(detail::CachedFontNameCount(), 256u);
     // Heights each need a face of their own: the least recently used ones go.
     TFont sized;

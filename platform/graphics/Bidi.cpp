@@ -1,0 +1,137 @@
+// Display order through GNU FriBidi: bidi types and brackets, paragraph levels, Arabic joining
+// and shaping to presentation forms, then the line's reordering. The buffers are kept per
+// thread and grow to the longest line seen, so a line redrawn allocates nothing here.
+#include "platform/graphics/Bidi.h"
+
+#include <fribidi.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "platform/core/Utf8.h"
+
+namespace detail {
+
+namespace {
+
+bool IsRightToLeft(char32_t c) {
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC) ||
+           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) || c == 0x200F || c == 0x202B ||
+           c == 0x202E || c == 0x2067;
+}
+
+struct TBuffers {
+    std::vector<FriBidiChar> Logical, Shaped;
+    std::vector<uint32_t> LogicalSource;
+    std::vector<FriBidiCharType> Types;
+    std::vector<FriBidiBracketType> Brackets;
+    std::vector<FriBidiLevel> Levels;
+    std::vector<FriBidiArabicProp> Joining;
+    std::vector<FriBidiStrIndex> Map;
+    std::vector<char32_t> Chars;
+    std::vector<uint32_t> Source;
+
+    void Resize(size_t len) {
+        Shaped.resize(len);
+        Types.resize(len);
+        Brackets.resize(len);
+        Levels.resize(len);
+        Joining.resize(len);
+        Map.resize(len);
+        Chars.clear();
+        Source.clear();
+    }
+};
+
+TBuffers& Buffers() {
+    thread_local TBuffers b;
+    return b;
+}
+
+FriBidiParType ParType(TBidiDirection d) {
+    switch (d) {
+        case TBidiDirection::LeftToRight: return FRIBIDI_PAR_LTR;
+        case TBidiDirection::RightToLeft: return FRIBIDI_PAR_RTL;
+        default: return FRIBIDI_PAR_ON;  // the first strong character decides, else left to right
+    }
+}
+
+}  // namespace
+
+bool HasRightToLeftFrom(const char* s, size_t n, size_t i) {
+    const std::string_view text(s, n);
+    while (i < n) {
+        if (uint8_t(s[i]) < 0xD6) { ++i; continue; }
+        if (IsRightToLeft(Utf8Decode(text, i))) return true;
+    }
+    return false;
+}
+
+TBidiDirection FirstStrongDirection(const char* s, size_t n) {
+    const std::string_view text(s, n);
+    for (size_t i = 0; i < n;) {
+        const FriBidiCharType t = fribidi_get_bidi_type(FriBidiChar(Utf8Decode(text, i)));
+        if (t == FRIBIDI_TYPE_LTR) return TBidiDirection::LeftToRight;
+        if (t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL) return TBidiDirection::RightToLeft;
+    }
+    return TBidiDirection::Auto;
+}
+
+TVisualLine LayoutBidiLine(const char* s, size_t n, TBidiDirection direction) {
+    TBuffers& b = Buffers();
+    const std::string_view text(s, n);
+    b.Logical.clear();
+    b.LogicalSource.clear();
+    for (size_t i = 0; i < n;) {
+        b.LogicalSource.push_back(uint32_t(i));
+        b.Logical.push_back(FriBidiChar(Utf8Decode(text, i)));
+    }
+    const size_t len = b.Logical.size();
+    b.Resize(len);
+    if (len == 0) return {};
+
+    const FriBidiChar* str = b.Logical.data();
+    const auto flen = FriBidiStrIndex(len);
+    FriBidiParType base = ParType(direction);
+    bool ordered = len <= size_t(std::numeric_limits<FriBidiStrIndex>::max());
+    if (ordered) {
+        fribidi_get_bidi_types(str, flen, b.Types.data());
+        fribidi_get_bracket_types(str, flen, b.Types.data(), b.Brackets.data());
+        ordered = fribidi_get_par_embedding_levels_ex(b.Types.data(), b.Brackets.data(), flen, &base,
+                                                      b.Levels.data()) != 0;
+    }
+    b.Shaped.assign(b.Logical.begin(), b.Logical.end());
+    for (size_t i = 0; i < len; ++i) b.Map[i] = FriBidiStrIndex(i);
+    if (ordered) {
+        fribidi_get_joining_types(str, flen, b.Joining.data());
+        fribidi_join_arabic(b.Types.data(), flen, b.Levels.data(), b.Joining.data());
+        const FriBidiFlags flags = FRIBIDI_FLAG_SHAPE_MIRRORING | FRIBIDI_FLAG_REORDER_NSM |
+                                   FRIBIDI_FLAG_SHAPE_ARAB_PRES | FRIBIDI_FLAG_SHAPE_ARAB_LIGA;
+        fribidi_shape(flags, b.Levels.data(), flen, b.Joining.data(), b.Shaped.data());
+        // A ligature takes the place of its second character and leaves a filler in the first.
+        for (size_t i = 0; i + 1 < len; ++i)
+            if (b.Joining[i] & FRIBIDI_MASK_LIGATURED) b.LogicalSource[i + 1] = b.LogicalSource[i];
+        ordered = fribidi_reorder_line(flags, b.Types.data(), flen, 0, base, b.Levels.data(), b.Shaped.data(),
+                                       b.Map.data()) != 0;
+    }
+    if (!ordered) {  // out of memory inside FriBidi: logical order, unshaped, rather than nothing
+        b.Shaped.assign(b.Logical.begin(), b.Logical.end());
+        for (size_t i = 0; i < len; ++i) b.Map[i] = FriBidiStrIndex(i);
+        std::fill(b.Joining.begin(), b.Joining.end(), FriBidiArabicProp(0));
+    }
+    for (size_t v = 0; v < len; ++v) {
+        const size_t l = size_t(b.Map[v]);
+        if (b.Joining[l] & FRIBIDI_MASK_LIGATURED) continue;  // the filler
+        b.Chars.push_back(char32_t(b.Shaped[v]));
+        b.Source.push_back(b.LogicalSource[l]);
+    }
+    return {b.Chars.data(), b.Source.data(), b.Chars.size()};
+}
+
+std::u32string VisualText(std::string_view line, TBidiDirection direction) {
+    const TVisualLine v = LayoutBidiLine(line.data(), line.size(), direction);
+    return std::u32string(v.Chars, v.Count);
+}
+
+}  // namespace detail
