@@ -223,7 +223,8 @@ public:
     TColor Pixels(int32_t x, int32_t y) const;  // clNone outside the surface
     void SetPixels(int32_t x, int32_t y, TColor color);
 
-    // Text; y is the top of the character cell.
+    // Text; y is the top of the character cell. A line holding right-to-left text is drawn and
+    // measured in display order, Arabic letters joined (Bidi.h); offsets into it stay logical.
     void TextOut(int32_t x, int32_t y, const std::string& text);
     void TextRect(const TRect& r, int32_t x, int32_t y, const std::string& text);
     TSize TextExtent(const std::string& text) const;
