@@ -15,12 +15,6 @@ namespace detail {
 
 namespace {
 
-bool IsRightToLeft(char32_t c) {
-    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC) ||
-           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) || c == 0x200F || c == 0x202B ||
-           c == 0x202E || c == 0x2067;
-}
-
 struct TBuffers {
     std::vector<FriBidiChar> Logical, Shaped;
     std::vector<uint32_t> LogicalSource;
@@ -60,10 +54,37 @@ FriBidiParType ParType(TBidiDirection d) {
 }  // namespace
 
 bool HasRightToLeftFrom(const char* s, size_t n, size_t i) {
-    const std::string_view text(s, n);
-    while (i < n) {
-        if (uint8_t(s[i]) < 0xD6) { ++i; continue; }
-        if (IsRightToLeft(Utf8Decode(text, i))) return true;
+    // By the encoded bytes: a lead byte of another script costs one comparison, and the bytes
+    // that follow it are below 0xD6. Only well-formed sequences count (a malformed one reads as
+    // U+FFFD).
+    const auto at = [&](size_t k) { return k < n ? uint8_t(s[k]) : uint8_t(0); };
+    const auto cont = [](uint8_t c) { return c >= 0x80 && c <= 0xBF; };
+    for (; i < n; ++i) {
+        const uint8_t b = uint8_t(s[i]);
+        if (b < 0xD6) continue;
+        const uint8_t b1 = at(i + 1), b2 = at(i + 2);
+        switch (b) {
+            case 0xD6: if (b1 >= 0x90 && b1 <= 0xBF) return true; break;  // U+0590..U+05BF
+            case 0xD7: case 0xD8: case 0xD9: case 0xDA: case 0xDB: case 0xDC: case 0xDD: case 0xDE:
+            case 0xDF: if (cont(b1)) return true; break;                    // U+05C0..U+07FF
+            case 0xE0: if (b1 >= 0xA0 && b1 <= 0xA3 && cont(b2)) return true; break;  // U+0800..U+08FF
+            case 0xE2:  // RLM, RLE, RLO, RLI
+                if ((b1 == 0x80 && (b2 == 0x8F || b2 == 0xAB || b2 == 0xAE)) || (b1 == 0x81 && b2 == 0xA7))
+                    return true;
+                break;
+            case 0xEF:
+                if (!cont(b2)) break;
+                if ((b1 == 0xAC && b2 >= 0x9D) || (b1 >= 0xAD && b1 <= 0xB7) ||  // U+FB1D..U+FDFF
+                    (b1 == 0xB9 && b2 >= 0xB0) || b1 == 0xBA || (b1 == 0xBB && b2 <= 0xBC))  // U+FE70..U+FEFC
+                    return true;
+                break;
+            case 0xF0:
+                if (!cont(at(i + 3))) break;
+                if ((b1 == 0x90 && b2 >= 0xA0 && b2 <= 0xBF) || (b1 == 0x9E && b2 >= 0xA0 && b2 <= 0xBF))
+                    return true;  // U+10800..U+10FFF, U+1E800..U+1EFFF
+                break;
+            default: break;
+        }
     }
     return false;
 }

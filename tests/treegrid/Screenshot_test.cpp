@@ -9,6 +9,7 @@
 
 #include "app/Treefrm.h"
 #include "platform/core/Utf8.h"
+#include "platform/graphics/Bidi.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/treegrid/TreeGridFixture.h"
 
@@ -93,7 +94,8 @@ TEST_F(TreeGridScreens, NamesInEveryScriptHaveInkWhereTheirCharactersAre)
     for (int32_t k = 0; k < kRows; ++k)
         static_cast<TDemoTreeItem*>(Grid->NodeAtRow(kFirstRow + k)->Item())->Name = names[k];
     // Each name row's cell and the left and right edges of each of its characters, as the
-    // canvas measures them while painting.
+    // canvas measures them while painting. A right-to-left name is drawn reordered and joined,
+    // so its prefixes do not measure where its letters are: it is checked as one span.
     std::map<int32_t, TRect> cells;
     std::map<int32_t, std::vector<int32_t>> edges;
     const TTreeGridDrawCellEvent draw = Grid->OnDrawCell;
@@ -103,8 +105,10 @@ TEST_F(TreeGridScreens, NamesInEveryScriptHaveInkWhereTheirCharactersAre)
         if (c != 1 || node == nullptr || r < kFirstRow || r >= kFirstRow + kRows) return;
         const std::string& name = static_cast<TDemoTreeItem*>(node->Item())->Name;
         std::vector<int32_t> xs;
-        for (size_t at = 0; at < name.size(); at = Utf8Next(name, at))
-            xs.push_back(rect.Left + 2 + Grid->Canvas().TextWidth(name.substr(0, at)));
+        if (detail::NeedsBidiLayout(name.data(), name.size())) xs.push_back(rect.Left + 2);
+        else
+            for (size_t at = 0; at < name.size(); at = Utf8Next(name, at))
+                xs.push_back(rect.Left + 2 + Grid->Canvas().TextWidth(name.substr(0, at)));
         xs.push_back(rect.Left + 2 + Grid->Canvas().TextWidth(name));
         cells[r] = rect;
         edges[r] = xs;
@@ -127,7 +131,8 @@ TEST_F(TreeGridScreens, NamesInEveryScriptHaveInkWhereTheirCharactersAre)
         ASSERT_EQ(edges.count(row), 1u);
         const TRect cell = cells[row];
         const std::vector<int32_t>& xs = edges[row];
-        ASSERT_EQ(xs.size(), Utf8Length(names[k]) + 1);
+        const bool span = detail::NeedsBidiLayout(names[k], std::char_traits<char>::length(names[k]));
+        ASSERT_EQ(xs.size(), span ? 2u : Utf8Length(names[k]) + 1);
         for (size_t c = 0; c + 1 < xs.size(); ++c) {
             EXPECT_GT(xs[c + 1], xs[c]) << "character " << c << " takes no room";
             EXPECT_GT(inkIn(cell, xs[c], xs[c + 1]), 0) << "no ink for character " << c;

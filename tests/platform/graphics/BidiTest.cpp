@@ -101,6 +101,19 @@ TEST(Bidi, EachGlyphKnowsTheByteItStandsFor) {
 }
 
 TEST(Bidi, OnlyRightToLeftScriptsAndControlsNeedLayout) {
+    // Every code point, alone and after Latin text: the byte check matches the blocks.
+    const auto rightToLeft = [](char32_t c) {
+        return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC) ||
+               (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) || c == 0x200F || c == 0x202B ||
+               c == 0x202E || c == 0x2067;
+    };
+    for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const std::string s = "ab" + Utf8FromChar(c);
+        ASSERT_EQ(detail::NeedsBidiLayout(s.data(), s.size()), rightToLeft(c)) << std::hex << uint32_t(c);
+        ASSERT_EQ(detail::NeedsBidiLayout(s.data(), s.size() - 1), false) << std::hex << uint32_t(c);
+    }
+
     for (const char* s : {"Item 1234", "Größe", "Ωμέγα", "Кот", "Հայերեն", "日本語", "😀", "\xC3", "\x80" "abc",
                           "\xED\xA0\x80", "\xEF\xBB\xBF" "BOM", ""})
         EXPECT_FALSE(detail::NeedsBidiLayout(s, std::char_traits<char>::length(s))) << s;
