@@ -57,7 +57,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
 # The shared libraries the demo links, with versions, from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-dejavu-core, libsdl2-dev, libfreetype-dev, libfontconfig-dev, libfribidi-dev, libpng-dev, pkg-config, cmake (>= 3.25), g++ (>= 4:12)")
+    "fonts-noto-core, fonts-noto-cjk, libsdl2-dev, libfreetype-dev, libfontconfig-dev, libfribidi-dev, libpng-dev, pkg-config, cmake (>= 3.25), g++ (>= 4:12)")
 include(CPack)

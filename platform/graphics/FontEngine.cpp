@@ -159,8 +159,9 @@ FT_Library Library() {
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
-// Format characters, joiners and variation selectors: they steer shaping, which this text does
-// not do, and are never drawn (some faces have visible glyphs for them).
+// Format characters, joiners and variation selectors: they steer joining and direction (the
+// bidirectional layout reads them before glyphs are looked up), and are never drawn (some
+// faces have visible glyphs for them).
 bool IsDefaultIgnorable(char32_t c) {
     return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) ||
            (c >= 0x17B4 && c <= 0x17B5) || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
