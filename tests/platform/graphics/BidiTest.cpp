@@ -13,6 +13,7 @@
 #include "platform/graphics/Bidi.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/FontEngine.h"
+#include "tests/platform/graphics/TextPicture.h"
 
 using detail::TBidiDirection;
 
@@ -29,28 +30,8 @@ std::string Utf8Of(const std::u32string& s) {
     return out;
 }
 
-struct TPicture {
-    explicit TPicture(int32_t w = 160, int32_t h = 60) : B(w, h, pf32bit) { Clear(); }
-    void Clear() {
-        C().Brush().SetColor(clWhite);
-        C().FillRect(Rect(0, 0, B.Width(), B.Height()));
-        C().Font().SetColor(clRed);
-        C().SetBkMode(bkTransparent);
-    }
-    TCanvas& C() { return B.Canvas(); }
-    TRect Ink(const TRect& within) const {
-        TRect r;
-        for (int y = within.Top; y < within.Bottom; ++y)
-            for (int x = within.Left; x < within.Right; ++x)
-                if (B.ScanLine(y)[x] == Red) UnionRect(r, r, Rect(x, y, x + 1, y + 1));
-        return r;
-    }
-    TRect Ink() const { return Ink(Rect(0, 0, B.Width(), B.Height())); }
-    std::vector<uint32_t> Rows(int32_t top, int32_t bottom) const {
-        return {B.PixelData().begin() + size_t(top) * size_t(B.Width()),
-                B.PixelData().begin() + size_t(bottom) * size_t(B.Width())};
-    }
-    TBitmap B;
+struct TPicture : TTextPicture {
+    explicit TPicture(int32_t w = 160, int32_t h = 60) : TTextPicture(w, h) {}
 };
 
 std::vector<uint32_t> Drawn(const std::string& text) {

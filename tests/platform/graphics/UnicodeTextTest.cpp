@@ -10,6 +10,7 @@
 #include "platform/core/Utf8.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/FontEngine.h"
+#include "tests/platform/graphics/TextPicture.h"
 
 namespace {
 
@@ -20,26 +21,8 @@ const std::string NoFace = Utf8FromChar(0x0378), NoFaceAstral = Utf8FromChar(0x3
 bool HasFamily(const char* family) { return ResolveFont(family, 0).Family == family; }
 bool HasCjkFace() { return HasFamily("Noto Sans CJK JP") || HasFamily("Noto Serif CJK JP"); }
 
-struct TPicture {
-    explicit TPicture(int32_t w = 200, int32_t h = 40) : B(w, h, pf32bit) { Clear(); }
-    void Clear() {
-        C().Brush().SetColor(clWhite);
-        C().FillRect(Rect(0, 0, B.Width(), B.Height()));
-        C().Font().SetColor(clRed);
-        C().SetBkMode(bkTransparent);
-    }
-    TCanvas& C() { return B.Canvas(); }
-    uint32_t At(int x, int y) const { return B.ScanLine(y)[x]; }
-    TRect Ink(const TRect& within) const {
-        TRect r;
-        for (int y = within.Top; y < within.Bottom; ++y)
-            for (int x = within.Left; x < within.Right; ++x)
-                if (At(x, y) == Red) UnionRect(r, r, Rect(x, y, x + 1, y + 1));
-        return r;
-    }
-    TRect Ink() const { return Ink(Rect(0, 0, B.Width(), B.Height())); }
-    int Count(uint32_t px) const { return int(std::count(B.PixelData().begin(), B.PixelData().end(), px)); }
-    TBitmap B;
+struct TPicture : TTextPicture {
+    explicit TPicture(int32_t w = 200, int32_t h = 40) : TTextPicture(w, h) {}
 };
 
 // The pixels of one text drawn alone at (2, 2).
