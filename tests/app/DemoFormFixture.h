@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ protected:
     }
     int32_t CurrentId() const { return Grid->ItemIdAtRow(Grid->Row()); }
     TVellTreeNode* Node(int32_t id) const { return Form->Tree->FindNode(id); }
+    // The grid row of a shown item.
+    int32_t RowOf(int32_t id) const { return Form->Tree->VisibleIndex(Node(id)) + Grid->FixedRows(); }
     // The ids of a node's children in the tree's current (arranged) order.
     std::vector<int32_t> ChildIds(int32_t id) const
     {
@@ -88,4 +91,46 @@ protected:
     TForm1* Form = nullptr;
     TTreeDrawGrid* Grid = nullptr;
     std::vector<std::string> ErrorBoxes;
+};
+
+// The main window with a state file of its own, in a folder made fresh for each test (the file
+// at StateFileName inside it) and removed afterwards.
+class DemoFormWithState : public DemoForm {
+protected:
+    void SetUp() override
+    {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        Dir = std::filesystem::temp_directory_path() /
+              ("tdg_" + std::string(test->test_suite_name()) + "_" + test->name());
+        std::filesystem::remove_all(Dir);
+        File = (Dir / StateFileName()).string();
+        DemoStartOptions.StateFile = File;
+        DemoForm::SetUp();
+    }
+    void TearDown() override
+    {
+        DemoForm::TearDown();
+        DemoStartOptions = TDemoStartOptions{};
+        std::filesystem::remove_all(Dir);
+    }
+    virtual std::filesystem::path StateFileName() const { return "state"; }
+
+    // Ends the run (the window writes its state) and starts the next, keeping what it said on
+    // standard error.
+    void Restart()
+    {
+        App.reset();
+        ::testing::internal::CaptureStderr();
+        ItemCounter = 0;
+        App = std::make_unique<TApplication>(nullptr);
+        App->CreateForm(Form);
+        Said = ::testing::internal::GetCapturedStderr();
+        Grid = Form->TreeDrawGrid1;
+        Form->Show();
+        Driver.RunUntilIdle();
+    }
+
+    std::filesystem::path Dir;
+    std::string File;
+    std::string Said;  // standard error of the last start
 };

@@ -18,7 +18,6 @@ protected:
         const TRect b = Grid->CellBounds(col, row);
         return GridPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
     }
-    int32_t RowOf(int32_t id) { return Form->Tree->VisibleIndex(Node(id)) + Grid->FixedRows(); }
 };
 }  // namespace
 

@@ -15,36 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DemoState : public DemoForm {
+class DemoState : public DemoFormWithState {
 protected:
-    void SetUp() override
-    {
-        Dir = fs::temp_directory_path() /
-              ("tdg_state_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(Dir);
-        File = (Dir / "sub" / "state").string();
-        DemoStartOptions.StateFile = File;
-        DemoForm::SetUp();
-    }
-    void TearDown() override
-    {
-        DemoForm::TearDown();
-        DemoStartOptions = TDemoStartOptions{};
-        fs::remove_all(Dir);
-    }
-    // Ends the run (the window writes its state) and starts the next, capturing what it says.
-    void Restart()
-    {
-        App.reset();
-        ::testing::internal::CaptureStderr();
-        ItemCounter = 0;
-        App = std::make_unique<TApplication>(nullptr);
-        App->CreateForm(Form);
-        Said = ::testing::internal::GetCapturedStderr();
-        Grid = Form->TreeDrawGrid1;
-        Form->Show();
-        Driver.RunUntilIdle();
-    }
+    std::filesystem::path StateFileName() const override { return "sub/state"; }
     // The click on the new-style sign of the item's row.
     void ClickSign(int32_t id)
     {
@@ -55,7 +28,6 @@ protected:
         Driver.Advance(GetDoubleClickTime() + 1);
         Driver.Click(GridPoint(x, (r.Top + r.Bottom) / 2));
     }
-    int32_t RowOf(int32_t id) { return Form->Tree->VisibleIndex(Node(id)) + Grid->FixedRows(); }
     std::vector<int32_t> VisibleIds()
     {
         std::vector<int32_t> ids;
@@ -83,10 +55,6 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     static int Lines(const std::string& s) { return int(std::count(s.begin(), s.end(), '\n')); }
-
-    fs::path Dir;
-    std::string File;
-    std::string Said;  // standard error of the last start
 };
 
 }  // namespace

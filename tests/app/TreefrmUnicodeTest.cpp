@@ -2,14 +2,11 @@
 // shown, edited again, copied, sorted, found, and kept in the state file for the next run.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "grid/CellInplaceEdit.h"
 #include "tests/app/DemoFormFixture.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 constexpr int32_t kTreeCol = 1, kStringCol = 2;
@@ -26,37 +23,20 @@ const struct {
     {1, "😀", "Кот"},
 };
 
-class DemoUnicode : public DemoForm {
+class DemoUnicode : public DemoFormWithState {
 protected:
     void SetUp() override
     {
-        Dir = fs::temp_directory_path() /
-              ("tdg_unicode_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(Dir);
-        DemoStartOptions.StateFile = (Dir / "state").string();
-        DemoForm::SetUp();
+        DemoFormWithState::SetUp();
         Grid->SetFocus();
         Driver.RunUntilIdle();
     }
-    void TearDown() override
-    {
-        DemoForm::TearDown();
-        DemoStartOptions = TDemoStartOptions{};
-        fs::remove_all(Dir);
-    }
-    // Ends the run (the window writes its state) and starts the next.
     void Restart()
     {
-        App.reset();
-        ItemCounter = 0;
-        App = std::make_unique<TApplication>(nullptr);
-        App->CreateForm(Form);
-        Grid = Form->TreeDrawGrid1;
-        Form->Show();
+        DemoFormWithState::Restart();
         Grid->SetFocus();
         Driver.RunUntilIdle();
     }
-    int32_t RowOf(int32_t id) { return Form->Tree->VisibleIndex(Node(id)) + Grid->FixedRows(); }
     TDemoTreeItem& Item(int32_t id) { return *dynamic_cast<TDemoTreeItem*>(Node(id)->Item()); }
     TCellInplaceEdit* Ed() const { return Grid->InplaceEditor(); }
     bool Shown() const { return Ed() != nullptr && IsWindowVisible(Ed()->Handle()); }
@@ -83,8 +63,6 @@ protected:
         Driver.Click(GridPoint((r.Left + r.Right) / 2 - 10, (r.Top + r.Bottom) / 2));
         Driver.Advance(1000);
     }
-
-    fs::path Dir;
 };
 }  // namespace
 
