@@ -17,7 +17,7 @@ size_t RoundUp(size_t bytes)
 }
 }  // namespace
 
-void* AllocateChunk(size_t bytes)
+void* AllocateChunk(size_t bytes, size_t alignment)
 {
 #if defined(__linux__)
     if (bytes > kHugeChunkBytes / 2) {
@@ -33,10 +33,11 @@ void* AllocateChunk(size_t bytes)
         return base + lead;
     }
 #endif
+    if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__) return ::operator new(bytes, std::align_val_t(alignment));
     return ::operator new(bytes);
 }
 
-void FreeChunk(void* chunk, size_t bytes)
+void FreeChunk(void* chunk, size_t bytes, size_t alignment)
 {
     if (chunk == nullptr) return;
 #if defined(__linux__)
@@ -45,6 +46,10 @@ void FreeChunk(void* chunk, size_t bytes)
         return;
     }
 #endif
+    if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+        ::operator delete(chunk, std::align_val_t(alignment));
+        return;
+    }
     ::operator delete(chunk);
 }
 

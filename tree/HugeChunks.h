@@ -9,9 +9,10 @@ namespace detail {
 
 constexpr size_t kHugeChunkBytes = size_t(2) << 20;
 
-// Raises std::bad_alloc when there is no memory.
-void* AllocateChunk(size_t bytes);
-// bytes as given to AllocateChunk.
-void FreeChunk(void* chunk, size_t bytes);
+// Raises std::bad_alloc when there is no memory. A block starts on a multiple of alignment
+// (a power of two up to kHugeChunkBytes; 0 for the heap's own).
+void* AllocateChunk(size_t bytes, size_t alignment = 0);
+// bytes and alignment as given to AllocateChunk.
+void FreeChunk(void* chunk, size_t bytes, size_t alignment = 0);
 
 }  // namespace detail

@@ -3,8 +3,13 @@
 // list. A node never moves, so pointers to it stay valid for its life; nodes made one after the
 // other sit side by side, so a walk in creation order reads memory in order, and a node costs
 // no allocation of its own.
+//
+// The chunks are made of aligned blocks of kArenaBlockBytes whose first slots hold the arena's
+// owner, so a node finds its tree from its own address (BlockOwner) instead of keeping a
+// pointer to it: a million nodes save a pointer each for one header per block.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
@@ -13,10 +18,19 @@
 
 namespace detail {
 
+constexpr size_t kArenaBlockBytes = 4096;
+
+// The owner given to the arena that made the object at p.
+inline void* BlockOwner(const void* p)
+{
+    const uintptr_t block = reinterpret_cast<uintptr_t>(p) & ~uintptr_t(kArenaBlockBytes - 1);
+    return *reinterpret_cast<void* const*>(block);
+}
+
 template <class TNode>
 class TNodeArena {
 public:
-    TNodeArena() = default;
+    explicit TNodeArena(void* owner = nullptr) : FOwner(owner) {}
     TNodeArena(const TNodeArena&) = delete;
     TNodeArena& operator=(const TNodeArena&) = delete;
     ~TNodeArena() { Clear(); }
@@ -42,23 +56,26 @@ public:
     // Forgets every slot; the nodes must have been destroyed.
     void Clear()
     {
-        for (const TChunk& chunk : FChunks) FreeChunk(chunk.Slots, chunk.Bytes);
+        for (const TChunk& chunk : FChunks) FreeChunk(chunk.Bytes, chunk.Size, kArenaBlockBytes);
         FChunks.clear();
         FFree.clear();
-        FUsed = FLastSize = 0;
+        FNext = FBlockEnd = FChunkEnd = nullptr;
+        FLastSize = 0;
     }
 
 private:
     struct alignas(TNode) TSlot {
         std::byte Bytes[sizeof(TNode)];
     };
-    // Chunks grow from small to large, so that a small tree stays small; the largest fill a
-    // huge page.
-    static constexpr size_t kFirstChunk = 16;
-    static constexpr size_t kLargestChunk = kHugeChunkBytes / sizeof(TSlot);
+    // The owner pointer takes the first slots of a block.
+    static constexpr size_t kHeader = (sizeof(void*) + sizeof(TSlot) - 1) / sizeof(TSlot) * sizeof(TSlot);
+    static_assert(kHeader + sizeof(TSlot) <= kArenaBlockBytes, "a block holds at least one node");
+    // Chunks grow from one block to a huge page, so that a small tree stays small.
+    static constexpr size_t kFirstChunk = kArenaBlockBytes;
+    static constexpr size_t kLargestChunk = kHugeChunkBytes;
     struct TChunk {
-        TSlot* Slots;
-        size_t Bytes;
+        std::byte* Bytes;
+        size_t Size;
     };
 
     void* Take()
@@ -68,20 +85,32 @@ private:
             FFree.pop_back();
             return slot;
         }
-        if (FUsed == FLastSize) {
-            FLastSize = FLastSize == 0 ? kFirstChunk : std::min(2 * FLastSize, kLargestChunk);
-            const size_t bytes = FLastSize == kLargestChunk ? kHugeChunkBytes : FLastSize * sizeof(TSlot);
-            FChunks.reserve(FChunks.size() + 1);
-            FChunks.push_back({static_cast<TSlot*>(AllocateChunk(bytes)), bytes});
-            FUsed = 0;
+        if (static_cast<size_t>(FBlockEnd - FNext) < sizeof(TSlot)) {
+            if (FBlockEnd == FChunkEnd) {
+                FLastSize = FLastSize == 0 ? kFirstChunk : std::min(2 * FLastSize, kLargestChunk);
+                FChunks.reserve(FChunks.size() + 1);
+                auto* bytes = static_cast<std::byte*>(AllocateChunk(FLastSize, kArenaBlockBytes));
+                FChunks.push_back({bytes, FLastSize});
+                FBlockEnd = bytes;
+                FChunkEnd = bytes + FLastSize;
+            }
+            std::byte* block = FBlockEnd;
+            *reinterpret_cast<void**>(block) = FOwner;
+            FNext = block + kHeader;
+            FBlockEnd = block + kArenaBlockBytes;
         }
-        return &FChunks.back().Slots[FUsed++];
+        void* slot = FNext;
+        FNext += sizeof(TSlot);
+        return slot;
     }
 
+    void* FOwner;
     std::vector<TChunk> FChunks;
     std::vector<void*> FFree;
-    size_t FUsed = 0;      // slots taken in the last chunk
-    size_t FLastSize = 0;  // slots of the last chunk
+    std::byte* FNext = nullptr;      // the next slot of the current block
+    std::byte* FBlockEnd = nullptr;  // the end of the current block
+    std::byte* FChunkEnd = nullptr;  // the end of the last chunk
+    size_t FLastSize = 0;            // bytes of the last chunk
 };
 
 }  // namespace detail

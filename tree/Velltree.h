@@ -181,11 +181,12 @@ public:
     // By item id.
     int32_t Compare(const TSortableObject& other) const override;
 
-    TVellTree* Tree() const { return FTree; }
+    // The tree whose arena made the node.
+    TVellTree* Tree() const { return static_cast<TVellTree*>(detail::BlockOwner(this)); }
     TVellTreeItem* Item() const { return FItem; }
     TVellTreeNode* Parent() const { return FParent; }
     TVellTreeNodeSpan ChildrenById() const { return HasOwnIdOrder() ? TVellTreeNodeSpan(FOrders->ById) : ArrangedChildren(); }
-    TVellTreeNodeSpan ArrangedChildren() const { return {FKids, static_cast<size_t>(FKidCount)}; }
+    TVellTreeNodeSpan ArrangedChildren() const { return {Kids(), static_cast<size_t>(FKidCount)}; }
     TVellTreeNodeSpan DataChildren() const { return HasOwnDataOrder() ? TVellTreeNodeSpan(FOrders->Data) : ArrangedChildren(); }
     TVellTreeNodeSpan ChildrenInOrder(bool arranged) const { return arranged ? ArrangedChildren() : DataChildren(); }
     bool Opened() const { return FOpened; }
@@ -200,14 +201,15 @@ public:
     int32_t NodeId() const { return FId; }
 
     // Navigation, in the current order.
-    int32_t ChildCount() const { return FKidCount; }
+    int32_t ChildCount() const { return static_cast<int32_t>(FKidCount); }
     bool HasChildren() const { return ChildCount() > 0; }
     // index must be within 0..ChildCount - 1.
     TVellTreeNode* ChildAt(int32_t index) const { return ChildInOrder(index, CurrentOrderIsArranged()); }
     // The same with the order given; walks read the tree's order once.
     TVellTreeNode* ChildInOrder(int32_t index, bool arranged) const
     {
-        return arranged || !HasOwnDataOrder() ? FKids[index] : FOrders->Data[static_cast<size_t>(index)];
+        if (!FHasOrders) return FKids[index];
+        return arranged || !FOrders->HasData ? FOrders->Kids[index] : FOrders->Data[static_cast<size_t>(index)];
     }
     int32_t NextVisibleSibling(int32_t index, bool arranged) const;
     bool CurrentOrderIsArranged() const;
@@ -308,8 +310,8 @@ private:
     // Refresh the cached positions of the children from index on.
     void RenumberArranged(int32_t from);
     void RenumberData(int32_t from);
-    bool HasOwnIdOrder() const { return FOrders != nullptr && FOrders->HasById; }
-    bool HasOwnDataOrder() const { return FOrders != nullptr && FOrders->HasData; }
+    bool HasOwnIdOrder() const { return FHasOrders && FOrders->HasById; }
+    bool HasOwnDataOrder() const { return FHasOrders && FOrders->HasData; }
     // Gives the id order and the data order arrays of their own (copies of the arranged
     // order), before a change that would make them differ from it.
     void SeparateOrders(bool byId, bool data);
@@ -332,43 +334,57 @@ private:
     // Sorts the data keys again after the children's data changed.
     void ResortDataChildren();
 
-    // What a walk over the tree reads comes first, within one cache line: children, open and
-    // shown state, the counts and the visible position.
-    // The children in the arranged order, FKidCount of FKidCapacity slots (the array is the
-    // node's, from the tree's FKidArrays; the children are the tree's). Most nodes of a big tree
-    // are leaves and have none.
-    TVellTreeNode** FKids = nullptr;
-    int32_t FKidCount = 0;
-    int32_t FShownChildCount = 0;
-    bool FIsRoot;
-    bool FOpened = true;
-    bool FHidden = false;
-    bool FMarked = false;
-    bool FChildrenToLoad = false;
-    // Sums and data order wait for the end of the manager's bulk update.
-    bool FSumsDeferred = false;
-    // Where this node sat in the visible list at its last fill, and where it sits in its
-    // parent's arranged and data orders: hints that make positional lookups constant-time.
-    // Every use checks the hint against the list it points into.
-    int32_t FVisiblePos = -1;
-    int32_t FMarkedCount = 0;
-    int32_t FShownDescendantCount = 0;
-    int32_t FId;
-    TVellTreeNode* FParent = nullptr;
-    TVellTree* FTree;
-    TVellTreeItem* FItem;
-    int32_t FArrangedPos = -1;
-    int32_t FDataPos = -1;
-    int32_t FKidCapacity = 0;
-    // The id and data orders while they differ from the arranged order.
+    // The id and data orders while they differ from the arranged order, with the arranged
+    // order's array.
     struct TOtherOrders {
+        TVellTreeNode** Kids = nullptr;
         std::vector<TVellTreeNode*> ById;
         std::vector<TVellTreeNode*> Data;
         bool HasById = false;
         bool HasData = false;
     };
-    std::unique_ptr<TOtherOrders> FOrders;
+    // The arranged order's array and its size in slots (0 or a power of two).
+    TVellTreeNode** Kids() const { return FHasOrders ? FOrders->Kids : FKids; }
+    void SetKids(TVellTreeNode** kids) { (FHasOrders ? FOrders->Kids : FKids) = kids; }
+    int32_t KidCapacity() const { return FKidCapacityLog == 0 ? 0 : int32_t(1) << (FKidCapacityLog - 1); }
+
+    // One cache line (64 bytes with the vtable pointer): a million nodes are a big part of a
+    // big model's memory. What a walk reads comes first: children, open and shown state, counts.
+    // The tree is not kept: the arena keeps it at the start of every block of nodes. Counts and
+    // positions never exceed MaxTreeItems (2^27 - 1), so the flags share their words.
+    //
+    // The children in the arranged order, FKidCount of KidCapacity slots (the array is the
+    // node's, from the tree's FKidArrays; the children are the tree's). Most nodes of a big tree
+    // are leaves and have none. While the node keeps other orders (FHasOrders) the array sits
+    // in FOrders instead.
+    union {
+        TVellTreeNode** FKids = nullptr;
+        TOtherOrders* FOrders;
+    };
+    uint32_t FKidCount : 27 = 0;
+    uint32_t FKidCapacityLog : 5 = 0;  // log2 of the capacity + 1, 0 without an array
+    int32_t FShownChildCount : 29 = 0;
+    uint32_t FIsRoot : 1;
+    uint32_t FOpened : 1 = 1;
+    uint32_t FHidden : 1 = 0;
+    int32_t FMarkedCount = 0;
+    int32_t FShownDescendantCount = 0;
+    int32_t FId;
+    // Where this node sat in the visible list at its last fill, and where it sits in its
+    // parent's arranged and data orders: hints that make positional lookups constant-time.
+    // Every use checks the hint against the list it points into.
+    int32_t FVisiblePos = -1;
+    TVellTreeNode* FParent = nullptr;
+    TVellTreeItem* FItem;
+    int32_t FArrangedPos : 28 = -1;
+    uint32_t FMarked : 1 = 0;
+    uint32_t FChildrenToLoad : 1 = 0;
+    // Sums and data order wait for the end of the manager's bulk update.
+    uint32_t FSumsDeferred : 1 = 0;
+    uint32_t FHasOrders : 1 = 0;
+    int32_t FDataPos = -1;
 };
+static_assert(sizeof(TVellTreeNode) <= 64, "a node is one cache line");
 
 // Something that shows a tree (a tree grid) and hears of its nodes opening and of its end, so
 // that it neither misses a node's children arriving nor keeps a destroyed tree.
@@ -489,7 +505,7 @@ private:
     bool FindNodeIndex(int32_t id, int32_t& index) const;
 
     TVellTreeManager* FManager;
-    detail::TNodeArena<TVellTreeNode> FArena;  // where the nodes live
+    detail::TNodeArena<TVellTreeNode> FArena{this};  // where the nodes live
     detail::TSlotArrays<TVellTreeNode*> FKidArrays;  // their child arrays
     detail::TIdIndex<TVellTreeNode> FNodes;  // made in FArena, by item id
     // The visible list. FVisibleEntries is the node count at the last reset: lookups at or
@@ -519,5 +535,5 @@ void ProcessPendingMessages();
 
 inline bool TVellTreeNode::CurrentOrderIsArranged() const
 {
-    return FTree->UseArrangedOrder();
+    return Tree()->UseArrangedOrder();
 }

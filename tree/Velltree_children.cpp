@@ -3,6 +3,7 @@
 // position in step with it and the id and data orders shared with the arranged one while they
 // are equal to it.
 #include <algorithm>
+#include <bit>
 
 #include "tree/Velltree.h"
 #include "tree/Velltree_walk.h"
@@ -15,10 +16,12 @@ using detail::WalkSubtree;
 int32_t TVellTreeNode::ArrangedPosOf(const TVellTreeNode* child) const
 {
     const int32_t hint = child->FArrangedPos;
-    if (hint >= 0 && hint < FKidCount && FKids[hint] == child) return hint;
+    TVellTreeNode* const* kids = Kids();
+    const int32_t count = FKidCount;
+    if (hint >= 0 && hint < count && kids[hint] == child) return hint;
     const int32_t id = child->FId;
-    for (int32_t i = 0; i < FKidCount; ++i)
-        if (FKids[i]->FId == id) return i;
+    for (int32_t i = 0; i < count; ++i)
+        if (kids[i]->FId == id) return i;
     return -1;
 }
 
@@ -37,7 +40,9 @@ int32_t TVellTreeNode::DataPosOf(const TVellTreeNode* child) const
 
 void TVellTreeNode::RenumberArranged(int32_t from)
 {
-    for (int32_t i = std::max(from, 0); i < FKidCount; ++i) FKids[i]->FArrangedPos = i;
+    TVellTreeNode* const* kids = Kids();
+    const int32_t count = FKidCount;
+    for (int32_t i = std::max(from, 0); i < count; ++i) kids[i]->FArrangedPos = i;
 }
 
 void TVellTreeNode::RenumberData(int32_t from)
@@ -52,13 +57,19 @@ void TVellTreeNode::SeparateOrders(bool byId, bool data)
     byId = byId && !HasOwnIdOrder();
     data = data && !HasOwnDataOrder();
     if (!byId && !data) return;
-    if (FOrders == nullptr) FOrders = std::make_unique<TOtherOrders>();
+    if (!FHasOrders) {
+        auto* orders = new TOtherOrders;
+        orders->Kids = FKids;
+        FOrders = orders;
+        FHasOrders = true;
+    }
+    TVellTreeNode* const* kids = FOrders->Kids;
     if (byId) {
-        FOrders->ById.assign(FKids, FKids + FKidCount);
+        FOrders->ById.assign(kids, kids + FKidCount);
         FOrders->HasById = true;
     }
     if (data) {
-        FOrders->Data.assign(FKids, FKids + FKidCount);
+        FOrders->Data.assign(kids, kids + FKidCount);
         FOrders->HasData = true;
         RenumberData(0);
     }
@@ -66,7 +77,7 @@ void TVellTreeNode::SeparateOrders(bool byId, bool data)
 
 void TVellTreeNode::ShareEqualOrders()
 {
-    if (FOrders == nullptr) return;
+    if (!FHasOrders) return;
     const TVellTreeNodeSpan arranged = ArrangedChildren();
     auto same = [&](const std::vector<TVellTreeNode*>& order) {
         return std::equal(arranged.begin(), arranged.end(), order.begin(), order.end());
@@ -79,7 +90,12 @@ void TVellTreeNode::ShareEqualOrders()
         FOrders->HasData = false;
         std::vector<TVellTreeNode*>().swap(FOrders->Data);
     }
-    if (!FOrders->HasById && !FOrders->HasData) FOrders.reset();
+    if (!FOrders->HasById && !FOrders->HasData) {
+        TVellTreeNode** kids = FOrders->Kids;
+        delete FOrders;
+        FHasOrders = false;
+        FKids = kids;
+    }
 }
 
 int32_t TVellTreeNode::IdInsertPos(int32_t id) const
@@ -97,7 +113,7 @@ int32_t TVellTreeNode::DataInsertPos(const TVellTreeNode* child) const
     // Before the first child that child does not sort after.
     const TVellTreeNodeSpan data = DataChildren();
     const TVellTreeItem& item = *child->FItem;
-    auto after = [&](const TVellTreeNode* n) { return item.CompareData(*n->FItem, *FTree) > 0; };
+    auto after = [&](const TVellTreeNode* n) { return item.CompareData(*n->FItem, *Tree()) > 0; };
     if (data.empty() || after(data.back())) return static_cast<int32_t>(data.size());
     int32_t lo = 0;
     int32_t hi = static_cast<int32_t>(data.size()) - 1;
@@ -113,24 +129,29 @@ int32_t TVellTreeNode::DataInsertPos(const TVellTreeNode* child) const
 
 void TVellTreeNode::InsertArrangedAt(int32_t index, TVellTreeNode* child)
 {
-    if (FKidCount == FKidCapacity) {
+    TVellTreeNode** kids = Kids();
+    const int32_t count = FKidCount;
+    if (count == KidCapacity()) {
         // A first child makes room for a few, so that a folder's array does not grow one by one.
-        const size_t capacity = FTree->FKidArrays.CapacityFor(static_cast<size_t>(FKidCount) + 1);
-        TVellTreeNode** grown = FTree->FKidArrays.Allocate(capacity);
-        std::copy(FKids, FKids + FKidCount, grown);
-        FTree->FKidArrays.Release(FKids, static_cast<size_t>(FKidCapacity));
-        FKids = grown;
-        FKidCapacity = static_cast<int32_t>(capacity);
+        auto& arrays = Tree()->FKidArrays;
+        const size_t capacity = arrays.CapacityFor(static_cast<size_t>(count) + 1);
+        TVellTreeNode** grown = arrays.Allocate(capacity);
+        std::copy(kids, kids + count, grown);
+        arrays.Release(kids, static_cast<size_t>(KidCapacity()));
+        kids = grown;
+        SetKids(grown);
+        FKidCapacityLog = static_cast<uint32_t>(std::countr_zero(capacity) + 1);
     }
-    std::copy_backward(FKids + index, FKids + FKidCount, FKids + FKidCount + 1);
-    FKids[index] = child;
+    std::copy_backward(kids + index, kids + count, kids + count + 1);
+    kids[index] = child;
     ++FKidCount;
     RenumberArranged(index);
 }
 
 void TVellTreeNode::DeleteArrangedAt(int32_t index)
 {
-    std::copy(FKids + index + 1, FKids + FKidCount, FKids + index);
+    TVellTreeNode** kids = Kids();
+    std::copy(kids + index + 1, kids + FKidCount, kids + index);
     --FKidCount;
     RenumberArranged(index);
 }
@@ -173,8 +194,8 @@ void TVellTreeNode::TakeArranged(const std::vector<TVellTreeNode*>& order)
     const TVellTreeNodeSpan arranged = ArrangedChildren();
     if (std::equal(arranged.begin(), arranged.end(), order.begin(), order.end())) return;
     SeparateOrders(true, true);
-    while (FKidCount > 0) DeleteArrangedAt(FKidCount - 1);
-    for (TVellTreeNode* child : order) InsertArrangedAt(FKidCount, child);
+    while (FKidCount > 0) DeleteArrangedAt(static_cast<int32_t>(FKidCount) - 1);
+    for (TVellTreeNode* child : order) InsertArrangedAt(static_cast<int32_t>(FKidCount), child);
     ShareEqualOrders();
 }
 
@@ -203,8 +224,8 @@ void TVellTreeNode::ResortDataKey(TVellTreeNode* child)
     // Where sorting it in again would put it: right after the last child that sorts before it.
     // When that is where it is, nothing moves.
     const auto last = static_cast<int32_t>(data.size()) - 1;
-    if ((pos == 0 || item.CompareData(*data[static_cast<size_t>(pos - 1)]->FItem, *FTree) > 0) &&
-        (pos == last || item.CompareData(*data[static_cast<size_t>(pos + 1)]->FItem, *FTree) <= 0))
+    if ((pos == 0 || item.CompareData(*data[static_cast<size_t>(pos - 1)]->FItem, *Tree()) > 0) &&
+        (pos == last || item.CompareData(*data[static_cast<size_t>(pos + 1)]->FItem, *Tree()) <= 0))
         return;
     SeparateOrders(false, true);
     std::vector<TVellTreeNode*>& own = FOrders->Data;
@@ -217,8 +238,8 @@ void TVellTreeNode::ResortDataKey(TVellTreeNode* child)
 
 void TVellTreeNode::AddChild(TVellTreeNode* child)
 {
-    InsertChild(FKidCount, child);  // a new child comes last in the arranged order
-    if (FTree->Manager().Updating()) {
+    InsertChild(static_cast<int32_t>(FKidCount), child);  // a new child comes last in the arranged order
+    if (Tree()->Manager().Updating()) {
         DeferSums();
     } else {
         RecalcUp(this, 0);
@@ -241,7 +262,7 @@ void TVellTreeNode::AddChildOnBuild(TVellTreeNode* child)
     const int32_t idPos = IdInsertPos(child->FId);
     const TVellTreeNodeSpan byId = ChildrenById();
     if (static_cast<size_t>(idPos) < byId.size() && byId[static_cast<size_t>(idPos)]->FId == child->FId) return;
-    InsertChild(HasOwnIdOrder() ? FKidCount : idPos, child);
+    InsertChild(HasOwnIdOrder() ? static_cast<int32_t>(FKidCount) : idPos, child);
 }
 
 void TVellTreeNode::RemoveChild(TVellTreeNode* child)
@@ -289,7 +310,7 @@ void TVellTreeNode::SumSubtree()
 
 void TVellTreeNode::RecalcData()
 {
-    FTree->ResetVisible();
+    Tree()->ResetVisible();
     SumSubtree();
     if (FParent != nullptr) RecalcUp(FParent, 0);
 }
@@ -313,21 +334,21 @@ void TVellTreeNode::CheckRecalcDepth(const TVellTreeNode* node)
 
 void TVellTreeNode::SumChildren()
 {
-    FTree->ResetVisible();
+    Tree()->ResetVisible();
     if (!HasChildren()) return;
     FItem->ResetData();
-    for (const TVellTreeNode* child : ChildrenInOrder(FTree->UseArrangedOrder())) FItem->SumData(*child->FItem);
+    for (const TVellTreeNode* child : ChildrenInOrder(Tree()->UseArrangedOrder())) FItem->SumData(*child->FItem);
 }
 
 void TVellTreeNode::DeferSums()
 {
-    const int64_t limit = FTree->NodeCount();
+    const int64_t limit = Tree()->NodeCount();
     int64_t steps = 0;
     for (TVellTreeNode* n = this; !n->FSumsDeferred; n = n->FParent) {
         if (++steps > limit) throw ETVellTreeError(2);
         n->FSumsDeferred = true;
         if (n->FParent == nullptr) {
-            FTree->FDeferredTops.push_back(n->FId);
+            Tree()->FDeferredTops.push_back(n->FId);
             return;
         }
     }
@@ -339,7 +360,7 @@ void TVellTreeNode::ResortDataChildren()
     // as it is.
     const TVellTreeNodeSpan data = DataChildren();
     auto before = [this](const TVellTreeNode* a, const TVellTreeNode* b) {
-        return a->FItem->CompareData(*b->FItem, *FTree) < 0;
+        return a->FItem->CompareData(*b->FItem, *Tree()) < 0;
     };
     bool sorted = true;
     for (size_t i = 1; i < data.size() && sorted; ++i) sorted = !before(data[i], data[i - 1]);
@@ -352,13 +373,13 @@ void TVellTreeNode::ResortDataChildren()
 
 void TVellTreeNode::ResortInParent()
 {
-    const int64_t limit = FTree->NodeCount();
+    const int64_t limit = Tree()->NodeCount();
     int64_t steps = 0;
     for (TVellTreeNode* n = this; n->FParent != nullptr; n = n->FParent) {
         if (++steps > limit) throw ETVellTreeError(2);
         n->FParent->ResortDataKey(n);
     }
-    FTree->ResetVisible();
+    Tree()->ResetVisible();
 }
 
 void TVellTreeNode::ReplaceItemData(const TVellTreeItem& data)
@@ -371,7 +392,7 @@ void TVellTreeNode::ReplaceItemData(const TVellTreeItem& data)
     RecalcUp(this, 0);
     UpdateShownState();
     ResortInParent();
-    FTree->ResetVisible();
+    Tree()->ResetVisible();
 }
 
 // --- moves ----------------------------------------------------------------------------------
@@ -390,16 +411,16 @@ void TVellTreeNode::MoveNode(TVellTreeNode* node, TVellTreeNode* target)
         target->ShareEqualOrders();
     } else if (target->FItem->GetParentId() == parentId) {
         // Onto a sibling: right after it.
-        TVellTreeNode* parent = node->FTree->FindNode(parentId);
+        TVellTreeNode* parent = node->Tree()->FindNode(parentId);
         if (parent == nullptr || node->FParent != parent || target->FParent != parent) return;
         parent->SeparateOrders(true, true);
         const int32_t pos = parent->ArrangedPosOf(node);
         if (pos >= 0) parent->DeleteArrangedAt(pos);
         const int32_t k = ArrangedIndexOf(parent, target);
-        parent->InsertArrangedAt(std::min(k + 1, parent->FKidCount), node);
+        parent->InsertArrangedAt(std::min(k + 1, static_cast<int32_t>(parent->FKidCount)), node);
         parent->ShareEqualOrders();
     } else {
         return;
     }
-    node->FTree->ResetVisible();
+    node->Tree()->ResetVisible();
 }

@@ -9,14 +9,16 @@ using detail::TWalkChildren;
 using detail::WalkPostOrder;
 using detail::WalkPreOrder;
 
-TVellTreeNode::TVellTreeNode(TVellTree* tree, TVellTreeItem* item)
-    : FIsRoot(item->GetId() == RootItemId), FId(item->GetId()), FTree(tree), FItem(item)
+TVellTreeNode::TVellTreeNode(TVellTree*, TVellTreeItem* item)
+    : FIsRoot(item->GetId() == RootItemId), FId(item->GetId()), FItem(item)
 {
 }
 
 TVellTreeNode::~TVellTreeNode()
 {
-    FTree->FKidArrays.Release(FKids, static_cast<size_t>(FKidCapacity));
+    TVellTreeNode** kids = Kids();
+    if (FHasOrders) delete FOrders;
+    if (kids != nullptr) Tree()->FKidArrays.Release(kids, static_cast<size_t>(KidCapacity()));
 }
 
 int32_t TVellTreeNode::Compare(const TSortableObject& other) const
@@ -27,7 +29,7 @@ int32_t TVellTreeNode::Compare(const TSortableObject& other) const
 template <class Step>
 void TVellTreeNode::ForEachAncestor(Step step)
 {
-    const int64_t limit = FTree->NodeCount();
+    const int64_t limit = Tree()->NodeCount();
     int64_t steps = 0;
     for (TVellTreeNode* n = FParent; n != nullptr; n = n->FParent) {
         if (++steps > limit) throw ETVellTreeError(2);
@@ -80,13 +82,13 @@ int32_t TVellTreeNode::IndexOfChild(const TVellTreeNode& node) const
     if (byId < 0) return -1;
     const TVellTreeNode* child = ChildrenById()[static_cast<size_t>(byId)];
     if (!child->IsShown()) return -1;
-    return FTree->UseArrangedOrder() ? ArrangedPosOf(child) : DataPosOf(child);
+    return Tree()->UseArrangedOrder() ? ArrangedPosOf(child) : DataPosOf(child);
 }
 
 int32_t TVellTreeNode::PositionOfChild(const TVellTreeNode* node) const
 {
     if (node == nullptr) return 0;
-    const int32_t pos = FTree->UseArrangedOrder() ? ArrangedPosOf(node) : DataPosOf(node);
+    const int32_t pos = Tree()->UseArrangedOrder() ? ArrangedPosOf(node) : DataPosOf(node);
     return pos >= 0 && ChildAt(pos) == node ? pos : 0;
 }
 
@@ -106,14 +108,14 @@ int32_t TVellTreeNode::NodeLevel() const
 
 bool TVellTreeNode::TreeShowsHidden() const
 {
-    return FTree->ShowHidden();
+    return Tree()->ShowHidden();
 }
 
 bool TVellTreeNode::IsConcealed() const
 {
-    if (FTree->ShowHidden()) return false;
+    if (Tree()->ShowHidden()) return false;
     // A node is concealed by itself or an ancestor being hidden; the root conceals nothing.
-    const int64_t limit = FTree->NodeCount();
+    const int64_t limit = Tree()->NodeCount();
     int64_t steps = 0;
     for (const TVellTreeNode* n = this; n->FParent != nullptr; n = n->FParent) {
         if (n->FHidden) return true;
@@ -133,9 +135,9 @@ void TVellTreeNode::OpenNode()
 {
     // Opening a node opens its ancestors; the walk stops at the first one already open.
     for (TVellTreeNode* n = this; n != nullptr && !n->FOpened; n = n->IsRoot() ? nullptr : n->FParent) {
-        FTree->NodeOpening(n);
+        Tree()->NodeOpening(n);
         n->FChildrenToLoad = false;
-        FTree->NodeToggling(n, true);
+        Tree()->NodeToggling(n, true);
         n->FOpened = true;
     }
 }
@@ -150,7 +152,7 @@ void TVellTreeNode::CloseNode()
 {
     if (!FOpened) return;
     // Below a closing node nothing is visible afterwards, so only this one changes the list.
-    FTree->NodeToggling(this, false);
+    Tree()->NodeToggling(this, false);
     // A child that is already closed keeps the open state below it.
     WalkPreOrder(this, TWalkChildren::All, [](TVellTreeNode* n) {
         if (!n->FOpened) return false;
@@ -173,7 +175,7 @@ void TVellTreeNode::SetHidden(bool value)
 {
     if (value == FHidden) return;
     if (value && IsRoot()) throw ETVellTreeError(4);
-    FTree->ResetVisible();
+    Tree()->ResetVisible();
     const bool wasShown = IsShown();
     FHidden = value;
     const bool nowShown = IsShown();
@@ -277,7 +279,7 @@ void TVellTreeNode::LoadState(TReader& reader)
     FHidden = reader.ReadBoolean();
     // Opened and Hidden decide visibility; the list must not outlive them, also while a long
     // read lets the window repaint.
-    FTree->ResetVisible();
+    Tree()->ResetVisible();
 }
 
 // --- counts -----------------------------------------------------------------------------------
@@ -304,7 +306,7 @@ void TVellTreeNode::DecShownChildren()
         const bool wasShown = n->IsShown();
         n->FShownChildCount -= 1;
         if (n->FShownChildCount != 0) return;
-        if (!n->IsRoot() && !n->FItem->Filter(*n->FTree)) {
+        if (!n->IsRoot() && !n->FItem->Filter(*n->Tree())) {
             n->FShownChildCount = -1;
             n->SetMarked(false);
         }
@@ -314,12 +316,12 @@ void TVellTreeNode::DecShownChildren()
 
 void TVellTreeNode::RecountShownChildren()
 {
-    FTree->ResetVisible();
+    Tree()->ResetVisible();
     int32_t shown = 0;
     for (const TVellTreeNode* c : ArrangedChildren())
         if (c->IsShown()) ++shown;
     FShownChildCount = shown;
-    if (shown <= 0 && !IsRoot() && !FItem->Filter(*FTree)) FShownChildCount = -1;
+    if (shown <= 0 && !IsRoot() && !FItem->Filter(*Tree())) FShownChildCount = -1;
     if (IsConcealed()) SetMarked(false);
 }
 

@@ -307,7 +307,7 @@ void TVellTree::RemoveNodeById(int32_t id)
 
 void TVellTree::RemoveNode(TVellTreeNode* node)
 {
-    if (node == nullptr || node->FTree != this || node->IsRoot()) return;
+    if (node == nullptr || node->Tree() != this || node->IsRoot()) return;
     ++FStructureStamp;
     for (int32_t i = node->ChildCount() - 1; i >= 0; --i) {
         TVellTreeNode* child = node->ChildAt(i);

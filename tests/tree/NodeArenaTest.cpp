@@ -54,4 +54,23 @@ TEST(TNodeArena, AddressesStayAndSlotsAreReused)
     EXPECT_EQ(TCounted::Alive, 1);
 }
 
+// Nodes of two arenas, in chunks from the first block to huge pages, each find their own
+// arena's owner from their address.
+TEST(TNodeArena, EveryNodeFindsItsOwner)
+{
+    int ownerA = 0, ownerB = 0;
+    detail::TNodeArena<TCounted> a(&ownerA), b(&ownerB);
+    std::vector<TCounted*> madeA, madeB;
+    for (int i = 0; i < 600000; ++i) {
+        madeA.push_back(a.Make(i));
+        if (i % 3 == 0) madeB.push_back(b.Make(i));
+    }
+    for (TCounted* p : madeA) ASSERT_EQ(detail::BlockOwner(p), &ownerA);
+    for (TCounted* p : madeB) ASSERT_EQ(detail::BlockOwner(p), &ownerB);
+    for (int i = 0; i < 600000; ++i) ASSERT_EQ(madeA[size_t(i)]->Value, i);
+    for (TCounted* p : madeA) a.Destroy(p);
+    for (TCounted* p : madeB) b.Destroy(p);
+    EXPECT_EQ(TCounted::Alive, 0);
+}
+
 }  // namespace
