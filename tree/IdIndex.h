@@ -4,20 +4,21 @@
 // deleted in the middle of a million nodes must not shift megabytes). The position of a block's
 // first entry is kept in a table brought up to date lazily, from the first block a change
 // touched, on the next positional lookup; appending in ascending order, the way trees are
-// built, touches the last block only.
+// built, touches the last block only. The values are T* unless TValue says otherwise (a slot
+// number, say); TValue{} stands for none.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace detail {
 
-template <class T>
+template <class T, class TValue = T*>
 class TIdIndex {
 public:
     int32_t Count() const { return FCount; }
 
     // The entry at index (ascending id order); index must be within 0..Count - 1.
-    T* At(int32_t index) const
+    TValue At(int32_t index) const
     {
         UpdateStarts();
         const auto it = std::upper_bound(FStarts.begin(), FStarts.end(), index);
@@ -25,10 +26,10 @@ public:
         return FBlocks[b].Values[static_cast<size_t>(index - FStarts[b])];
     }
 
-    T* Find(int32_t id) const
+    TValue Find(int32_t id) const
     {
         size_t b, pos;
-        return Locate(id, b, pos) ? FBlocks[b].Values[pos] : nullptr;
+        return Locate(id, b, pos) ? FBlocks[b].Values[pos] : TValue{};
     }
 
     // Position of id, or where it would go (lower bound), and whether it is there.
@@ -50,7 +51,7 @@ public:
     }
 
     // Adds value under id unless id is there (then false).
-    bool Insert(int32_t id, T* value)
+    bool Insert(int32_t id, TValue value)
     {
         size_t b, pos;
         if (Locate(id, b, pos)) return false;
@@ -76,13 +77,13 @@ public:
         return true;
     }
 
-    // Takes id out and returns its value, or nullptr when id is not there.
-    T* Remove(int32_t id)
+    // Takes id out and returns its value, or none when id is not there.
+    TValue Remove(int32_t id)
     {
         size_t b, pos;
-        if (!Locate(id, b, pos)) return nullptr;
+        if (!Locate(id, b, pos)) return TValue{};
         TBlock& block = FBlocks[b];
-        T* value = block.Values[pos];
+        TValue value = block.Values[pos];
         block.Ids.erase(block.Ids.begin() + static_cast<std::ptrdiff_t>(pos));
         block.Values.erase(block.Values.begin() + static_cast<std::ptrdiff_t>(pos));
         --FCount;
@@ -112,7 +113,7 @@ public:
     void ForEach(F&& f) const
     {
         for (const TBlock& block : FBlocks)
-            for (T* value : block.Values) f(value);
+            for (TValue value : block.Values) f(value);
     }
 
 private:
@@ -120,7 +121,7 @@ private:
 
     struct TBlock {
         std::vector<int32_t> Ids;
-        std::vector<T*> Values;
+        std::vector<TValue> Values;
     };
 
     // The block that holds id or would take it, and the position there. b is the block count

@@ -6,8 +6,11 @@
 //
 // The chunks are made of aligned blocks of kArenaBlockBytes whose first slots hold the arena's
 // owner, so a node finds its tree from its own address (BlockOwner) instead of keeping a
-// pointer to it: a million nodes save a pointer each for one header per block.
+// pointer to it: a million nodes save a pointer each for one header per block. The header also
+// numbers the block's slots, so that an index of a million nodes keeps 4-byte slot numbers
+// instead of pointers (SlotOf, At).
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -53,6 +56,31 @@ public:
         node->~TNode();
         FFree.push_back(node);
     }
+    // The number of a node's slot, dense from 0 in the order the slots were first taken (the
+    // blocks' headers count too); At gives the node back.
+    static uint32_t SlotOf(const TNode* node)
+    {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(node);
+        const uintptr_t block = at & ~uintptr_t(kArenaBlockBytes - 1);
+        return reinterpret_cast<const THeader*>(block)->FirstSlot + static_cast<uint32_t>((at - block) / sizeof(TSlot));
+    }
+    // The node in a slot of this arena's.
+    TNode* At(uint32_t slot) const
+    {
+        const uint32_t block = slot / kSlotsPerBlock;
+        size_t chunk, blockInChunk;
+        if (block < kGrowingBlocks) {
+            // Chunk c of the growing ones holds 2^c blocks.
+            chunk = static_cast<size_t>(std::bit_width(block + 1)) - 1;
+            blockInChunk = block + 1 - (size_t(1) << chunk);
+        } else {
+            chunk = kGrowingChunks + (block - kGrowingBlocks) / kLargestBlocks;
+            blockInChunk = (block - kGrowingBlocks) % kLargestBlocks;
+        }
+        std::byte* at = FChunks[chunk].Bytes + blockInChunk * kArenaBlockBytes + (slot % kSlotsPerBlock) * sizeof(TSlot);
+        return std::launder(reinterpret_cast<TNode*>(at));
+    }
+
     // Forgets every slot; the nodes must have been destroyed.
     void Clear()
     {
@@ -61,18 +89,27 @@ public:
         FFree.clear();
         FNext = FBlockEnd = FChunkEnd = nullptr;
         FLastSize = 0;
+        FBlockCount = 0;
     }
 
 private:
     struct alignas(TNode) TSlot {
         std::byte Bytes[sizeof(TNode)];
     };
-    // The owner pointer takes the first slots of a block.
-    static constexpr size_t kHeader = (sizeof(void*) + sizeof(TSlot) - 1) / sizeof(TSlot) * sizeof(TSlot);
+    // The first slots of a block; the owner comes first (BlockOwner).
+    struct THeader {
+        void* Owner;
+        uint32_t FirstSlot;
+    };
+    static constexpr size_t kHeader = (sizeof(THeader) + sizeof(TSlot) - 1) / sizeof(TSlot) * sizeof(TSlot);
     static_assert(kHeader + sizeof(TSlot) <= kArenaBlockBytes, "a block holds at least one node");
+    static constexpr uint32_t kSlotsPerBlock = kArenaBlockBytes / sizeof(TSlot);
     // Chunks grow from one block to a huge page, so that a small tree stays small.
     static constexpr size_t kFirstChunk = kArenaBlockBytes;
     static constexpr size_t kLargestChunk = kHugeChunkBytes;
+    static constexpr uint32_t kLargestBlocks = kLargestChunk / kArenaBlockBytes;
+    static constexpr size_t kGrowingChunks = static_cast<size_t>(std::countr_zero(kLargestBlocks));
+    static constexpr uint32_t kGrowingBlocks = kLargestBlocks - 1;  // in the chunks before the largest
     struct TChunk {
         std::byte* Bytes;
         size_t Size;
@@ -95,7 +132,8 @@ private:
                 FChunkEnd = bytes + FLastSize;
             }
             std::byte* block = FBlockEnd;
-            *reinterpret_cast<void**>(block) = FOwner;
+            new (block) THeader{FOwner, FBlockCount * kSlotsPerBlock};
+            ++FBlockCount;
             FNext = block + kHeader;
             FBlockEnd = block + kArenaBlockBytes;
         }
@@ -111,6 +149,7 @@ private:
     std::byte* FBlockEnd = nullptr;  // the end of the current block
     std::byte* FChunkEnd = nullptr;  // the end of the last chunk
     size_t FLastSize = 0;            // bytes of the last chunk
+    uint32_t FBlockCount = 0;        // blocks begun
 };
 
 }  // namespace detail

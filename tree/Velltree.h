@@ -435,7 +435,7 @@ public:
     TVellTreeNode* RootNode() const { return FindNode(RootItemId); }
     int32_t NodeCount() const { return FNodes.Count(); }
     // In ascending item id.
-    TVellTreeNode* NodeAt(int32_t index) const { return FNodes.At(index); }
+    TVellTreeNode* NodeAt(int32_t index) const { return NodeOfKey(FNodes.At(index)); }
     // Index of the node with node's item id in Nodes, or -1.
     int32_t IndexOfNode(const TVellTreeNode* node) const;
 
@@ -505,12 +505,18 @@ private:
     bool FindNodeIndex(int32_t id, int32_t& index) const;
 
     TVellTreeManager* FManager;
-    detail::TNodeArena<TVellTreeNode> FArena{this};  // where the nodes live
+    using TArena = detail::TNodeArena<TVellTreeNode>;
+    // Index and visible list keep a node's slot number in FArena (4 bytes, not a pointer's 8);
+    // in FNodes it is 1 more, so that 0 is none.
+    static uint32_t SlotKey(const TVellTreeNode* node) { return TArena::SlotOf(node) + 1; }
+    TVellTreeNode* NodeOfKey(uint32_t key) const { return key == 0 ? nullptr : FArena.At(key - 1); }
+
+    TArena FArena{this};  // where the nodes live
     detail::TSlotArrays<TVellTreeNode*> FKidArrays;  // their child arrays
-    detail::TIdIndex<TVellTreeNode> FNodes;  // made in FArena, by item id
+    detail::TIdIndex<TVellTreeNode, uint32_t> FNodes;  // keys of the nodes, by item id
     // The visible list. FVisibleEntries is the node count at the last reset: lookups at or
-    // beyond it find nothing. FVisible holds the visible nodes once filled.
-    std::vector<TVellTreeNode*> FVisible;
+    // beyond it find nothing. FVisible holds the slot numbers of the visible nodes once filled.
+    std::vector<uint32_t> FVisible;
     int32_t FVisibleEntries = 0;
     bool FVisibleFilled = false;
     // One opening or closing of a listed node since the list was exact, applied to it as a

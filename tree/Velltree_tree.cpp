@@ -74,11 +74,12 @@ void TVellTree::BuildNodes()
     const int32_t count = FManager->ItemCount();
     for (int32_t i = 0; i < count; ++i) {
         TVellTreeNode* node = FArena.Make(this, FManager->ItemAt(i));
-        FNodes.Insert(node->FId, node);
+        FNodes.Insert(node->FId, SlotKey(node));
     }
     // Here already, so that a failing link step leaves no stale entries behind.
     ResetVisible();
-    FNodes.ForEach([this](TVellTreeNode* node) {
+    FNodes.ForEach([this](uint32_t key) {
+        TVellTreeNode* node = NodeOfKey(key);
         if (node->IsRoot()) return;
         const int32_t parentId = node->FItem->GetParentId();
         if (parentId == node->FItem->GetId()) throw ETVellTreeError(2);
@@ -94,7 +95,7 @@ void TVellTree::BuildNodes()
 void TVellTree::ClearNodes()
 {
     ++FStructureStamp;
-    FNodes.ForEach([](TVellTreeNode* node) { node->~TVellTreeNode(); });
+    FNodes.ForEach([this](uint32_t key) { NodeOfKey(key)->~TVellTreeNode(); });
     FNodes.Clear();
     FArena.Clear();
     FKidArrays.Clear();
@@ -115,7 +116,7 @@ bool TVellTree::FindNodeIndex(int32_t id, int32_t& index) const
 
 TVellTreeNode* TVellTree::FindNode(int32_t id) const
 {
-    return FNodes.Find(id);
+    return NodeOfKey(FNodes.Find(id));
 }
 
 int32_t TVellTree::IndexOfNode(const TVellTreeNode* node) const
@@ -150,11 +151,12 @@ void TVellTree::FillVisible()
     FPendingToggle = nullptr;
     FVisibleEntries = NodeCount();
     FVisible.clear();
+    FVisible.reserve(static_cast<size_t>(NodeCount()));
     TVellTreeNode* root = RootNode();
     if (root != nullptr && root->IsShown()) {
         CollectVisible(root, true, [this](TVellTreeNode* n) {
             n->FVisiblePos = static_cast<int32_t>(FVisible.size());
-            FVisible.push_back(n);
+            FVisible.push_back(TArena::SlotOf(n));
         });
     }
     FVisibleFilled = true;
@@ -163,7 +165,7 @@ void TVellTree::FillVisible()
 bool TVellTree::InVisibleList(const TVellTreeNode* node) const
 {
     const int32_t pos = node->FVisiblePos;
-    return pos >= 0 && pos < static_cast<int32_t>(FVisible.size()) && FVisible[static_cast<size_t>(pos)] == node;
+    return pos >= 0 && pos < static_cast<int32_t>(FVisible.size()) && FVisible[static_cast<size_t>(pos)] == TArena::SlotOf(node);
 }
 
 void TVellTree::NodeToggling(TVellTreeNode* node, bool opening)
@@ -201,14 +203,14 @@ void TVellTree::EnsureVisible()
     }
     const auto first = static_cast<size_t>(node->FVisiblePos) + 1;
     if (FPendingRemoved < 0) {
-        std::vector<TVellTreeNode*> shown;
-        CollectVisible(node, false, [&](TVellTreeNode* n) { shown.push_back(n); });
+        std::vector<uint32_t> shown;
+        CollectVisible(node, false, [&](TVellTreeNode* n) { shown.push_back(TArena::SlotOf(n)); });
         FVisible.insert(FVisible.begin() + static_cast<std::ptrdiff_t>(first), shown.begin(), shown.end());
     } else {
         const auto begin = FVisible.begin() + static_cast<std::ptrdiff_t>(first);
         FVisible.erase(begin, begin + FPendingRemoved);
     }
-    for (size_t i = first; i < FVisible.size(); ++i) FVisible[i]->FVisiblePos = static_cast<int32_t>(i);
+    for (size_t i = first; i < FVisible.size(); ++i) FArena.At(FVisible[i])->FVisiblePos = static_cast<int32_t>(i);
     FPendingToggle = nullptr;
     FVisibleFilled = true;
 }
@@ -223,7 +225,7 @@ TVellTreeNode* TVellTree::VisibleNode(int32_t index)
 {
     if (index < 0 || index >= FVisibleEntries) return nullptr;
     EnsureVisible();
-    return index < static_cast<int32_t>(FVisible.size()) ? FVisible[static_cast<size_t>(index)] : nullptr;
+    return index < static_cast<int32_t>(FVisible.size()) ? FArena.At(FVisible[static_cast<size_t>(index)]) : nullptr;
 }
 
 int32_t TVellTree::VisibleIndex(const TVellTreeNode* node)
@@ -233,7 +235,7 @@ int32_t TVellTree::VisibleIndex(const TVellTreeNode* node)
     const TVellTreeNode* own = FindNode(node->FItem->GetId());
     if (own == nullptr) return -1;
     const int32_t pos = own->FVisiblePos;
-    if (pos < 0 || pos >= static_cast<int32_t>(FVisible.size()) || FVisible[static_cast<size_t>(pos)] != own) return -1;
+    if (pos < 0 || pos >= static_cast<int32_t>(FVisible.size()) || FVisible[static_cast<size_t>(pos)] != TArena::SlotOf(own)) return -1;
     return pos;
 }
 
@@ -253,7 +255,7 @@ void TVellTree::MarkRange(TVellTreeNode* a, TVellTreeNode* b, bool value)
     // Marking changes no visibility, so the list stays valid throughout.
     const int32_t first = ib > ia ? ia : ib;
     const int32_t last = ib > ia ? ib : ia;
-    for (int32_t i = first; i <= last; ++i) FVisible[static_cast<size_t>(i)]->SetMarked(value);
+    for (int32_t i = first; i <= last; ++i) FArena.At(FVisible[static_cast<size_t>(i)])->SetMarked(value);
 }
 
 int32_t TVellTree::NextVisibleIndex(int32_t k) const
@@ -289,10 +291,10 @@ void TVellTree::AddNode(TVellTreeItem* item)
     TVellTreeNode* parent = FindNode(item->GetParentId());
     // Without a parent node the item has no node in this tree.
     if (parent == nullptr) return;
-    if (FNodes.Find(item->GetId()) != nullptr) return;  // a node of this id exists already
+    if (FNodes.Find(item->GetId()) != 0) return;  // a node of this id exists already
     TVellTreeNode* added = FArena.Make(this, item);
     added->FParent = parent;
-    FNodes.Insert(added->FId, added);
+    FNodes.Insert(added->FId, SlotKey(added));
     ++FStructureStamp;
     ResetVisible();
     parent->AddChild(added);
@@ -316,7 +318,7 @@ void TVellTree::RemoveNode(TVellTreeNode* node)
         if (child->FSumsDeferred) FDeferredTops.push_back(child->FItem->GetId());
     }
     if (node->FParent != nullptr) node->FParent->RemoveChild(node);
-    if (FNodes.Find(node->FId) == node) {
+    if (FNodes.Find(node->FId) == SlotKey(node)) {
         FNodes.Remove(node->FId);
         FArena.Destroy(node);
         ResetVisible();
@@ -345,7 +347,7 @@ void TVellTree::ResortAllData()
 {
     // Node by node rather than by a walk: every node's children form one list, whatever its
     // place in the tree.
-    FNodes.ForEach([](TVellTreeNode* node) { node->ResortDataChildren(); });
+    FNodes.ForEach([this](uint32_t key) { NodeOfKey(key)->ResortDataChildren(); });
     ResetVisible();
 }
 

@@ -55,10 +55,11 @@ TEST(TNodeArena, AddressesStayAndSlotsAreReused)
 }
 
 // Nodes of two arenas, in chunks from the first block to huge pages, each find their own
-// arena's owner from their address.
-TEST(TNodeArena, EveryNodeFindsItsOwner)
+// arena's owner from their address, and their slot numbers are distinct and lead back to them.
+TEST(TNodeArena, EveryNodeFindsItsOwnerAndSlot)
 {
     int ownerA = 0, ownerB = 0;
+    const int alive = TCounted::Alive;
     detail::TNodeArena<TCounted> a(&ownerA), b(&ownerB);
     std::vector<TCounted*> madeA, madeB;
     for (int i = 0; i < 600000; ++i) {
@@ -67,10 +68,18 @@ TEST(TNodeArena, EveryNodeFindsItsOwner)
     }
     for (TCounted* p : madeA) ASSERT_EQ(detail::BlockOwner(p), &ownerA);
     for (TCounted* p : madeB) ASSERT_EQ(detail::BlockOwner(p), &ownerB);
+    std::set<uint32_t> slots;
+    for (TCounted* p : madeA) {
+        const uint32_t slot = detail::TNodeArena<TCounted>::SlotOf(p);
+        ASSERT_EQ(a.At(slot), p);
+        slots.insert(slot);
+    }
+    EXPECT_EQ(slots.size(), madeA.size());
+    for (TCounted* p : madeB) ASSERT_EQ(b.At(detail::TNodeArena<TCounted>::SlotOf(p)), p);
     for (int i = 0; i < 600000; ++i) ASSERT_EQ(madeA[size_t(i)]->Value, i);
     for (TCounted* p : madeA) a.Destroy(p);
     for (TCounted* p : madeB) b.Destroy(p);
-    EXPECT_EQ(TCounted::Alive, 0);
+    EXPECT_EQ(TCounted::Alive, alive);
 }
 
 }  // namespace
