@@ -5,14 +5,17 @@
 // first entry is kept in a table brought up to date lazily, from the first block a change
 // touched, on the next positional lookup; appending in ascending order, the way trees are
 // built, touches the last block only. The values are T* unless TValue says otherwise (a slot
-// number, say); TValue{} stands for none.
+// number, say); TValue{} stands for none. With TIdOf (int32_t TIdOf{}(value)) the index keeps
+// no ids of its own and asks the values, which must keep their ids while they are indexed: a
+// bisection then reads the values, which costs time but no memory.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace detail {
 
-template <class T, class TValue = T*>
+template <class T, class TValue = T*, class TIdOf = void>
 class TIdIndex {
 public:
     int32_t Count() const { return FCount; }
@@ -35,7 +38,7 @@ public:
     // Position of id, or where it would go (lower bound), and whether it is there.
     bool IndexOf(int32_t id, int32_t& index) const
     {
-        if (FCount > 0 && FBlocks.back().Ids.back() == id) {
+        if (FCount > 0 && LastId() == id) {
             index = FCount - 1;
             return true;
         }
@@ -55,9 +58,9 @@ public:
     {
         size_t b, pos;
         if (Locate(id, b, pos)) return false;
-        if (FBlocks.empty() || (b == FBlocks.size() && FBlocks.back().Ids.size() >= kBlockSize)) {
+        if (FBlocks.empty() || (b == FBlocks.size() && FBlocks.back().Values.size() >= kBlockSize)) {
             FBlocks.emplace_back();
-            FBlocks.back().Ids.reserve(kBlockSize);
+            if constexpr (kOwnIds) FBlocks.back().Ids.reserve(kBlockSize);
             FBlocks.back().Values.reserve(kBlockSize);
             FFirstIds.push_back(id);
             FStarts.push_back(FCount);
@@ -65,15 +68,15 @@ public:
             pos = 0;
         } else if (b == FBlocks.size()) {
             b = FBlocks.size() - 1;
-            pos = FBlocks[b].Ids.size();
+            pos = FBlocks[b].Values.size();
         }
         TBlock& block = FBlocks[b];
-        block.Ids.insert(block.Ids.begin() + static_cast<std::ptrdiff_t>(pos), id);
+        if constexpr (kOwnIds) block.Ids.insert(block.Ids.begin() + static_cast<std::ptrdiff_t>(pos), id);
         block.Values.insert(block.Values.begin() + static_cast<std::ptrdiff_t>(pos), value);
-        FFirstIds[b] = block.Ids.front();
+        FFirstIds[b] = IdAt(block, 0);
         ++FCount;
         Touched(b + 1);
-        if (block.Ids.size() > kBlockSize) Split(b);
+        if (block.Values.size() > kBlockSize) Split(b);
         return true;
     }
 
@@ -84,16 +87,16 @@ public:
         if (!Locate(id, b, pos)) return TValue{};
         TBlock& block = FBlocks[b];
         TValue value = block.Values[pos];
-        block.Ids.erase(block.Ids.begin() + static_cast<std::ptrdiff_t>(pos));
+        if constexpr (kOwnIds) block.Ids.erase(block.Ids.begin() + static_cast<std::ptrdiff_t>(pos));
         block.Values.erase(block.Values.begin() + static_cast<std::ptrdiff_t>(pos));
         --FCount;
-        if (block.Ids.empty()) {
+        if (block.Values.empty()) {
             FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(b));
             FFirstIds.erase(FFirstIds.begin() + static_cast<std::ptrdiff_t>(b));
             FStarts.erase(FStarts.begin() + static_cast<std::ptrdiff_t>(b));
             Touched(b);
         } else {
-            FFirstIds[b] = block.Ids.front();
+            FFirstIds[b] = IdAt(block, 0);
             Touched(b + 1);
         }
         return value;
@@ -118,18 +121,28 @@ public:
 
 private:
     static constexpr size_t kBlockSize = 1024;
+    static constexpr bool kOwnIds = std::is_void_v<TIdOf>;
 
     struct TBlock {
-        std::vector<int32_t> Ids;
+        std::vector<int32_t> Ids;  // stays empty with TIdOf
         std::vector<TValue> Values;
     };
+
+    static int32_t IdAt(const TBlock& block, size_t i)
+    {
+        if constexpr (kOwnIds)
+            return block.Ids[i];
+        else
+            return TIdOf{}(block.Values[i]);
+    }
+    int32_t LastId() const { return IdAt(FBlocks.back(), FBlocks.back().Values.size() - 1); }
 
     // The block that holds id or would take it, and the position there. b is the block count
     // when id sorts after every entry.
     bool Locate(int32_t id, size_t& b, size_t& pos) const
     {
         // Ids handed out ascending go after the last entry: no bisection.
-        if (!FBlocks.empty() && FBlocks.back().Ids.back() < id) {
+        if (!FBlocks.empty() && LastId() < id) {
             b = FBlocks.size();
             pos = 0;
             return false;
@@ -141,10 +154,17 @@ private:
             return false;
         }
         b = static_cast<size_t>(it - FFirstIds.begin()) - 1;
-        const std::vector<int32_t>& ids = FBlocks[b].Ids;
-        const auto at = std::lower_bound(ids.begin(), ids.end(), id);
-        pos = static_cast<size_t>(at - ids.begin());
-        if (at != ids.end()) return *at == id;
+        const TBlock& block = FBlocks[b];
+        size_t lo = 0, hi = block.Values.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (IdAt(block, mid) < id)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        pos = lo;
+        if (lo < block.Values.size()) return IdAt(block, lo) == id;
         // Past this block's last entry: it goes at the front of the next block, or after all.
         if (b + 1 < FBlocks.size()) {
             ++b;
@@ -160,14 +180,16 @@ private:
     {
         TBlock tail;
         TBlock& block = FBlocks[b];
-        const size_t half = block.Ids.size() / 2;
-        tail.Ids.reserve(kBlockSize);
+        const size_t half = block.Values.size() / 2;
+        if constexpr (kOwnIds) {
+            tail.Ids.reserve(kBlockSize);
+            tail.Ids.assign(block.Ids.begin() + static_cast<std::ptrdiff_t>(half), block.Ids.end());
+            block.Ids.resize(half);
+        }
         tail.Values.reserve(kBlockSize);
-        tail.Ids.assign(block.Ids.begin() + static_cast<std::ptrdiff_t>(half), block.Ids.end());
         tail.Values.assign(block.Values.begin() + static_cast<std::ptrdiff_t>(half), block.Values.end());
-        block.Ids.resize(half);
         block.Values.resize(half);
-        const int32_t first = tail.Ids.front();
+        const int32_t first = IdAt(tail, 0);
         FBlocks.insert(FBlocks.begin() + static_cast<std::ptrdiff_t>(b + 1), std::move(tail));
         FFirstIds.insert(FFirstIds.begin() + static_cast<std::ptrdiff_t>(b + 1), first);
         FStarts.insert(FStarts.begin() + static_cast<std::ptrdiff_t>(b + 1), 0);
@@ -181,10 +203,10 @@ private:
     {
         size_t b = FStartsValid;
         if (b >= FBlocks.size()) return;
-        int32_t start = b == 0 ? 0 : FStarts[b - 1] + static_cast<int32_t>(FBlocks[b - 1].Ids.size());
+        int32_t start = b == 0 ? 0 : FStarts[b - 1] + static_cast<int32_t>(FBlocks[b - 1].Values.size());
         for (; b < FBlocks.size(); ++b) {
             FStarts[b] = start;
-            start += static_cast<int32_t>(FBlocks[b].Ids.size());
+            start += static_cast<int32_t>(FBlocks[b].Values.size());
         }
         FStartsValid = FBlocks.size();
     }

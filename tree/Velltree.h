@@ -55,7 +55,8 @@ private:
     uint8_t FErrCode;
 };
 
-// One record of the data. Items sort by GetId. A usable item class provides GetParentId,
+// One record of the data. Items sort by GetId, which does not change while a manager holds the
+// item (the manager's index reads it). A usable item class provides GetParentId,
 // SetParentId, ResetData, SumData, CompareData and Filter; the base raises "Not redefined
 // TVellTreeItem.<Operation>" for them.
 class TVellTreeItem : public TSortableObject {
@@ -86,6 +87,13 @@ public:
 private:
     int32_t FItemId = 0;
 };
+
+namespace detail {
+// The manager's index asks the items for their ids instead of keeping a copy of each.
+struct TItemIdOf {
+    int32_t operator()(const TVellTreeItem* item) const { return item->GetId(); }
+};
+}  // namespace detail
 
 // A search key: finds the item or node of an id by bisection.
 class TToSearchById : public TVellTreeItem {
@@ -156,7 +164,7 @@ private:
     // Stores item under its id and returns its index, or -1 when the id is present.
     int32_t InsertItem(TVellTreeItem* item);
 
-    detail::TIdIndex<TVellTreeItem> FItems;  // owned, ascending id
+    detail::TIdIndex<TVellTreeItem, TVellTreeItem*, detail::TItemIdOf> FItems;  // owned, ascending id
     TList FTrees;      // TVellTree, registration order, not owned
     int32_t FUpdateCount = 0;
 };
