@@ -21,7 +21,16 @@ const TDemoTreeItem& AsDemoItem(const TVellTreeItem& item)
 }
 }  // namespace
 
-TDemoTreeItem::TDemoTreeItem() : DateAttr(Date()) {}
+namespace {
+// Every unnamed item shares this one buffer.
+const TSharedText& DefaultName()
+{
+    static const TSharedText* name = new TSharedText("No Name");  // items may outlive statics
+    return *name;
+}
+}  // namespace
+
+TDemoTreeItem::TDemoTreeItem(TDateTime today) : Name(DefaultName()), DateAttr(today) {}
 
 namespace {
 #if defined(__SANITIZE_ADDRESS__)

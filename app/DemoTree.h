@@ -6,13 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "app/SharedText.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
 #include "tree/Velltree.h"
 
 class TDemoTreeItem : public TVellTreeItem {
 public:
     // Today's date for Date, white for Colour, "No Name" for the name.
-    TDemoTreeItem();
+    TDemoTreeItem() : TDemoTreeItem(Date()) {}
+    // The same with today's date as given: a caller making many items reads the clock once.
+    explicit TDemoTreeItem(TDateTime today);
     std::string ClassName() const override { return "TDemoTreeItem"; }
 
     int32_t GetId() const override { return Id; }
@@ -34,14 +38,16 @@ public:
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size);
 
-    // The small fields first, so that they share the words the ids leave free.
+    // The small fields first, so that they share the words the ids leave free: 64 bytes in all.
     int32_t Id = 0;
     int32_t ParentId = 0;
     // 0x00BBGGRR.
     uint32_t ColourAttr = 0xFFFFFF;
     bool LogicalAttr = true;
-    std::string Name = "No Name";
-    std::string StringAttr;
+    // A new item's String is assigned its name, and the two share one buffer until either
+    // changes.
+    TSharedText Name;
+    TSharedText StringAttr;
     // A leaf holds a 32-bit value (what the editor accepts); an item with children the sum
     // over its children, 64 bits wide so that no sum of 32-bit values can wrap.
     int64_t NumericAttr = 0;

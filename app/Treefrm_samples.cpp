@@ -1,5 +1,7 @@
 // The demo's sample items.
+#include <charconv>
 #include <memory>
+#include <string_view>
 
 #include "app/Treefrm.h"
 #include "platform/core/Convert.h"
@@ -13,25 +15,29 @@ int32_t NextItemId()
 }
 
 namespace {
-void AddSample(TVellTreeManager& treeManager, int32_t id, int32_t parentId)
+// "Item No <id>" for name and String (one shared text), dated today as read once by the caller.
+void AddSample(TVellTreeManager& treeManager, int32_t id, int32_t parentId, TDateTime today)
 {
-    auto item = std::make_unique<TDemoTreeItem>();
+    auto item = std::make_unique<TDemoTreeItem>(today);
     item->Id = id;
     item->ParentId = parentId;
-    item->Name = "Item No " + IntToStr(id);
+    char name[32] = "Item No ";
+    constexpr size_t kPrefix = sizeof "Item No " - 1;
+    const auto end = std::to_chars(name + kPrefix, name + sizeof name, id).ptr;
+    item->Name = std::string_view(name, size_t(end - name));
     item->StringAttr = item->Name;
     // The manager owns the item once it accepts it; a refused one (its id taken) is ours.
     TDemoTreeItem* raw = item.release();
     if (treeManager.AddItem(raw) < 0) delete raw;
 }
 
-void GenerateLevel(TVellTreeManager& treeManager, int32_t maxLevel, int32_t level, int32_t parentId)
+void GenerateLevel(TVellTreeManager& treeManager, int32_t maxLevel, int32_t level, int32_t parentId, TDateTime today)
 {
     if (level > maxLevel) return;
     for (int i = 0; i < 3; ++i) {
         const int32_t id = NextItemId();
-        AddSample(treeManager, id, parentId);
-        GenerateLevel(treeManager, maxLevel, level + 1, id);
+        AddSample(treeManager, id, parentId, today);
+        GenerateLevel(treeManager, maxLevel, level + 1, id, today);
     }
 }
 }  // namespace
@@ -41,7 +47,7 @@ void GenerateItems(TVellTreeManager& treeManager, int32_t maxLevel, int32_t leve
     // One bulk update: the folders' sums and orders are brought up to date once at the end.
     treeManager.BeginUpdate();
     try {
-        GenerateLevel(treeManager, maxLevel, level, parentId);
+        GenerateLevel(treeManager, maxLevel, level, parentId, Date());
     } catch (...) {
         treeManager.EndUpdate();
         throw;
@@ -62,5 +68,6 @@ void GenerateChildItems(TVellTreeManager& treeManager, int32_t maxLevel, int32_t
     // A child's subtree lies between it and its next sibling in the depth-first numbering.
     const int32_t stride = 1 + SampleSubtreeSize(maxLevel, level + 1);
     const int32_t first = parentId == RootItemId ? 1 : parentId + 1;
-    for (int32_t i = 0; i < 3; ++i) AddSample(treeManager, first + i * stride, parentId);
+    const TDateTime today = Date();
+    for (int32_t i = 0; i < 3; ++i) AddSample(treeManager, first + i * stride, parentId, today);
 }

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/DemoTree.h"
+#include "app/SharedText.h"
+#include "app/Treefrm.h"
+#include "platform/core/Clock.h"
+
+namespace {
+
+// Texts around every slot size (a buffer holds 8 bytes of header, the text and a NUL), a
+// text too long for a slot, bytes that are not ASCII and an embedded NUL.
+std::vector<std::string> SampleTexts()
+{
+    std::vector<std::string> texts = {"", "a", "Item No 797160", "日本語", std::string("a\0b", 3)};
+    for (size_t n : {6, 7, 8, 15, 16, 23, 24, 47, 48, 55, 56, 57, 100, 5000}) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i) s += char('a' + i % 26);
+        texts.push_back(s);
+    }
+    return texts;
+}
+
+}  // namespace
+
+TEST(SharedText, HoldsEveryTextAsAssigned)
+{
+    const std::vector<std::string> texts = SampleTexts();
+    for (const std::string& first : texts) {
+        for (const std::string& second : texts) {
+            TSharedText t(first);
+            ASSERT_EQ(t.View(), first);
+            t = second;  // in place or into another slot
+            ASSERT_EQ(t.View(), second) << first.size() << " -> " << second.size();
+            ASSERT_EQ(t.size(), second.size());
+            ASSERT_EQ(t.empty(), second.empty());
+            ASSERT_EQ(t.c_str()[second.size()], '\0');
+        }
+    }
+}
+
+TEST(SharedText, CopiesShareUntilOneIsAssigned)
+{
+    TSharedText a("Item No 5");
+    TSharedText b = a;
+    EXPECT_TRUE(b.SharesWith(a));
+    b = "Renamed";
+    EXPECT_EQ(a, "Item No 5");
+    EXPECT_EQ(b, "Renamed");
+    EXPECT_FALSE(b.SharesWith(a));
+
+    // A text assigned a part of itself, whether it shares its buffer or not.
+    TSharedText c = a;
+    c = c.View().substr(5);
+    EXPECT_EQ(c, "No 5");
+    EXPECT_EQ(a, "Item No 5");
+    a = a.View().substr(1);
+    EXPECT_EQ(a, "tem No 5");
+
+    TSharedText moved = std::move(b);
+    EXPECT_EQ(moved, "Renamed");
+    const TSharedText& same = moved;
+    moved = same;
+    EXPECT_EQ(moved, "Renamed");
+    std::ostringstream out;
+    out << moved;
+    EXPECT_EQ(out.str(), "Renamed");
+}
+
+TEST(SharedText, FreedBuffersAreTakenAgainWithoutMixingTexts)
+{
+    std::vector<TSharedText> texts;
+    for (int i = 0; i < 3000; ++i) texts.emplace_back(std::string(size_t(i % 70), char('A' + i % 26)) + std::to_string(i));
+    for (size_t i = 0; i < texts.size(); i += 2) texts[i] = TSharedText();
+    for (size_t i = 0; i < texts.size(); i += 2) texts[i] = "again " + std::to_string(i);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string expected = i % 2 == 0 ? "again " + std::to_string(i)
+                                                : std::string(i % 70, char('A' + i % 26)) + std::to_string(i);
+        ASSERT_EQ(texts[i], expected) << i;
+    }
+}
+
+TEST(SharedText, AnItemsNameAndStringChangeApart)
+{
+    TVirtualClock clock{45000.75};
+    SetClock(&clock);
+    ItemCounter = 0;
+    {
+        TDemoTreeManager manager;
+        TDemoTree tree(manager);
+        GenerateItems(manager, 2, 0, RootItemId);
+        ASSERT_EQ(manager.ItemCount(), 1 + 3 + 9 + 27);
+        for (int32_t id = 1; id < manager.ItemCount(); ++id) {
+            auto& item = dynamic_cast<TDemoTreeItem&>(*manager.FindItem(id));
+            ASSERT_TRUE(item.StringAttr.SharesWith(item.Name)) << id;  // one text for both
+            ASSERT_EQ(item.DateAttr, 45000.0);
+        }
+        auto& item = dynamic_cast<TDemoTreeItem&>(*manager.FindItem(7));
+        item.Name = "Renamed";
+        EXPECT_EQ(item.StringAttr, "Item No 7");
+        item.Name = "Item No 7";
+        item.StringAttr = "Other";
+        EXPECT_EQ(item.Name, "Item No 7");
+        EXPECT_EQ(item.StringAttr, "Other");
+    }
+    SetClock(nullptr);
+}
