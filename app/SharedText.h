@@ -36,9 +36,7 @@ public:
     std::string Str() const { return std::string(View()); }
     // Always ends with a NUL.
     const char* c_str() const { return FBuffer == nullptr ? "" : Chars(); }
-    const char* data() const { return c_str(); }
     size_t size() const { return FBuffer == nullptr ? 0 : FBuffer->Size; }
-    size_t length() const { return size(); }
     bool empty() const { return FBuffer == nullptr; }
     // Whether both hold one buffer (not only equal texts).
     bool SharesWith(const TSharedText& other) const { return FBuffer != nullptr && FBuffer == other.FBuffer; }
@@ -47,8 +45,6 @@ public:
     friend bool operator==(const TSharedText& a, std::string_view b) { return a.View() == b; }
     friend bool operator==(const TSharedText& a, const std::string& b) { return a.View() == std::string_view(b); }
     friend bool operator==(const TSharedText& a, const char* b) { return a.View() == std::string_view(b); }
-    friend std::string operator+(const TSharedText& a, std::string_view b) { return std::string(a.View()).append(b); }
-    friend std::string operator+(std::string_view a, const TSharedText& b) { return std::string(a).append(b.View()); }
     friend std::ostream& operator<<(std::ostream& out, const TSharedText& text);
 
 private:
