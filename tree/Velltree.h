@@ -506,6 +506,12 @@ private:
     // still the old one: nothing for a node the list does not hold, a pending splice for one it
     // holds, otherwise the list stays stale.
     void NodeToggling(TVellTreeNode* node, bool opening);
+    // OpenSubtree of node. While the list holds node, the walk that opens the nodes also lists
+    // the ones that become visible, and the list is exact afterwards without a refill.
+    void OpenSubtreeOf(TVellTreeNode* node);
+    // Where the listed descendants of a listed node end in the list, or -1 when that is not
+    // known without a refill.
+    int32_t ListedSubtreeEnd(const TVellTreeNode* node) const;
     void ReadVersion1(TReader& reader);
     void ReadVersion2(TReader& reader);
 
@@ -527,6 +533,9 @@ private:
     std::vector<uint32_t> FVisible;
     int32_t FVisibleEntries = 0;
     bool FVisibleFilled = false;
+    // Changes whenever the list is reset or refilled, so that a walk building the list can tell
+    // that something else touched it meanwhile.
+    uint64_t FListStamp = 0;
     // One opening or closing of a listed node since the list was exact, applied to it as a
     // splice on the next lookup (a click on a sign in a big open tree costs a move of the list,
     // not a walk of the tree). Any other change drops it and the list is refilled.

@@ -163,10 +163,7 @@ void TVellTreeNode::CloseNode()
 
 void TVellTreeNode::OpenSubtree()
 {
-    WalkPreOrder(this, TWalkChildren::All, [](TVellTreeNode* n) {
-        n->OpenNode();
-        return true;
-    });
+    Tree()->OpenSubtreeOf(this);
 }
 
 // --- hiding -----------------------------------------------------------------------------------

@@ -104,6 +104,7 @@ void TVellTree::ClearNodes()
 
 void TVellTree::ResetVisible()
 {
+    ++FListStamp;
     FVisibleFilled = false;
     FPendingToggle = nullptr;
     FVisibleEntries = NodeCount();
@@ -147,6 +148,7 @@ void CollectVisible(TVellTreeNode* start, bool withStart, Add&& add)
 
 void TVellTree::FillVisible()
 {
+    ++FListStamp;
     FVisibleFilled = false;
     FPendingToggle = nullptr;
     FVisibleEntries = NodeCount();
@@ -191,6 +193,74 @@ void TVellTree::NodeToggling(TVellTreeNode* node, bool opening)
     ResetVisible();
     FPendingToggle = node;
     FPendingRemoved = removed;
+}
+
+int32_t TVellTree::ListedSubtreeEnd(const TVellTreeNode* node) const
+{
+    if (!node->Opened()) return node->FVisiblePos + 1;
+    const int32_t k = IndexOfNode(node);
+    const int32_t after = k >= 0 ? NextAfterSubtree(k) : -1;
+    const TVellTreeNode* next = after >= 0 ? NodeAt(after) : nullptr;
+    if (next == nullptr) return static_cast<int32_t>(FVisible.size());
+    return InVisibleList(next) ? next->FVisiblePos : -1;
+}
+
+void TVellTree::OpenSubtreeOf(TVellTreeNode* start)
+{
+    const int32_t end = FVisibleFilled && InVisibleList(start) ? ListedSubtreeEnd(start) : -1;
+    if (end < 0) {
+        WalkPreOrder(start, TWalkChildren::All, [](TVellTreeNode* n) {
+            n->OpenNode();
+            return true;
+        });
+        return;
+    }
+    // start is listed, so its ancestors are open and it stays where it is: the nodes of its
+    // subtree that end up visible replace its listed descendants. Meanwhile the list counts as
+    // stale, so that a handler's lookup refills it; after that (or any reset) the walk no
+    // longer lists and the list is refilled as after any other change.
+    const auto first = static_cast<size_t>(start->FVisiblePos) + 1;
+    const std::vector<uint32_t> tail(FVisible.begin() + end, FVisible.end());
+    FVisible.resize(first);
+    ResetVisible();
+    const uint64_t stamp = FListStamp;
+    bool listing = true;
+    // The topmost node on the way down that is not shown: nothing below it is visible.
+    const TVellTreeNode* unshown = nullptr;
+    try {
+        detail::WalkSubtree(
+            start, TWalkChildren::All,
+            [&](TVellTreeNode* n) {
+                if (!n->FOpened) {
+                    NodeOpening(n);
+                    if (FListStamp != stamp) listing = false;
+                    n->FChildrenToLoad = false;
+                    if (!listing) NodeToggling(n, true);
+                    n->FOpened = true;
+                }
+                if (listing && n != start && unshown == nullptr) {
+                    if (n->IsShown()) {
+                        n->FVisiblePos = static_cast<int32_t>(FVisible.size());
+                        FVisible.push_back(TArena::SlotOf(n));
+                    } else {
+                        unshown = n;
+                    }
+                }
+                return true;
+            },
+            [&](TVellTreeNode* n, TVellTreeNode*) {
+                if (n == unshown) unshown = nullptr;
+            });
+    } catch (...) {
+        ResetVisible();
+        throw;
+    }
+    if (!listing || FListStamp != stamp) return;
+    const size_t from = FVisible.size();
+    FVisible.insert(FVisible.end(), tail.begin(), tail.end());
+    for (size_t i = from; i < FVisible.size(); ++i) FArena.At(FVisible[i])->FVisiblePos = static_cast<int32_t>(i);
+    FVisibleEntries = NodeCount();
+    FVisibleFilled = true;
 }
 
 void TVellTree::EnsureVisible()
