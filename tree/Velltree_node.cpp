@@ -153,12 +153,33 @@ void TVellTreeNode::CloseNode()
     if (!FOpened) return;
     // Below a closing node nothing is visible afterwards, so only this one changes the list.
     Tree()->NodeToggling(this, false);
-    // A child that is already closed keeps the open state below it.
-    WalkPreOrder(this, TWalkChildren::All, [](TVellTreeNode* n) {
-        if (!n->FOpened) return false;
+    // A child that is already closed keeps the open state below it. Which nodes close does
+    // not depend on the order, so the walk takes the arranged arrays as they lie and keeps
+    // where it is in each, never reading a parent again: a walk over a big tree waits for
+    // memory, and every node is read once. A node closes once at most, so even a parent cycle
+    // ends the walk.
+    FOpened = false;
+    struct TRange {
+        TVellTreeNode* const* Next;
+        TVellTreeNode* const* End;
+    };
+    std::vector<TRange> stack;
+    auto push = [&stack](const TVellTreeNode* n) {
+        const TVellTreeNodeSpan kids = n->ArrangedChildren();
+        if (!kids.empty()) stack.push_back({kids.data(), kids.data() + kids.size()});
+    };
+    push(this);
+    while (!stack.empty()) {
+        TRange& top = stack.back();
+        if (top.Next == top.End) {
+            stack.pop_back();
+            continue;
+        }
+        TVellTreeNode* n = *top.Next++;
+        if (!n->FOpened) continue;
         n->FOpened = false;
-        return true;
-    });
+        if (n->FKidCount > 0) push(n);
+    }
 }
 
 void TVellTreeNode::OpenSubtree()
