@@ -223,34 +223,73 @@ void TVellTree::OpenSubtreeOf(TVellTreeNode* start)
     const std::vector<uint32_t> tail(FVisible.begin() + end, FVisible.end());
     FVisible.resize(first);
     ResetVisible();
+    FVisible.reserve(first + static_cast<size_t>(std::max(start->FShownDescendantCount, 0)) + tail.size());
     const uint64_t stamp = FListStamp;
     bool listing = true;
     // The topmost node on the way down that is not shown: nothing below it is visible.
     const TVellTreeNode* unshown = nullptr;
+    // Opens n, and lists it while the list is still being built.
+    auto visit = [&](TVellTreeNode* n) {
+        if (!n->FOpened) {
+            NodeOpening(n);
+            if (FListStamp != stamp) listing = false;
+            n->FChildrenToLoad = false;
+            if (!listing) NodeToggling(n, true);
+            n->FOpened = true;
+        }
+        if (listing && n != start && unshown == nullptr) {
+            if (n->IsShown()) {
+                n->FVisiblePos = static_cast<int32_t>(FVisible.size());
+                FVisible.push_back(TArena::SlotOf(n));
+            } else {
+                unshown = n;
+            }
+        }
+    };
+    // The walk of WalkSubtree (children by index in the current order, looked up after the
+    // node opened), with each frame keeping its node's child array: a handler that changes
+    // children anywhere resets the list or changes the structure stamp, and then every frame
+    // looks its array up again.
+    struct TFrame {
+        TVellTreeNode* Node;
+        int32_t Index;
+        TVellTreeNode* const* Kids;
+        int32_t Count;
+    };
+    const bool arranged = start->CurrentOrderIsArranged();
+    auto frameOf = [arranged](TVellTreeNode* n) {
+        const TVellTreeNodeSpan kids = n->ChildrenInOrder(arranged);
+        return TFrame{n, -1, kids.data(), static_cast<int32_t>(kids.size())};
+    };
     try {
-        detail::WalkSubtree(
-            start, TWalkChildren::All,
-            [&](TVellTreeNode* n) {
-                if (!n->FOpened) {
-                    NodeOpening(n);
-                    if (FListStamp != stamp) listing = false;
-                    n->FChildrenToLoad = false;
-                    if (!listing) NodeToggling(n, true);
-                    n->FOpened = true;
+        std::vector<TFrame> stack;
+        uint64_t seen = FStructureStamp + FListStamp;
+        int64_t visited = 1;
+        visit(start);
+        if (start->ChildCount() > 0) stack.push_back(frameOf(start));
+        while (!stack.empty()) {
+            TFrame& top = stack.back();
+            if (++top.Index >= top.Count) {
+                if (top.Node == unshown) unshown = nullptr;
+                stack.pop_back();
+                continue;
+            }
+            TVellTreeNode* child = top.Kids[top.Index];
+            if (++visited > NodeCount()) throw ETVellTreeError(2);
+            visit(child);
+            if (FStructureStamp + FListStamp != seen) {
+                seen = FStructureStamp + FListStamp;
+                for (TFrame& f : stack) {
+                    const TVellTreeNodeSpan kids = f.Node->ChildrenInOrder(arranged);
+                    f.Kids = kids.data();
+                    f.Count = static_cast<int32_t>(kids.size());
                 }
-                if (listing && n != start && unshown == nullptr) {
-                    if (n->IsShown()) {
-                        n->FVisiblePos = static_cast<int32_t>(FVisible.size());
-                        FVisible.push_back(TArena::SlotOf(n));
-                    } else {
-                        unshown = n;
-                    }
-                }
-                return true;
-            },
-            [&](TVellTreeNode* n, TVellTreeNode*) {
-                if (n == unshown) unshown = nullptr;
-            });
+            }
+            if (child->ChildCount() > 0)
+                stack.push_back(frameOf(child));
+            else if (child == unshown)
+                unshown = nullptr;
+        }
     } catch (...) {
         ResetVisible();
         throw;
