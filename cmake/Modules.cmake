@@ -58,21 +58,28 @@ endfunction()
 # A program that makes windows runs once more, whole, on real SDL windows under a virtual X
 # server: the same tests with the driver's input and clock, every native window created and
 # presented for real, pixels read back from the server (TDG_TEST_DISPLAY, HeadlessDisplay.h).
-# -noreset: by default the server resets when its last client leaves and refuses connections
-# meanwhile, so the next test's driver could not connect. "xvfb-run -a" picks a free display by
-# looking for lock files, which races between runs that start together: X-server tests take turns.
+# Every such test starts a server of its own with TDG_ON_XVFB "<server args>" <command>: the
+# server picks a free display itself, so these tests run side by side with each other and with
+# the rest. -noreset: by default the server resets when its last client leaves and refuses
+# connections meanwhile, so the next test's driver could not connect.
 set(TDG_TEST_SCREEN "1920x1080x24")
-find_program(TDG_XVFB_RUN xvfb-run)
+find_program(TDG_XVFB Xvfb)
+find_program(TDG_XAUTH xauth)
+if(TDG_XVFB AND TDG_XAUTH)
+  set(TDG_ON_XVFB ${PROJECT_SOURCE_DIR}/cmake/run-on-xvfb)
+else()
+  set(TDG_ON_XVFB "")
+endif()
 function(tdg_display_test name)
   cmake_parse_arguments(D "" "" "ARGS;ENV" ${ARGN})
-  if(NOT TDG_XVFB_RUN)
-    add_test(NAME ${name}_on_display COMMAND ${CMAKE_COMMAND} -E echo "xvfb-run not found (run scripts/setup)")
+  if(NOT TDG_ON_XVFB)
+    add_test(NAME ${name}_on_display COMMAND ${CMAKE_COMMAND} -E echo "Xvfb or xauth not found (run scripts/setup)")
     set_tests_properties(${name}_on_display PROPERTIES WILL_FAIL ON)
     return()
   endif()
   add_test(NAME ${name}_on_display
-           COMMAND ${TDG_XVFB_RUN} -a -s "-noreset -screen 0 ${TDG_TEST_SCREEN}" $<TARGET_FILE:test_${name}> ${D_ARGS})
+           COMMAND ${TDG_ON_XVFB} "-noreset -screen 0 ${TDG_TEST_SCREEN}" $<TARGET_FILE:test_${name}> ${D_ARGS})
   set_tests_properties(${name}_on_display PROPERTIES
     ENVIRONMENT "TDG_TEST_DISPLAY=sdl;SDL_VIDEODRIVER=x11;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/backend/lsan_display.supp;${D_ENV}"
-    RESOURCE_LOCK x_display TIMEOUT 600)
+    TIMEOUT 600)
 endfunction()
