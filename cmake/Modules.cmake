@@ -60,8 +60,9 @@ endfunction()
 # presented for real, pixels read back from the server (TDG_TEST_DISPLAY, HeadlessDisplay.h).
 # Every such test starts a server of its own with TDG_ON_XVFB "<server args>" <command>: the
 # server picks a free display itself, so these tests run side by side with each other and with
-# the rest. -noreset: by default the server resets when its last client leaves and refuses
-# connections meanwhile, so the next test's driver could not connect.
+# the rest; being long and mostly waiting for the server, they start first (COST). -noreset: by
+# default the server resets when its last client leaves and refuses connections meanwhile, so
+# the next test's driver could not connect.
 set(TDG_TEST_SCREEN "1920x1080x24")
 find_program(TDG_XVFB Xvfb)
 find_program(TDG_XAUTH xauth)
@@ -81,5 +82,5 @@ function(tdg_display_test name)
            COMMAND ${TDG_ON_XVFB} "-noreset -screen 0 ${TDG_TEST_SCREEN}" $<TARGET_FILE:test_${name}> ${D_ARGS})
   set_tests_properties(${name}_on_display PROPERTIES
     ENVIRONMENT "TDG_TEST_DISPLAY=sdl;SDL_VIDEODRIVER=x11;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/backend/lsan_display.supp;${D_ENV}"
-    TIMEOUT 600)
+    TIMEOUT 600 COST 10)
 endfunction()
