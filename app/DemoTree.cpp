@@ -50,8 +50,9 @@ constexpr bool kPooled = true;
 // one in its first word and is taken again first.
 class TItemPool {
 public:
-    static constexpr size_t kSlot = (sizeof(TDemoTreeItem) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-                                    alignof(std::max_align_t);
+    // Rounded to the item's own alignment, not the heap's 16 bytes: 56-byte items stay 56.
+    static constexpr size_t kSlot = (sizeof(TDemoTreeItem) + alignof(TDemoTreeItem) - 1) / alignof(TDemoTreeItem) *
+                                    alignof(TDemoTreeItem);
 
     void* Take()
     {
