@@ -5,8 +5,8 @@
 // first entry is kept in a table brought up to date lazily, from the first block a change
 // touched, on the next positional lookup; appending in ascending order, the way trees are
 // built, touches the last block only. The values are T* unless TValue says otherwise (a slot
-// number, say); TValue{} stands for none. With TIdOf (int32_t TIdOf{}(value)) the index keeps
-// no ids of its own and asks the values, which must keep their ids while they are indexed: a
+// number, say); TValue{} stands for none. With TIdOf (int32_t idOf(value), idOf given to the
+// constructor) the index keeps no ids of its own and asks the values, which must keep their ids while they are indexed: a
 // bisection then reads the values, which costs time but no memory.
 #include <algorithm>
 #include <cstdint>
@@ -17,7 +17,12 @@ namespace detail {
 
 template <class T, class TValue = T*, class TIdOf = void>
 class TIdIndex {
+    struct TNoIdOf {};
+    using TIdOfOrNone = std::conditional_t<std::is_void_v<TIdOf>, TNoIdOf, TIdOf>;
+
 public:
+    explicit TIdIndex(TIdOfOrNone idOf = {}) : FIdOf(idOf) {}
+
     int32_t Count() const { return FCount; }
 
     // The entry at index (ascending id order); index must be within 0..Count - 1.
@@ -128,12 +133,12 @@ private:
         std::vector<TValue> Values;
     };
 
-    static int32_t IdAt(const TBlock& block, size_t i)
+    int32_t IdAt(const TBlock& block, size_t i) const
     {
         if constexpr (kOwnIds)
             return block.Ids[i];
         else
-            return TIdOf{}(block.Values[i]);
+            return FIdOf(block.Values[i]);
     }
     int32_t LastId() const { return IdAt(FBlocks.back(), FBlocks.back().Values.size() - 1); }
 
@@ -216,6 +221,7 @@ private:
     mutable std::vector<int32_t> FStarts;  // each block's first position, valid below FStartsValid
     mutable size_t FStartsValid = 0;
     int32_t FCount = 0;
+    [[no_unique_address]] TIdOfOrNone FIdOf;
 };
 
 }  // namespace detail
