@@ -23,6 +23,9 @@
 //   single changes    AddItem of a leaf, DeleteItem of a mid-range leaf, SetHidden on and off,
 //                     MoveNode, each the median of many calls on the same tree
 //   rss_*             VmHWM / VmRSS from /proc/self/status; allocations counted by operator new
+//   *_bytes_per_item  after populate: what the tree's stores and the manager's index reserved
+//                     (chunks whole); items_and_rest is bytes_per_item less those: the items
+//                     with their texts and whatever else the process took meanwhile
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -284,7 +287,17 @@ int RunChild(int32_t level)
     Report("rss_after_populate", rssAfter, "MiB");
     std::printf("# items=%.0f (incl. root) rows=%d\n", items, run.Grid->RowCount());
     Report("populate_per_item", populate * 1e6 / items, "ns");
-    Report("bytes_per_item", (rssAfter - rssBefore) * 1048576.0 / items, "B");
+    const double bytesPerItem = (rssAfter - rssBefore) * 1048576.0 / items;
+    Report("bytes_per_item", bytesPerItem, "B");
+    const TVellTree::TStorageBytes stores = run.Tree->StorageBytes();
+    const double itemIndex = double(run.Manager->IndexBytes());
+    Report("node_bytes_per_item", double(stores.Nodes) / items, "B");
+    Report("child_array_bytes_per_item", double(stores.ChildArrays) / items, "B");
+    Report("node_index_bytes_per_item", double(stores.Index) / items, "B");
+    Report("item_index_bytes_per_item", itemIndex / items, "B");
+    Report("visible_list_bytes_per_item", double(stores.VisibleList) / items, "B");
+    const double model = double(stores.Nodes + stores.ChildArrays + stores.Index + stores.VisibleList) + itemIndex;
+    Report("items_and_rest_bytes_per_item", bytesPerItem - model / items, "B");
     Report("allocs_per_item", allocs / items, "allocs");
 
     TVellTreeNode* root = run.Tree->RootNode();

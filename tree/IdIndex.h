@@ -107,6 +107,15 @@ public:
         return value;
     }
 
+    // Bytes of the index's own storage, as reserved.
+    size_t Bytes() const
+    {
+        size_t bytes = FBlocks.capacity() * sizeof(TBlock) + (FFirstIds.capacity() + FStarts.capacity()) * sizeof(int32_t);
+        for (const TBlock& block : FBlocks)
+            bytes += block.Ids.capacity() * sizeof(int32_t) + block.Values.capacity() * sizeof(TValue);
+        return bytes;
+    }
+
     void Clear()
     {
         FBlocks.clear();

@@ -81,6 +81,14 @@ public:
         return std::launder(reinterpret_cast<TNode*>(at));
     }
 
+    // Bytes taken from the system, every chunk whole.
+    size_t Bytes() const
+    {
+        size_t bytes = FChunks.capacity() * sizeof(TChunk) + FFree.capacity() * sizeof(void*);
+        for (const TChunk& chunk : FChunks) bytes += chunk.Size;
+        return bytes;
+    }
+
     // Forgets every slot; the nodes must have been destroyed.
     void Clear()
     {

@@ -34,7 +34,11 @@ public:
     T* Allocate(size_t capacity)
     {
         const int size = SizeClass(capacity);
-        if (size < 0) return new T[capacity];
+        if (size < 0) {
+            T* array = new T[capacity];
+            FHeapSlots += capacity;
+            return array;
+        }
         if (T* free = FFree[size]) {
             FFree[size] = reinterpret_cast<T*>(free[0]);
             return free;
@@ -59,11 +63,24 @@ public:
         const int size = SizeClass(capacity);
         if (size < 0) {
             delete[] array;
+            FHeapSlots -= capacity;
             return;
         }
         // A free array keeps the next free one of its size in its first slot.
         array[0] = reinterpret_cast<T>(FFree[size]);
         FFree[size] = array;
+    }
+
+    // Bytes taken from the system: the chunks whole and the larger arrays.
+    size_t Bytes() const
+    {
+        size_t bytes = FChunks.capacity() * sizeof(T*) + FHeapSlots * sizeof(T);
+        size_t slots = kFirstChunkSlots;
+        for (size_t i = 0; i < FChunks.size(); ++i) {
+            bytes += slots * sizeof(T);
+            slots = std::min(2 * slots, kLargestChunkSlots);
+        }
+        return bytes;
     }
 
     // Forgets every array from the chunks.
@@ -97,6 +114,7 @@ private:
     size_t FChunkSlots = 0;  // slots of the last chunk
     size_t FUsed = 0;        // slots taken in it
     T* FFree[kSizeClasses] = {};
+    size_t FHeapSlots = 0;  // in the larger arrays
 };
 
 }  // namespace detail

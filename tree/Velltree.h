@@ -147,6 +147,8 @@ public:
 
     int32_t ItemCount() const { return FItems.Count(); }
     TVellTreeItem* ItemAt(int32_t index) const { return FItems.At(index); }
+    // Bytes of the index of the items (the items are the application's).
+    size_t IndexBytes() const { return FItems.Bytes(); }
     // The item of an id by bisection, or nullptr.
     TVellTreeItem* FindItem(int32_t id) const;
     // The registered trees, in registration order.
@@ -452,6 +454,19 @@ public:
     // Position of the node with node's item id in the visible order, or -1.
     int32_t VisibleIndex(const TVellTreeNode* node);
     bool AnyMarked() const;
+
+    // What the tree's own stores hold, in bytes as reserved from the system, for measuring.
+    // The other child orders of sorted nodes are not counted.
+    struct TStorageBytes {
+        size_t Nodes;
+        size_t ChildArrays;
+        size_t Index;
+        size_t VisibleList;
+    };
+    TStorageBytes StorageBytes() const
+    {
+        return {FArena.Bytes(), FKidArrays.Bytes(), FNodes.Bytes(), FVisible.capacity() * sizeof(uint32_t)};
+    }
     // SetMarked(value) on every visible node from a to b, both included, in either direction.
     void MarkRange(TVellTreeNode* a, TVellTreeNode* b, bool value);
     // Index in Nodes of the node after NodeAt(k) in visible order, or -1.
