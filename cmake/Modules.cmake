@@ -38,6 +38,9 @@ endfunction()
 # One GoogleTest executable per tested folder, from every .cpp in its tests/ folder.
 #   tdg_tests(<name> DEPS <libraries>... [DISPLAY_ARGS <args>...] [DISPLAY_ENV <VAR=value>...])
 # DISPLAY_ARGS and DISPLAY_ENV go to the run on the display only (tdg_display_test).
+# TDG_TEST_COMPILE_OPTIONS come after the build type's flags on the test programs' own sources
+# alone (scripts/test compiles them at -O0 in the sanitizer build; the libraries keep theirs).
+set(TDG_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options of the test programs' own sources")
 function(tdg_tests name)
   cmake_parse_arguments(M "" "" "DEPS;DISPLAY_ARGS;DISPLAY_ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -47,6 +50,7 @@ function(tdg_tests name)
   endif()
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${M_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(test_${name} PRIVATE ${TDG_TEST_COMPILE_OPTIONS})
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
   if("platform_backend_headless" IN_LIST M_DEPS)
     # The display those windows are shown on in that run (HeadlessDisplay.h).
