@@ -50,7 +50,7 @@ constexpr bool kPooled = true;
 // one in its first word and is taken again first.
 class TItemPool {
 public:
-    // Rounded to the item's own alignment, not the heap's 16 bytes: 56-byte items stay 56.
+    // Rounded to the item's own alignment, not the heap's 16 bytes.
     static constexpr size_t kSlot = (sizeof(TDemoTreeItem) + alignof(TDemoTreeItem) - 1) / alignof(TDemoTreeItem) *
                                     alignof(TDemoTreeItem);
 

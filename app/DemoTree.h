@@ -38,7 +38,8 @@ public:
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size);
 
-    // The small fields first, so that they share a word with each other: 56 bytes in all.
+    // The small fields first, so that they share the words the base's id leaves free: 64 bytes
+    // in all.
     int32_t Id = 0;
     int32_t ParentId = 0;
     // 0x00BBGGRR.

@@ -19,7 +19,6 @@
 template <class TItem>
 class TTypedTreeItem : public TVellTreeItem {
 public:
-    int32_t GetId() const override { return FItemId; }
     int32_t GetParentId() const override { return FParentId; }
     void SetParentId(int32_t id) override { FParentId = id; }
     bool IsFolder() const override { return false; }
@@ -57,12 +56,8 @@ public:
         return const_cast<TItem&>(Cast(static_cast<const TSortableObject&>(object)));
     }
 
-    int32_t ItemId() const { return FItemId; }
-    void SetItemId(int32_t id) { FItemId = id; }
-
 private:
     const TItem& Self() const { return static_cast<const TItem&>(*this); }
 
-    int32_t FItemId = 0;
     int32_t FParentId = 0;
 };

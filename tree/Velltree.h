@@ -65,8 +65,7 @@ public:
 
     int32_t Compare(const TSortableObject& other) const override;
 
-    // 0 here: a subclass holds the id where it likes (TTypedTreeItem in ItemId).
-    virtual int32_t GetId() const { return 0; }
+    virtual int32_t GetId() const { return FItemId; }
     virtual int32_t GetParentId() const;
     virtual void SetParentId(int32_t id);
     // The model never calls it; the application shows it.
@@ -81,6 +80,12 @@ public:
     virtual int32_t CompareData(const TVellTreeItem& other, const TVellTree& tree) const;
     // May the node of this item be shown when it has no shown children?
     virtual bool Filter(const TVellTree& tree) const;
+
+    int32_t ItemId() const { return FItemId; }
+    void SetItemId(int32_t id) { FItemId = id; }
+
+private:
+    int32_t FItemId = 0;
 };
 
 namespace detail {
@@ -93,13 +98,9 @@ struct TItemIdOf {
 // A search key: finds the item or node of an id by bisection.
 class TToSearchById : public TVellTreeItem {
 public:
-    explicit TToSearchById(int32_t id) : FId(id) {}
+    explicit TToSearchById(int32_t id) { SetItemId(id); }
     std::string ClassName() const override { return "TToSearchById"; }
-    int32_t GetId() const override { return FId; }
     int32_t GetParentId() const override { return 0; }
-
-private:
-    int32_t FId;
 };
 
 // Owns every item, in ascending id order, and tells the registered trees of every change.

@@ -36,6 +36,9 @@ TEST(TVellTreeItem, BaseOperationsAreNotRedefined)
     TTestManager manager;
     TVellTree tree(manager);
     EXPECT_EQ(item.GetId(), 0);
+    item.SetItemId(7);  // the base's id field is what GetId says
+    EXPECT_EQ(item.GetId(), 7);
+    EXPECT_EQ(item.ItemId(), 7);
     EXPECT_EQ(MessageOf([&] { item.GetParentId(); }), "Not redefined TVellTreeItem.GetParentId");
     EXPECT_EQ(MessageOf([&] { item.SetParentId(1); }), "Not redefined TVellTreeItem.SetParentId");
     EXPECT_EQ(MessageOf([&] { item.GetItemName(); }), "Not redefined TVellTreeItem.GetItemName");
