@@ -181,6 +181,8 @@ using TVellTreeNodeSpan = std::span<TVellTreeNode* const>;
 // (arranged or data).
 class TVellTreeNode : public TSortableObject {
 public:
+    // Nodes are made by their tree, in its arena, which is how a node knows its tree; a node
+    // made anywhere else answers only for its own state and counts.
     TVellTreeNode(TVellTree* tree, TVellTreeItem* item);
     ~TVellTreeNode() override;
     TVellTreeNode(const TVellTreeNode&) = delete;
