@@ -181,9 +181,6 @@ using TVellTreeNodeSpan = std::span<TVellTreeNode* const>;
 // (arranged or data).
 class TVellTreeNode : public TSortableObject {
 public:
-    // Nodes are made by their tree, in its arena, which is how a node knows its tree; a node
-    // made anywhere else answers only for its own state and counts.
-    TVellTreeNode(TVellTree* tree, TVellTreeItem* item);
     ~TVellTreeNode() override;
     TVellTreeNode(const TVellTreeNode&) = delete;
     TVellTreeNode& operator=(const TVellTreeNode&) = delete;
@@ -305,6 +302,10 @@ public:
 
 private:
     friend class TVellTree;
+    friend class detail::TNodeArena<TVellTreeNode>;
+
+    // Only the tree makes nodes, in its arena, which is how a node knows its tree (Tree()).
+    TVellTreeNode(TVellTree* tree, TVellTreeItem* item);
 
     bool TreeShowsHidden() const;
 

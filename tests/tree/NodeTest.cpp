@@ -30,17 +30,31 @@ struct SmallTree : ::testing::Test {
 
 TEST(TVellTreeNode, NewNodeIsOpenUnmarkedAndCountsNothing)
 {
+    // Nodes are made by their tree only: the root of a tree with nothing else, and a new leaf.
     TTestManager manager;
     TTestTree tree(manager);
-    TTestItem item(1, RootItemId);
-    TVellTreeNode node(&tree, &item);
+    const TVellTreeNode& root = *tree.Node(RootItemId);
+    EXPECT_EQ(root.Tree(), &tree);
+    EXPECT_TRUE(root.Opened());
+    EXPECT_FALSE(root.Hidden());
+    EXPECT_FALSE(root.Marked());
+    EXPECT_EQ(root.ShownChildCount(), 0);
+    EXPECT_EQ(root.MarkedCount(), 0);
+    EXPECT_EQ(root.ShownDescendantCount(), 0);
+    EXPECT_EQ(root.Parent(), nullptr);
+    EXPECT_EQ(root.ChildCount(), 0);
+    EXPECT_TRUE(root.IsShown());
+
+    manager.Add(1, RootItemId);
+    const TVellTreeNode& node = *tree.Node(1);
+    EXPECT_EQ(node.Tree(), &tree);
     EXPECT_TRUE(node.Opened());
     EXPECT_FALSE(node.Hidden());
     EXPECT_FALSE(node.Marked());
     EXPECT_EQ(node.ShownChildCount(), 0);
     EXPECT_EQ(node.MarkedCount(), 0);
     EXPECT_EQ(node.ShownDescendantCount(), 0);
-    EXPECT_EQ(node.Parent(), nullptr);
+    EXPECT_EQ(node.Parent(), &root);
     EXPECT_EQ(node.ChildCount(), 0);
     EXPECT_TRUE(node.IsShown());
 }
