@@ -569,6 +569,9 @@ private:
     uint64_t FStructureStamp = 0;
     // Ids of the topmost nodes flagged in a bulk update (the root, or detached nodes).
     std::vector<int32_t> FDeferredTops;
+    // The node AddNode made last (nullptr once it is destroyed): where it looks for the next
+    // new node's parent first.
+    TVellTreeNode* FLastAdded = nullptr;
 };
 
 // Reading a long saved tree hands control to the application's message loop every 102

@@ -95,6 +95,7 @@ void TVellTree::BuildNodes()
 void TVellTree::ClearNodes()
 {
     ++FStructureStamp;
+    FLastAdded = nullptr;
     FNodes.ForEach([this](uint32_t key) { NodeOfKey(key)->~TVellTreeNode(); });
     FNodes.Clear();
     FArena.Clear();
@@ -397,11 +398,23 @@ int32_t TVellTree::NextAfterSubtree(int32_t k) const
 void TVellTree::AddNode(TVellTreeItem* item)
 {
     if (NodeCount() >= MaxTreeItems) throw ETVellTreeError(1);
-    TVellTreeNode* parent = FindNode(item->GetParentId());
+    // Items often arrive depth-first (a generator, a directory scan): the parent is then the
+    // node added last or one of its few ancestors, found without a bisection.
+    const int32_t parentId = item->GetParentId();
+    TVellTreeNode* parent = nullptr;
+    int32_t steps = 0;
+    for (TVellTreeNode* n = FLastAdded; n != nullptr && steps < 16; n = n->FParent, ++steps) {
+        if (n->FId == parentId) {
+            parent = n;
+            break;
+        }
+    }
+    if (parent == nullptr) parent = FindNode(parentId);
     // Without a parent node the item has no node in this tree.
     if (parent == nullptr) return;
     if (FNodes.Find(item->GetId()) != 0) return;  // a node of this id exists already
     TVellTreeNode* added = FArena.Make(this, item);
+    FLastAdded = added;
     added->FParent = parent;
     FNodes.Insert(added->FId, SlotKey(added));
     ++FStructureStamp;
@@ -427,6 +440,7 @@ void TVellTree::RemoveNode(TVellTreeNode* node)
         if (child->FSumsDeferred) FDeferredTops.push_back(child->FItem->GetId());
     }
     if (node->FParent != nullptr) node->FParent->RemoveChild(node);
+    if (FLastAdded == node) FLastAdded = nullptr;
     if (FNodes.Find(node->FId) == SlotKey(node)) {
         FNodes.Remove(node->FId);
         FArena.Destroy(node);
