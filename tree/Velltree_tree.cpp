@@ -131,19 +131,38 @@ int32_t TVellTree::IndexOfNode(const TVellTreeNode* node) const
 
 namespace {
 // The visible nodes of a visible start's subtree in visible order, start itself included when
-// withStart.
+// withStart. The walk of WalkPreOrder over the shown children, each level keeping where it is
+// in its child array: the walk changes nothing, so nothing is looked up twice.
 template <class Add>
 void CollectVisible(TVellTreeNode* start, bool withStart, Add&& add)
 {
-    WalkPreOrder(start, TWalkChildren::Shown, [&](TVellTreeNode* n) {
-        if (n == start) {
-            if (withStart) add(n);
-            return n->Opened();
+    if (withStart) add(start);
+    if (!start->Opened() || !start->HasShownChildren()) return;
+    const bool arranged = start->CurrentOrderIsArranged();
+    struct TRange {
+        TVellTreeNode* const* Next;
+        TVellTreeNode* const* End;
+    };
+    std::vector<TRange> stack;
+    auto push = [&stack, arranged](const TVellTreeNode* n) {
+        const TVellTreeNodeSpan kids = n->ChildrenInOrder(arranged);
+        stack.push_back({kids.data(), kids.data() + kids.size()});
+    };
+    push(start);
+    const int64_t limit = start->Tree()->NodeCount();
+    int64_t visited = 1;
+    while (!stack.empty()) {
+        TRange& top = stack.back();
+        if (top.Next == top.End) {
+            stack.pop_back();
+            continue;
         }
-        if (!n->IsShown()) return false;
+        TVellTreeNode* n = *top.Next++;
+        if (!n->IsShown()) continue;
+        if (++visited > limit) throw ETVellTreeError(2);
         add(n);
-        return n->Opened();
-    });
+        if (n->Opened() && n->HasShownChildren()) push(n);
+    }
 }
 }  // namespace
 
