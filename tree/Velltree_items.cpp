@@ -111,7 +111,7 @@ int32_t TVellTreeManager::AddItem(TVellTreeItem* item)
     // Below a parent too deep for the step-by-step sums the item is kept, but no tree links it.
     if (!Updating())
         for (int32_t i = 0; i < FTrees.Count(); ++i) TVellTreeNode::CheckRecalcDepth(TreeAt(i)->FindNode(item->GetParentId()));
-    for (int32_t i = 0; i < FTrees.Count(); ++i) TreeAt(i)->AddNode(ItemAt(index));
+    for (int32_t i = 0; i < FTrees.Count(); ++i) TreeAt(i)->AddNode(item);
     return index;
 }
 

@@ -2,6 +2,7 @@
 // applied to two managers, must leave every tree in the same state.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -18,20 +19,28 @@ struct TStep {
 };
 
 // Adds mostly below existing items (some below ids that never exist, so that they get no node),
-// with a few deletions, hidden and marked nodes and moves mixed in.
-std::vector<TStep> RandomSteps(uint32_t seed, int count)
+// with a few deletions, hidden and marked nodes and moves mixed in. With depthFirst most adds go
+// below the previous add or one of its nearest ancestors, the way a tree is built, so that
+// deletions hit the path the adds are on.
+std::vector<TStep> RandomSteps(uint32_t seed, int count, bool depthFirst = false)
 {
     std::mt19937 rng(seed);
     std::vector<int32_t> ids{RootItemId};
+    std::map<int32_t, int32_t> parentOf;
     std::vector<TStep> steps;
     int32_t next = 1;
+    int32_t last = RootItemId;
     for (int i = 0; i < count; ++i) {
         const int op = int(rng() % 100);
         const int32_t any = ids[rng() % ids.size()];
         if (op < 75 || ids.size() < 4) {
             TStep s{TStep::Add};
             s.Id = next++;
-            s.Other = rng() % 50 == 0 ? s.Id + 100000 : any;
+            int32_t near = last;
+            for (uint32_t up = depthFirst ? rng() % 4 : 0; up > 0 && parentOf.count(near) != 0; --up) near = parentOf[near];
+            s.Other = rng() % 50 == 0 ? s.Id + 100000 : depthFirst && rng() % 5 != 0 ? near : any;
+            parentOf[s.Id] = s.Other;
+            last = s.Id;
             s.Value = int32_t(rng() % 1000) - 200;
             s.Pass = rng() % 5 != 0;
             ids.push_back(s.Id);
@@ -121,9 +130,9 @@ std::string Dump(TTestTree& tree)
 
 TEST(BulkUpdate, EndsInTheStateOfAddingOneByOne)
 {
-    for (uint32_t seed : {1u, 7u, 42u, 2026u}) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed);
-        const std::vector<TStep> steps = RandomSteps(seed, 1500);
+    for (const auto& [seed, depthFirst] : {std::pair{1u, false}, {7u, false}, {42u, false}, {2026u, false}, {3u, true}, {99u, true}}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << (depthFirst ? " depth-first" : ""));
+        const std::vector<TStep> steps = RandomSteps(seed, 1500, depthFirst);
         TWorld single, bulk;
         for (const TStep& s : steps) single.Apply(s);
         bulk.Manager.BeginUpdate();
