@@ -78,7 +78,8 @@ public:
         TBlock& block = FBlocks[b];
         if constexpr (kOwnIds) block.Ids.insert(block.Ids.begin() + static_cast<std::ptrdiff_t>(pos), id);
         block.Values.insert(block.Values.begin() + static_cast<std::ptrdiff_t>(pos), value);
-        FFirstIds[b] = IdAt(block, 0);
+        // Only an entry in front changes the block's first id (reading it may miss the cache).
+        if (pos == 0) FFirstIds[b] = id;
         ++FCount;
         Touched(b + 1);
         if (block.Values.size() > kBlockSize) Split(b);
