@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "app/SmallBlocks.h"
 #include "platform/core/Convert.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
-#include "tree/HugeChunks.h"
 #include "platform/core/Utf8.h"
 
 namespace {
@@ -32,79 +32,14 @@ const TSharedText& DefaultName()
 
 TDemoTreeItem::TDemoTreeItem(TDateTime today) : Name(DefaultName()), DateAttr(today) {}
 
-namespace {
-#if defined(__SANITIZE_ADDRESS__)
-#define TDG_ITEMS_ON_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TDG_ITEMS_ON_HEAP 1
-#endif
-#endif
-#ifdef TDG_ITEMS_ON_HEAP
-constexpr bool kPooled = false;  // the heap, so that the sanitizer sees every item's life
-#else
-constexpr bool kPooled = true;
-#endif
-
-// Slots of one item size in chunks that grow to a huge page; a freed slot keeps the next free
-// one in its first word and is taken again first.
-class TItemPool {
-public:
-    // Rounded to the item's own alignment, not the heap's 16 bytes.
-    static constexpr size_t kSlot = (sizeof(TDemoTreeItem) + alignof(TDemoTreeItem) - 1) / alignof(TDemoTreeItem) *
-                                    alignof(TDemoTreeItem);
-
-    void* Take()
-    {
-        if (FFree != nullptr) {
-            void* slot = FFree;
-            FFree = *static_cast<void**>(slot);
-            return slot;
-        }
-        if (FUsed == FChunkSlots) {
-            FChunkSlots = FChunk == nullptr ? kFirstChunkSlots : std::min(2 * FChunkSlots, kLargestChunkSlots);
-            FChunk = static_cast<std::byte*>(detail::AllocateChunk(FChunkSlots * kSlot));
-            FUsed = 0;
-        }
-        return FChunk + kSlot * FUsed++;
-    }
-
-    void Give(void* slot)
-    {
-        *static_cast<void**>(slot) = FFree;
-        FFree = slot;
-    }
-
-private:
-    static constexpr size_t kFirstChunkSlots = 64;
-    static constexpr size_t kLargestChunkSlots = detail::kHugeChunkBytes / kSlot;
-    std::byte* FChunk = nullptr;  // chunks stay for the process's life: items may outlive statics
-    size_t FChunkSlots = 0;
-    size_t FUsed = 0;
-    void* FFree = nullptr;
-};
-
-TItemPool& Pool()
-{
-    static TItemPool* pool = new TItemPool;
-    return *pool;
-}
-}  // namespace
-
 void* TDemoTreeItem::operator new(size_t size)
 {
-    if (!kPooled || size != sizeof(TDemoTreeItem)) return ::operator new(size);
-    return Pool().Take();
+    return TakeSmallBlock(size);
 }
 
 void TDemoTreeItem::operator delete(void* p, size_t size)
 {
-    if (p == nullptr) return;
-    if (!kPooled || size != sizeof(TDemoTreeItem)) {
-        ::operator delete(p);
-        return;
-    }
-    Pool().Give(p);
+    GiveSmallBlock(p, size);
 }
 
 void TDemoTreeItem::SumData(const TVellTreeItem& child)

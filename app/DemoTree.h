@@ -32,9 +32,8 @@ public:
     // No node is ever filtered out.
     bool Filter(const TVellTree&) const override { return true; }
 
-    // Items come from a pool of equal slots (the heap under the address sanitizer, and for
-    // subclasses of another size): a million items cost no allocation and no allocation
-    // header each. Items are made and destroyed on one thread, the application's.
+    // Items are small blocks (app/SmallBlocks.h): a million items cost no heap allocation and
+    // no allocation header each. Items are made and destroyed on one thread, the application's.
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size);
 

@@ -7,87 +7,12 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "tree/HugeChunks.h"
+#include "app/SmallBlocks.h"
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-#define TDG_TEXTS_ON_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TDG_TEXTS_ON_HEAP 1
-#endif
-#endif
-#ifdef TDG_TEXTS_ON_HEAP
-constexpr bool kPooled = false;  // the heap, so that the sanitizer sees every buffer's life
-#else
-constexpr bool kPooled = true;
-#endif
-
-constexpr size_t kGrain = 8;
-constexpr size_t kLargestPooled = 64;  // buffers up to 64 bytes (texts up to 55 bytes) are pooled
-constexpr size_t kClasses = kLargestPooled / kGrain;
-
 size_t RoundedBytes(size_t bytes)
 {
-    return (bytes + kGrain - 1) / kGrain * kGrain;
-}
-
-// Slots of 8, 16, ... 64 bytes cut from shared chunks that grow to a huge page; a freed slot
-// keeps the next free one of its size in its first word and is taken again first.
-class TBufferPool {
-public:
-    void* Take(size_t bytes)
-    {
-        void*& free = FFree[bytes / kGrain - 1];
-        if (free != nullptr) {
-            void* slot = free;
-            free = *static_cast<void**>(slot);
-            return slot;
-        }
-        if (FChunkBytes - FUsed < bytes) {
-            FChunkBytes = FChunk == nullptr ? kFirstChunkBytes : std::min(2 * FChunkBytes, detail::kHugeChunkBytes);
-            FChunk = static_cast<std::byte*>(detail::AllocateChunk(FChunkBytes));
-            FUsed = 0;
-        }
-        void* slot = FChunk + FUsed;
-        FUsed += bytes;
-        return slot;
-    }
-
-    void Give(void* slot, size_t bytes)
-    {
-        void*& free = FFree[bytes / kGrain - 1];
-        *static_cast<void**>(slot) = free;
-        free = slot;
-    }
-
-private:
-    static constexpr size_t kFirstChunkBytes = 4096;
-    std::byte* FChunk = nullptr;  // chunks stay for the process's life: texts may outlive statics
-    size_t FChunkBytes = 0;
-    size_t FUsed = 0;
-    void* FFree[kClasses] = {};
-};
-
-TBufferPool& Pool()
-{
-    static TBufferPool* pool = new TBufferPool;
-    return *pool;
-}
-
-void* TakeBytes(size_t bytes)
-{
-    if (!kPooled || bytes > kLargestPooled) return ::operator new(bytes);
-    return Pool().Take(bytes);
-}
-
-void GiveBytes(void* p, size_t bytes)
-{
-    if (!kPooled || bytes > kLargestPooled) {
-        ::operator delete(p);
-        return;
-    }
-    Pool().Give(p, bytes);
+    return (bytes + kSmallBlockGrain - 1) / kSmallBlockGrain * kSmallBlockGrain;
 }
 }  // namespace
 
@@ -115,7 +40,7 @@ TSharedText& TSharedText::operator=(TSharedText&& other) noexcept
 void TSharedText::Release() noexcept
 {
     if (FBuffer == nullptr || --FBuffer->Refs > 0) return;
-    GiveBytes(FBuffer, RoundedBytes(sizeof(TBuffer) + FBuffer->Size + 1));
+    GiveSmallBlock(FBuffer, RoundedBytes(sizeof(TBuffer) + FBuffer->Size + 1));
     FBuffer = nullptr;
 }
 
@@ -133,7 +58,7 @@ void TSharedText::Assign(std::string_view text)
     // A buffer of its own and of the same slot size is rewritten in place; text may lie in it.
     const bool inPlace = buffer != nullptr && buffer->Refs == 1 && RoundedBytes(sizeof(TBuffer) + buffer->Size + 1) == bytes;
     if (!inPlace) {
-        buffer = static_cast<TBuffer*>(TakeBytes(bytes));
+        buffer = static_cast<TBuffer*>(TakeSmallBlock(bytes));
         buffer->Refs = 1;
     }
     char* chars = reinterpret_cast<char*>(buffer + 1);

@@ -1,0 +1,15 @@
+#pragma once
+// Small blocks for the objects a big tree has a million of (items, their texts): up to 64 bytes
+// in steps of 8, cut from chunks that grow to a huge page, so that each costs no heap allocation
+// and no allocation header. A block given back is taken again first by the next of its size.
+// Larger blocks, and every block under the address sanitizer (so that it sees each one's life),
+// come from the heap. Blocks are taken and given back on one thread, the application's.
+#include <cstddef>
+
+constexpr size_t kSmallBlockGrain = 8;
+constexpr size_t kLargestSmallBlock = 64;
+
+// bytes > 0, rounded up to the grain; the block is aligned to the grain.
+void* TakeSmallBlock(size_t bytes);
+// bytes as given to TakeSmallBlock.
+void GiveSmallBlock(void* block, size_t bytes);
