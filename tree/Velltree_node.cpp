@@ -159,27 +159,13 @@ void TVellTreeNode::CloseNode()
     // memory, and every node is read once. A node closes once at most, so even a parent cycle
     // ends the walk.
     FOpened = false;
-    struct TRange {
-        TVellTreeNode* const* Next;
-        TVellTreeNode* const* End;
-    };
-    std::vector<TRange> stack;
-    auto push = [&stack](const TVellTreeNode* n) {
-        const TVellTreeNodeSpan kids = n->ArrangedChildren();
-        if (!kids.empty()) stack.push_back({kids.data(), kids.data() + kids.size()});
-    };
-    push(this);
-    while (!stack.empty()) {
-        TRange& top = stack.back();
-        if (top.Next == top.End) {
-            stack.pop_back();
-            continue;
-        }
-        TVellTreeNode* n = *top.Next++;
-        if (!n->FOpened) continue;
-        n->FOpened = false;
-        if (n->FKidCount > 0) push(n);
-    }
+    detail::WalkChildSpans(
+        this, [](const TVellTreeNode* n) { return n->ArrangedChildren(); },
+        [](TVellTreeNode* n) {
+            if (!n->FOpened) return false;
+            n->FOpened = false;
+            return n->FKidCount > 0;
+        });
 }
 
 void TVellTreeNode::OpenSubtree()

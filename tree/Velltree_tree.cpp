@@ -139,30 +139,16 @@ void CollectVisible(TVellTreeNode* start, bool withStart, Add&& add)
     if (withStart) add(start);
     if (!start->Opened() || !start->HasShownChildren()) return;
     const bool arranged = start->CurrentOrderIsArranged();
-    struct TRange {
-        TVellTreeNode* const* Next;
-        TVellTreeNode* const* End;
-    };
-    std::vector<TRange> stack;
-    auto push = [&stack, arranged](const TVellTreeNode* n) {
-        const TVellTreeNodeSpan kids = n->ChildrenInOrder(arranged);
-        stack.push_back({kids.data(), kids.data() + kids.size()});
-    };
-    push(start);
     const int64_t limit = start->Tree()->NodeCount();
     int64_t visited = 1;
-    while (!stack.empty()) {
-        TRange& top = stack.back();
-        if (top.Next == top.End) {
-            stack.pop_back();
-            continue;
-        }
-        TVellTreeNode* n = *top.Next++;
-        if (!n->IsShown()) continue;
-        if (++visited > limit) throw ETVellTreeError(2);
-        add(n);
-        if (n->Opened() && n->HasShownChildren()) push(n);
-    }
+    detail::WalkChildSpans(
+        start, [arranged](const TVellTreeNode* n) { return n->ChildrenInOrder(arranged); },
+        [&](TVellTreeNode* n) {
+            if (!n->IsShown()) return false;
+            if (++visited > limit) throw ETVellTreeError(2);
+            add(n);
+            return n->Opened() && n->HasShownChildren();
+        });
 }
 }  // namespace
 

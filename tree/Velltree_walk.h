@@ -87,4 +87,32 @@ void WalkPostOrder(TVellTreeNode* start, Recount&& recount)
         [&](TVellTreeNode* node, TVellTreeNode*) { recount(node); });
 }
 
+// A pre-order walk below start (start itself is not visited) for steps that change no child
+// array: each level keeps where it is in its child span, so no node and no array is read twice
+// (a walk over a big tree waits for memory). children(node) gives a node's span; visit(node)
+// returns whether to walk the node's children.
+template <class Children, class Visit>
+void WalkChildSpans(const TVellTreeNode* start, Children&& children, Visit&& visit)
+{
+    struct TRange {
+        TVellTreeNode* const* Next;
+        TVellTreeNode* const* End;
+    };
+    std::vector<TRange> stack;
+    auto push = [&stack, &children](const TVellTreeNode* n) {
+        const TVellTreeNodeSpan kids = children(n);
+        if (!kids.empty()) stack.push_back({kids.data(), kids.data() + kids.size()});
+    };
+    push(start);
+    while (!stack.empty()) {
+        TRange& top = stack.back();
+        if (top.Next == top.End) {
+            stack.pop_back();
+            continue;
+        }
+        TVellTreeNode* n = *top.Next++;
+        if (visit(n)) push(n);
+    }
+}
+
 }  // namespace detail
