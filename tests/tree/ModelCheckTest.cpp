@@ -1,7 +1,11 @@
 // Random sequences of changes against a plain model of the structure (parents, arranged
 // orders). After every step the visible list must match a walk over the nodes as they are
 // (the cache is never stale); after UpdateShownAll every count must equal its definition and
-// the visible order must match a walk over the model.
+// the visible order must match a walk over the model. Step by step, the counts reach their
+// definitions only in part: hiding a node with shown descendants lowers its ancestors'
+// ShownDescendantCount by one, a new node counts as shown before its filter is asked, a hidden
+// concealed node that is recounted becomes excluded. MarkedCount stays exact, and so do all
+// counts while hidden nodes are shown and every filter passes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,11 +147,13 @@ public:
     }
 
     // Counts of every node reachable from the root against their definitions, and the visible
-    // order against a walk over the model.
-    void CountsMatchTheirDefinitions()
+    // order against a walk over the model; markedOnly: MarkedCount alone.
+    void CountsMatchTheirDefinitions(bool markedOnly = false)
     {
         Shown.clear();
+        MarkedOnly = markedOnly;
         Expect(RootItemId);
+        if (markedOnly) return;
         TIds expected;
         WalkModel(RootItemId, expected);
         ASSERT_EQ(T.VisibleCount(), static_cast<int32_t>(expected.size()));
@@ -185,9 +191,10 @@ private:
         }
         const bool excluded = !root && c.ShownChildren == 0 && !M.Items.at(id).Pass;
         Shown[id] = root || (!excluded && (!n->Hidden() || T.ShowHidden()));
+        EXPECT_EQ(n->MarkedCount(), c.Marked) << id;
+        if (MarkedOnly) return c;
         EXPECT_EQ(n->ShownChildCount(), excluded ? -1 : c.ShownChildren) << id;
         EXPECT_EQ(n->ShownDescendantCount(), c.ShownDescendants) << id;
-        EXPECT_EQ(n->MarkedCount(), c.Marked) << id;
         EXPECT_EQ(n->IsShown(), Shown[id]) << id;
         if (concealed) {
             EXPECT_FALSE(n->Marked()) << "concealed node marked: " << id;
@@ -206,10 +213,23 @@ private:
     TTestTree& T;
     const TModel& M;
     std::map<int32_t, bool> Shown;
+    bool MarkedOnly = false;
 };
 
-void RunSequence(uint32_t seed, int steps)
+enum class TStepCheck {
+    None,
+    // MarkedCount after every step, without a recount.
+    Marked,
+    // Every count after every step; hidden nodes stay shown and every filter passes.
+    AllCounts,
+};
+
+// With a step check, ids come in any order: parents arrive both before and after their
+// children, and a parent that arrives late leaves its children without nodes.
+void RunSequence(uint32_t seed, int steps, TStepCheck stepCheck = TStepCheck::None)
 {
+    const bool everyStep = stepCheck != TStepCheck::None;
+    const bool allPass = stepCheck == TStepCheck::AllCounts;
     std::mt19937 rng(seed);
     auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
     TTestManager manager;
@@ -239,10 +259,16 @@ void RunSequence(uint32_t seed, int steps)
         SCOPED_TRACE(testing::Message() << "seed " << seed << " step " << step);
         const int op = static_cast<int>(rng() % 100);
         if (op < 35 || model.Items.size() < 5) {
-            const int32_t id = nextId++;
-            const int32_t parent = chance(3) ? id + 1000 : chance(85) ? reachableNode()->Item()->GetId() : anyItem();
+            int32_t id = nextId++;
+            if (everyStep)
+                do id = 1 + static_cast<int32_t>(rng() % 400);
+                while (model.Items.count(id) != 0);
+            const int32_t parent = everyStep && chance(15) ? 1 + static_cast<int32_t>(rng() % 400)
+                                   : chance(3)             ? id + 1000
+                                   : chance(85)            ? reachableNode()->Item()->GetId()
+                                                           : anyItem();
             const int32_t rank = static_cast<int32_t>(rng() % 6);
-            const bool pass = chance(80);
+            const bool pass = allPass || chance(80);
             manager.Add(id, parent, 0, rank, pass);
             model.Add(id, parent, rank, pass);
         } else if (op < 43) {
@@ -279,13 +305,26 @@ void RunSequence(uint32_t seed, int steps)
             }
             TVellTreeNode::MoveNode(node, target);
             model.Move(node->Item()->GetId(), target->Item()->GetId());
+        } else if (op < 96) {
+            // A filter change of one item.
+            const int32_t id = anyItem();
+            if (id != RootItemId && !allPass) {
+                TTestItem data = *static_cast<TTestItem*>(manager.FindItem(id));
+                data.Pass = !data.Pass;
+                manager.ChangeItem(data);
+                model.Items[id].Pass = data.Pass;
+            }
         } else if (op < 98) {
-            tree.SetShowHidden(chance(50));
+            if (!allPass) tree.SetShowHidden(chance(50));
         } else {
             tree.SetUseArrangedOrder(!tree.UseArrangedOrder());
         }
         check.VisibleListMatchesTheNodes(chance(50));
         if (::testing::Test::HasFatalFailure()) return;
+        if (everyStep) {
+            check.CountsMatchTheirDefinitions(stepCheck == TStepCheck::Marked);
+            if (::testing::Test::HasFailure()) return;
+        }
         if (step % 100 == 99) {
             tree.UpdateShownAll();
             check.StructureMatchesTheModel();
@@ -303,4 +342,14 @@ TEST(TVellTreeModelCheck, RandomSequencesKeepTheModelConsistent)
         RunSequence(seed, 700);
         if (HasFailure()) return;
     }
+}
+
+TEST(TVellTreeModelCheck, CountsKeptStepByStepEqualARecount)
+{
+    for (TStepCheck check : {TStepCheck::Marked, TStepCheck::AllCounts})
+        for (uint32_t seed = 1; seed <= 30; ++seed) {
+            SCOPED_TRACE(check == TStepCheck::Marked ? "marked counts" : "all counts");
+            RunSequence(seed, 400, check);
+            if (HasFailure()) return;
+        }
 }
