@@ -182,6 +182,13 @@ void TVellTreeNode::SetHidden(bool value)
     Tree()->ResetVisible();
     const bool wasShown = IsShown();
     FHidden = value;
+    // A node that was hidden and concealed when its children changed is excluded (-1), which
+    // says nothing once it is no longer hidden: without counting again it would stay out of
+    // view with shown children, and children added later would be counted from -1.
+    if (!value && FShownChildCount < 0) {
+        RecountShownChildren();
+        RecountShownDescendants();
+    }
     const bool nowShown = IsShown();
     if (nowShown == wasShown || FParent == nullptr) return;
     if (!nowShown) {

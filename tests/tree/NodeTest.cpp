@@ -414,6 +414,28 @@ TEST(TVellTreeNodeCounts, AConcealedNodeThatRegainsChildrenStillDoesNotCountForI
     EXPECT_EQ(tree.VisibleIds(), (TIds{-1, 1, 4, 3}));
 }
 
+// Excluded while hidden and concealed says nothing once the node is unhidden: it comes back with
+// its shown children, and the children it gains afterwards count from there.
+TEST(TVellTreeNodeCounts, AnExcludedNodeThatIsUnhiddenComesBackWithItsShownChildren)
+{
+    TTestManager manager;
+    TTestTree tree(manager, false);
+    manager.Add(1, RootItemId);
+    manager.Add(2, 1);
+    manager.Add(3, 1);
+    tree.Node(1)->SetHidden(true);
+    manager.DeleteItem(3);  // recounts 1, which is hidden and concealed: excluded
+    ASSERT_EQ(tree.Node(1)->ShownChildCount(), -1);
+    tree.Node(1)->SetHidden(false);
+    EXPECT_EQ(tree.Node(1)->ShownChildCount(), 1);
+    EXPECT_EQ(tree.Node(RootItemId)->ShownChildCount(), 1);
+    EXPECT_EQ(tree.VisibleIds(), (TIds{-1, 1, 2}));
+    manager.Add(4, 1);
+    tree.Node(2)->SetHidden(true);
+    EXPECT_EQ(tree.Node(1)->ShownChildCount(), 1);
+    EXPECT_EQ(tree.VisibleIds(), (TIds{-1, 1, 4}));
+}
+
 namespace {
 // Every node's MarkedCount against its definition, read straight from the children.
 void ExpectMarkedCountsExact(const TTestTree& tree)
