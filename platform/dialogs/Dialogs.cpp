@@ -6,6 +6,7 @@
 #include <iostream>
 #include <vector>
 
+#include "platform/controls/ControlAccessible.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/graphics/Bitmap.h"
 
@@ -54,6 +55,28 @@ const char* IconResource(TMsgDlgType type)
     }
     return nullptr;
 }
+
+// A message box answers as an alert, named by its title and described by its message.
+class TMessageForm : public TForm {
+public:
+    using TForm::TForm;
+
+protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override
+    {
+        class TAlert : public TControlAccessible {
+        public:
+            using TControlAccessible::TControlAccessible;
+            TAccessibleRole Role() const override { return TAccessibleRole::Alert; }
+            std::string Description() const override
+            {
+                TComponent* message = FControl.FindComponent("Message");
+                return message != nullptr ? static_cast<TControl*>(message)->Caption() : std::string();
+            }
+        };
+        return std::make_unique<TAlert>(*this);
+    }
+};
 
 // The dialog's icon: a bitmap drawn without its top-left (background) colour.
 class TMessageIcon : public TGraphicControl {
@@ -112,7 +135,7 @@ TCustomForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TM
     if (Application == nullptr) throw EInvalidOperation("A message dialog needs an application");
     if ((Buttons & ((1u << ButtonKinds) - 1)) == 0) Buttons = MsgDlgButtons({mbOK});
 
-    auto* form = new TForm(Application);
+    auto* form = new TMessageForm(Application);
     try {
         form->SetBorderStyle(bsDialog);
         form->SetPosition(poScreenCenter);
