@@ -18,6 +18,7 @@
 
 #include "app/Treefrm.h"
 #include "platform/backend/Platform.h"
+#include "platform/backend/atk/AtkBridge.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/widgets/ScrollBar.h"
 #include "platform/widgets/Spin.h"
@@ -303,6 +304,8 @@ int main(int argc, char** argv)
             return 1;
         }
         {
+            // Outlives the application: the forms' accessible objects leave the bridge as they go.
+            std::unique_ptr<TAccessibilityBridge> accessibility;
             TApplication app(nullptr);  // before the platform goes: it destroys the forms
             app.SetTitle("TTreeDrawGrid Demo");
             // Reading a long saved tree lets the window messages through now and then.
@@ -312,8 +315,12 @@ int main(int argc, char** argv)
             TForm1* form = nullptr;
             app.CreateForm(form);
             if (!screenshot.empty()) result = WriteScreenshot(*form, screenshot);
-            else if (selftest) result = RunSelfTest(platform, *form);
-            else app.Run();
+            else {
+                accessibility = TAccessibilityBridge::StartIfRequested(
+                    platform.Backend(), platform.Kind() == TBackendKind::Headless, app.Title());
+                if (selftest) result = RunSelfTest(platform, *form);
+                else app.Run();
+            }
             SetProcessMessagesHook(nullptr);
         }
     } catch (const Exception& e) {

@@ -18,8 +18,8 @@ public:
     {
         TVellTreeNode* node = FTree.NodeAtRow(row);
         if (node == nullptr) {
-            std::string text;
-            if (FTree.OnGetCellText) FTree.OnGetCellText(&FTree, FTree.ColIndex(col), FTree.RowIndex(row), nullptr, text);
+            std::string text = TGridAccessible::CellText(col, row);
+            if (text.empty() && FTree.OnGetCellText) FTree.OnGetCellText(&FTree, FTree.ColIndex(col), FTree.RowIndex(row), nullptr, text);
             return text.empty() && row == 0 ? FTree.ColumnCaption(FTree.ColIndex(col)) : text;
         }
         std::string text = TGridAccessible::CellText(col, row);
