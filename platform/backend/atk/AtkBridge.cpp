@@ -24,10 +24,17 @@
 
 namespace atkbridge {
 namespace {
-std::deque<std::function<void()>> gDeferred;
+struct TDeferred {
+    AtkObject* Subject;  // referenced while queued
+    std::function<void(TAccessible&)> Work;
+};
+std::deque<TDeferred> gDeferred;
 }  // namespace
 
-void Defer(std::function<void()> work) { gDeferred.push_back(std::move(work)); }
+void Defer(AtkObject* subject, std::function<void(TAccessible&)> work)
+{
+    gDeferred.push_back(TDeferred{ATK_OBJECT(g_object_ref(subject)), std::move(work)});
+}
 
 }  // namespace atkbridge
 
@@ -268,9 +275,13 @@ struct TAccessibilityBridge::TImpl : TLoopSource {
     {
         // Work asked for during the last round; it may queue more, which waits for the next.
         for (size_t n = gDeferred.size(); n > 0 && !gDeferred.empty(); --n) {
-            std::function<void()> work = std::move(gDeferred.front());
+            TDeferred d = std::move(gDeferred.front());
             gDeferred.pop_front();
-            work();
+            if (TAccessible* object = Unwrap(d.Subject)) {
+                Watcher.Watch(object);  // as it is before: the next sample tells what the work changed
+                d.Work(*object);
+            }
+            g_object_unref(d.Subject);
         }
         Watcher.Sample();
         std::vector<GPollFD> fds(8);
@@ -346,6 +357,7 @@ TAccessibilityBridge::~TAccessibilityBridge()
     close(F->Interrupt[1]);
     atk_bridge_adaptor_cleanup();
     SetAccessibleListener(nullptr);
+    for (TDeferred& d : gDeferred) g_object_unref(d.Subject);
     gDeferred.clear();
 }
 

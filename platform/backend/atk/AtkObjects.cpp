@@ -217,11 +217,7 @@ gboolean ComponentGrabFocus(AtkComponent* c)
 {
     TAccessible* o = Of(c);
     if (o == nullptr || (o->States() & (asFocusable | asFocused)) == 0) return FALSE;
-    AtkObject* a = ATK_OBJECT(g_object_ref(c));
-    Defer([a] {
-        if (TAccessible* t = Unwrap(a)) t->GrabFocus();
-        g_object_unref(a);
-    });
+    Defer(ATK_OBJECT(c), [](TAccessible& t) { t.GrabFocus(); });
     return TRUE;
 }
 
@@ -270,11 +266,7 @@ gboolean DoAction(AtkAction* a, gint i)
 {
     TAccessible* o = Of(a);
     if (o == nullptr || i < 0 || i >= o->ActionCount()) return FALSE;
-    AtkObject* obj = ATK_OBJECT(g_object_ref(a));
-    Defer([obj, i] {
-        if (TAccessible* t = Unwrap(obj)) t->DoAction(i);
-        g_object_unref(obj);
-    });
+    Defer(ATK_OBJECT(a), [i](TAccessible& t) { t.DoAction(i); });
     return TRUE;
 }
 
@@ -348,11 +340,8 @@ gboolean SetCaretOffset(AtkText* t, gint offset)
     TAccessibleText* v = TextOf(t);
     if (v == nullptr) return FALSE;
     const int32_t bytes = CharsToBytes(v->Text(), offset);
-    AtkObject* obj = ATK_OBJECT(g_object_ref(t));
-    Defer([obj, bytes] {
-        if (TAccessible* o = Unwrap(obj))
-            if (TAccessibleText* text = o->TextView()) text->SetCaretOffset(bytes);
-        g_object_unref(obj);
+    Defer(ATK_OBJECT(t), [bytes](TAccessible& o) {
+        if (TAccessibleText* text = o.TextView()) text->SetCaretOffset(bytes);
     });
     return TRUE;
 }
@@ -383,11 +372,8 @@ gboolean SetSelection(AtkText* t, gint n, gint start, gint end)
     if (v == nullptr || n != 0) return FALSE;
     const std::string text = v->Text();
     const int32_t a = CharsToBytes(text, start), b = CharsToBytes(text, end);
-    AtkObject* obj = ATK_OBJECT(g_object_ref(t));
-    Defer([obj, a, b] {
-        if (TAccessible* o = Unwrap(obj))
-            if (TAccessibleText* text = o->TextView()) text->SetSelection(a, b);
-        g_object_unref(obj);
+    Defer(ATK_OBJECT(t), [a, b](TAccessible& o) {
+        if (TAccessibleText* text = o.TextView()) text->SetSelection(a, b);
     });
     return TRUE;
 }
@@ -466,12 +452,9 @@ void TextInit(gpointer iface, gpointer)
 // Edits run from the loop like actions; the position is advanced at once, as callers expect.
 void EditLater(gpointer p, std::function<void(TAccessibleEditableText&, const std::string&)> edit)
 {
-    AtkObject* obj = ATK_OBJECT(g_object_ref(p));
-    Defer([obj, edit = std::move(edit)] {
-        if (TAccessible* o = Unwrap(obj))
-            if (TAccessibleEditableText* e = o->EditableTextView())
-                edit(*e, o->TextView() != nullptr ? o->TextView()->Text() : std::string());
-        g_object_unref(obj);
+    Defer(ATK_OBJECT(p), [edit = std::move(edit)](TAccessible& o) {
+        if (TAccessibleEditableText* e = o.EditableTextView())
+            edit(*e, o.TextView() != nullptr ? o.TextView()->Text() : std::string());
     });
 }
 
@@ -545,11 +528,8 @@ void GetMinimumIncrement(AtkValue* a, GValue* v)
 
 void SetValueLater(gpointer a, double d)
 {
-    AtkObject* obj = ATK_OBJECT(g_object_ref(a));
-    Defer([obj, d] {
-        if (TAccessible* o = Unwrap(obj))
-            if (TAccessibleValue* v = o->ValueView()) v->SetCurrent(d);
-        g_object_unref(obj);
+    Defer(ATK_OBJECT(a), [d](TAccessible& o) {
+        if (TAccessibleValue* v = o.ValueView()) v->SetCurrent(d);
     });
 }
 

@@ -24,8 +24,9 @@ AtkObject* Root();
 void SetApplicationName(const std::string& name);
 
 // Work that changes controls (actions, focus, edits through the text interface) is not done
-// inside a query: it is queued here and run from the message loop.
-void Defer(std::function<void()> work);
+// inside a query: it is queued here and run from the message loop on the subject's accessible
+// object, if that is still there, which is then watched for the changes the work makes.
+void Defer(AtkObject* subject, std::function<void(TAccessible&)> work);
 
 // Character offsets (what ATK counts) to and from byte offsets of UTF-8 text in which each
 // malformed byte counts as one character.

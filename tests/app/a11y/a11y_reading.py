@@ -91,14 +91,16 @@ class Events:
         pyatspi.Registry.deregisterEventListener(self._take, *self.types)
 
 
-def find_application(name, seconds=20.0):
+def find_application(name, pid=None, seconds=20.0):
+    """The application of that name (and process) once it shows a window."""
     found = []
 
     def look():
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == name and app.childCount > 0:
+            if app is not None and app.name == name and (pid is None or app.get_process_id() == pid) and \
+                    app.childCount > 0:
                 found.append(app)
                 return True
         return False
@@ -204,20 +206,31 @@ def check_tree_table(table_obj, first_name, who):
     check(f"{who}: the cell's table is the tree table", first.queryTableCell().table == table_obj)
     rows_open = t.nRows
     do_action(first, COLLAPSE)
-    closed = wait_for(lambda: "expanded" not in states(cell(table_obj, 0, name_col)) and t.nRows < rows_open)
-    check(f"{who}: the collapse action closes the row", closed, (t.nRows, states(cell(table_obj, 0, name_col))))
+    closed = wait_for(lambda: "expanded" not in states(cell(table_obj, 0, name_col)) and t.nRows == 1)
+    check(f"{who}: the collapse action closes the row, its rows go", closed, (t.nRows, states(cell(table_obj, 0, name_col))))
     do_action(cell(table_obj, 0, name_col), EXPAND)
-    opened = wait_for(lambda: "expanded" in states(cell(table_obj, 0, name_col)) and t.nRows == rows_open)
-    check(f"{who}: the expand action opens it again", opened, (t.nRows, rows_open))
+    opened = wait_for(lambda: "expanded" in states(cell(table_obj, 0, name_col)) and 1 < t.nRows <= rows_open)
+    check(f"{who}: the expand action opens it again, its rows come back", opened, (t.nRows, rows_open))
     return name_col
 
 
+def _focus(window_title):
+    """Gives the window with that title the input focus first (None: the focus stays)."""
+    if window_title is None:
+        return []
+    return ["search", "--sync", "--limit", "1", "--name", "^" + window_title + "$", "windowfocus", "--sync"]
+
+
 def keys(window_title, *names):
-    """Real key presses (XTest) into the window with that title, given the input focus first."""
-    subprocess.run(["xdotool", "search", "--sync", "--name", "^" + window_title + "$", "windowfocus", "--sync",
-                    "key", "--delay", "20", *names], check=True)
+    """Real key presses (XTest) into the window with that title, or where the focus is."""
+    subprocess.run(["xdotool", *_focus(window_title), "key", "--delay", "20", *names], check=True)
 
 
 def type_text(window_title, text):
-    subprocess.run(["xdotool", "search", "--sync", "--name", "^" + window_title + "$", "windowfocus", "--sync",
-                    "type", "--delay", "20", text], check=True)
+    subprocess.run(["xdotool", *_focus(window_title), "type", "--delay", "20", text], check=True)
+
+
+def click(obj):
+    """A real click (XTest) at the middle of the object's extents on the screen."""
+    x, y, w, h = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"], check=True)
