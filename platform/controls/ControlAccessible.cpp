@@ -114,12 +114,14 @@ std::vector<TAccessibleRelationTarget> TControlAccessible::Relations()
     std::vector<TAccessibleRelationTarget> r;
     if (AsForm(FControl) != nullptr) return r;
     if (IsLabel(FControl)) {
-        // A label names the control that has no caption of its own beside or below it.
+        // A label is for the controls that say it names them.
         if (TWinControl* parent = FControl.Parent())
             for (int32_t i = 0; i < parent->ControlCount(); ++i) {
                 TControl* c = parent->Controls(i);
-                if (!IsLabel(*c) && c->Caption().empty() && FindLabelFor(*c) == &FControl)
-                    r.push_back({TAccessibleRelation::LabelFor, c->Accessible()});
+                if (IsLabel(*c) || FindLabelFor(*c) != &FControl) continue;
+                for (const TAccessibleRelationTarget& t : c->Accessible()->Relations())
+                    if (t.Relation == TAccessibleRelation::LabelledBy && t.Target == this)
+                        r.push_back({TAccessibleRelation::LabelFor, c->Accessible()});
             }
         return r;
     }
