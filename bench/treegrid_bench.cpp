@@ -304,7 +304,7 @@ static void BM_KeyMovesCurrentCell(benchmark::State& state)
         b.driver.KeyPress(key);
         b.driver.RunUntilIdle();
         if (watcher) watcher->Sample();
-        if (++steps == 20) key = key == VK_DOWN ? VK_UP : VK_DOWN, steps = 0;  // scrolls now and then
+        if (++steps == 100) key = key == VK_DOWN ? VK_UP : VK_DOWN, steps = 0;  // past the screen: scrolls
     }
     state.counters["rows"] = double(b.grid->RowCount());
     state.counters["cells dropped/key"] = double(listener.Gone) / double(state.iterations());

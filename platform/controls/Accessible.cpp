@@ -10,10 +10,12 @@
 namespace {
 
 TAccessibleListener* gListener = nullptr;
+TAccessiblePopupSource gPopupSource = nullptr;
+// Never destroyed: objects that live in statics may go after it at exit.
 std::vector<TAccessibleWatcher*>& Watchers()
 {
-    static std::vector<TAccessibleWatcher*> watchers;
-    return watchers;
+    static auto* watchers = new std::vector<TAccessibleWatcher*>;
+    return *watchers;
 }
 
 }  // namespace
@@ -53,16 +55,33 @@ void NotifyAccessible(TAccessible& object, TAccessibleEvent event, uint32_t deta
     if (gListener != nullptr) gListener->Notify(object, event, detail, text);
 }
 
+void SetAccessiblePopupSource(TAccessiblePopupSource source) { gPopupSource = source; }
+
 std::vector<TAccessible*> AccessibleTopLevels()
 {
     std::vector<TAccessible*> tops;
-    if (Screen == nullptr) return tops;
-    for (int32_t i = 0; i < Screen->FormCount(); ++i) {
-        TCustomForm* form = Screen->Forms(i);
-        if (form->Visible()) tops.push_back(form->Accessible());
-    }
+    if (Screen != nullptr)
+        for (int32_t i = 0; i < Screen->FormCount(); ++i) {
+            TCustomForm* form = Screen->Forms(i);
+            if (form->Visible()) tops.push_back(form->Accessible());
+        }
+    if (gPopupSource != nullptr)
+        if (TAccessible* popup = gPopupSource()) tops.push_back(popup);
     return tops;
 }
+
+namespace {
+// The focused object: the highlighted item of an open popup, else the focused control's.
+TAccessible* FocusedAccessible()
+{
+    if (gPopupSource != nullptr)
+        if (TAccessible* popup = gPopupSource())
+            for (int32_t i = 0; i < popup->ChildCount(); ++i)
+                if (TAccessible* item = popup->Child(i); item != nullptr && (item->States() & asFocused) != 0) return item;
+    TWinControl* control = TWinControl::FindControl(GetFocus());
+    return control != nullptr ? control->Accessible() : nullptr;
+}
+}  // namespace
 
 // ---- the watcher ------------------------------------------------------------------------------
 
@@ -181,8 +200,7 @@ void TAccessibleWatcher::Sample()
     }
 
     // The focused object: a new one is announced, the same one compared.
-    TWinControl* focusedControl = TWinControl::FindControl(GetFocus());
-    TAccessible* focused = focusedControl != nullptr ? focusedControl->Accessible() : nullptr;
+    TAccessible* focused = FocusedAccessible();
     TAccessibleTable* table = focused != nullptr ? focused->TableView() : nullptr;
     if (table != nullptr) table->Refresh();
     TAccessible* descendant = table != nullptr ? table->ActiveDescendant() : nullptr;

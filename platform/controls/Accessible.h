@@ -216,8 +216,13 @@ TAccessibleListener* AccessibleListener();
 void NotifyAccessible(TAccessible& object, TAccessibleEvent event, uint32_t detail = 0,
                       const TAccessibleTextChange* text = nullptr);
 
-// The windows that are shown (forms, dialogs, message boxes), for the application object.
+// The windows that are shown (forms, dialogs, message boxes, and the open popup menu), for the
+// application object.
 std::vector<TAccessible*> AccessibleTopLevels();
+// Shown windows that are no controls (the popup menu): a unit above this one says which; the
+// first of them with a focused child holds the focus while it is shown. Installed once.
+using TAccessiblePopupSource = TAccessible* (*)();
+void SetAccessiblePopupSource(TAccessiblePopupSource source);
 
 // ---- the watcher ------------------------------------------------------------------------------
 // Finds what changed since the last Sample and announces it through NotifyAccessible. It

@@ -164,7 +164,7 @@ public:
     {
         AtkObject* a = Wrap(&object);
         switch (event) {
-            case TAccessibleEvent::Focus: atk_focus_tracker_notify(a); break;
+            case TAccessibleEvent::Focus: break;  // clients follow the focused state (StateChanged)
             case TAccessibleEvent::StateChanged: {
                 const TAccessibleStates now = object.States();
                 for (uint32_t bit = 1; bit != 0 && bit <= asResizable; bit <<= 1)

@@ -6,6 +6,8 @@
 
 #include "EditsFixture.h"
 #include "platform/controls/Accessible.h"
+#include "platform/widgets/Edit.h"
+#include "platform/widgets/Menus.h"
 #include "platform/widgets/ScrollBar.h"
 #include "platform/widgets/Spin.h"
 #include "platform/widgets/StdCtrls.h"
@@ -220,4 +222,71 @@ TEST_F(AccessibleTest, AScrollBarHasItsValueAndAGoneControlIsForgotten)
     bar->Free();
     EXPECT_EQ(recorder.Gone.count(s), 1u);
     watcher.Sample();  // must not look at what went
+}
+
+TEST_F(AccessibleTest, AnOpenPopupMenuIsAWindowWithItsItemsAndTheHighlightedOneHasTheFocus)
+{
+    auto* edit = Make<TEdit>(10, 10, 150, 21);
+    auto* menu = new TPopupMenu(Form);
+    std::vector<std::string> chosen;
+    auto add = [&](const std::string& caption, TShortCut sc) {
+        auto* item = new TMenuItem(Form);
+        item->SetCaption(caption);
+        item->SetShortCut(sc);
+        item->OnClick = [&chosen, item](TObject*) { chosen.push_back(item->Caption()); };
+        menu->Items()->Add(item);
+        return item;
+    };
+    add("Cu&t", ShortCut('X', ssCtrl));
+    add("-", scNone);
+    add("&Word wrap", scNone)->SetChecked(true);
+    edit->SetPopupMenu(menu);
+    edit->SetFocus();
+    Driver.RunUntilIdle();
+
+    TRecorder recorder;
+    TAccessibleWatcher watcher;
+    watcher.Sample();
+    EXPECT_EQ(AccessibleTopLevels().size(), 1u) << "no menu while none is open";
+    bool ran = false;
+    Driver.OnModal([&](HWND) {
+        Driver.OnModal(nullptr);
+        ran = true;
+        const std::vector<TAccessible*> tops = AccessibleTopLevels();
+        ASSERT_EQ(tops.size(), 2u);
+        TAccessible* m = tops[1];
+        EXPECT_EQ(m->Role(), TAccessibleRole::Menu);
+        ASSERT_EQ(m->ChildCount(), 3);
+        EXPECT_EQ(m->Child(0)->Role(), TAccessibleRole::MenuItem);
+        EXPECT_EQ(m->Child(0)->Name(), "Cut");
+        EXPECT_EQ(m->Child(0)->Shortcut(), "Ctrl+X");
+        EXPECT_EQ(m->Child(1)->Role(), TAccessibleRole::Separator);
+        EXPECT_EQ(m->Child(2)->Role(), TAccessibleRole::CheckMenuItem);
+        EXPECT_EQ(m->Child(2)->Shortcut(), "W");
+        EXPECT_TRUE(Has(m->Child(2)->States(), asChecked));
+        EXPECT_EQ(m->Child(0)->Parent(), m);
+        const TRect r = m->Child(0)->Bounds();
+        EXPECT_EQ(r, ::Bounds(ClientToScreen(menu->MenuWindow(), {0, 0}).X + menu->ItemRect(0).Left,
+                              ClientToScreen(menu->MenuWindow(), {0, 0}).Y + menu->ItemRect(0).Top,
+                              menu->ItemRect(0).Width(), menu->ItemRect(0).Height()));
+        // The highlighted item holds the focus.
+        watcher.Sample();
+        recorder.Events.clear();
+        Press(VK_DOWN);
+        Driver.RunUntilIdle();
+        watcher.Sample();
+        const auto* focus = recorder.Find(TAccessibleEvent::Focus);
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->Object, m->Child(0));
+        EXPECT_TRUE(Has(m->Child(0)->States(), asFocused | asSelected));
+        // "click" chooses the item: the menu closes and its OnClick runs.
+        ASSERT_EQ(m->Child(2)->ActionName(0), "click");
+        EXPECT_TRUE(m->Child(2)->DoAction(0));
+    });
+    Driver.Click(At(edit, 30, 8), TMouseButton::Right);
+    Driver.RunUntilIdle();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(chosen, std::vector<std::string>{"&Word wrap"});
+    EXPECT_EQ(AccessibleTopLevels().size(), 1u) << "the menu's objects went with it";
+    watcher.Sample();
 }
