@@ -66,7 +66,9 @@ void PrintHelp(const char* program)
         "  TDG_BACKEND=sdl|headless   the window system to run on (default: sdl when there\n"
         "                             is a display, headless otherwise)\n"
         "  TDG_SCALE=1.25|1.5|2|...   draw at that scale (quarter steps up to 4; default:\n"
-        "                             the screen's resolution over 96 dpi)\n",
+        "                             the screen's resolution over 96 dpi)\n"
+        "  TDG_A11Y=atspi|none        show the windows to screen readers, or never (default:\n"
+        "                             when the desktop's accessibility bus asks for it)\n",
         program);
 }
 

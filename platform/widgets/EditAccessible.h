@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/controls/ControlAccessible.h"
+#include "platform/controls/Controls.h"
 
 template <class TField>
 class TEditAccessible : public TControlAccessible, public TAccessibleText, public TAccessibleEditableText {
