@@ -77,13 +77,29 @@ void TGridAccessible::ShownRows(int32_t& first, int32_t& last) const
     last = std::min(FGrid.RowCount() - 1, FGrid.FirstScrollRow() + FGrid.ShownRowCount() - 1);
 }
 
-// The header row's cells first, then the shown rows' cells, row by row.
-int32_t TGridAccessible::ChildCount()
+int32_t TGridAccessible::CellChildCount() const
 {
     int32_t first = 0, last = 0;
     ShownRows(first, last);
     const int32_t headers = FGrid.FixedRows() > 0 ? 1 : 0;
     return ColumnCount() * (headers + std::max(0, last - first + 1));
+}
+
+// The shown child controls (the cell editor, the search field, the scroll bars), in order.
+TControl* TGridAccessible::ShownControl(int32_t index) const
+{
+    for (int32_t i = 0; i < FGrid.ControlCount(); ++i)
+        if (TControl* c = FGrid.Controls(i); c->IsShowing() && index-- == 0) return c;
+    return nullptr;
+}
+
+// The header row's cells first, then the shown rows' cells, row by row, then the controls on
+// the grid that are shown.
+int32_t TGridAccessible::ChildCount()
+{
+    int32_t controls = 0;
+    while (ShownControl(controls) != nullptr) ++controls;
+    return CellChildCount() + controls;
 }
 
 int32_t TGridAccessible::ChildIndexOf(int32_t col, int32_t row) const
@@ -100,7 +116,12 @@ int32_t TGridAccessible::ChildIndexOf(int32_t col, int32_t row) const
 TAccessible* TGridAccessible::Child(int32_t index)
 {
     const int32_t columns = ColumnCount();
-    if (index < 0 || columns == 0 || index >= ChildCount()) return nullptr;
+    const int32_t cells = CellChildCount();
+    if (index >= cells) {
+        TControl* c = ShownControl(index - cells);
+        return c != nullptr ? c->Accessible() : nullptr;
+    }
+    if (index < 0 || columns == 0) return nullptr;
     int32_t line = index / columns;
     const int32_t col = index % columns;
     if (FGrid.FixedRows() > 0) {

@@ -71,6 +71,10 @@ public:
     void ShownRows(int32_t& first, int32_t& last) const;
     // Where a cell stands among the children; -1 while its row is not on the screen.
     int32_t ChildIndexOf(int32_t col, int32_t row) const;
+    // The children that are cells (the header row's and the shown rows'); the shown child
+    // controls follow them.
+    int32_t CellChildCount() const;
+    TControl* ShownControl(int32_t index) const;
 
     // What cells say (display coordinates); derived grids add to it.
     virtual std::string CellText(int32_t col, int32_t row);

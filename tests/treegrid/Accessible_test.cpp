@@ -7,7 +7,9 @@
 #include <string>
 
 #include "TreeGridFixture.h"
+#include "grid/GridAccessible.h"
 #include "platform/controls/Accessible.h"
+#include "grid/CellInplaceEdit.h"
 
 namespace {
 
@@ -134,11 +136,20 @@ TEST_F(TreeGridAccessible, ActionsOpenAndCloseRowsInTheModel)
     // "activate" edits the cell, as F2 does there.
     Grid->SetOptions(Grid->Options() | GridOpt(goEditing));
     ASSERT_TRUE(Act(CellOf(5, 2), "activate"));
-    EXPECT_TRUE(Grid->EditingOn());
     Run();
     EXPECT_EQ(Grid->Row(), RowOf(5));
     EXPECT_EQ(Grid->Col(), 2);
-    EXPECT_TRUE(Grid->EditingOn());
+    ASSERT_TRUE(Grid->EditingOn());
+    // The open editor is a child of the grid, after the cells, and says it is there.
+    bool editorIsChild = false;
+    for (int32_t i = static_cast<TGridAccessible*>(Access)->CellChildCount(); i < Access->ChildCount(); ++i) {
+        TAccessible* child = Access->Child(i);
+        if (child->Control() != Grid->InplaceEditor()) continue;
+        editorIsChild = true;
+        EXPECT_EQ(child->Parent(), Access);
+        EXPECT_EQ(child->IndexInParent(), i);
+    }
+    EXPECT_TRUE(editorIsChild);
 }
 
 TEST_F(TreeGridAccessible, OnlyShownRowsHaveCellsAndScrolledOnesGo)
@@ -149,12 +160,12 @@ TEST_F(TreeGridAccessible, OnlyShownRowsHaveCellsAndScrolledOnesGo)
     const int32_t shown = Grid->ShownRowCount();
     ASSERT_GT(shown, 3);
     ASSERT_LT(shown, Table->RowCount());
-    EXPECT_EQ(Access->ChildCount(), 4 * (1 + shown)) << "the header row and the shown rows";
+    EXPECT_EQ(static_cast<TGridAccessible*>(Access)->CellChildCount(), 4 * (1 + shown)) << "the header row and the shown rows";
     TAccessible* top = Access->Child(4);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->TableCellView()->RowIndex(), 0);
     EXPECT_EQ(top->IndexInParent(), 4);
-    TAccessible* last = Access->Child(Access->ChildCount() - 1);
+    TAccessible* last = Access->Child(4 * (1 + shown) - 1);
     EXPECT_EQ(last->TableCellView()->RowIndex(), shown - 1);
     // Far down: the cells of the rows that left go, the new ones are the children.
     Grid->SetFocus();
