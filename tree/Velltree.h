@@ -13,6 +13,7 @@
 // Velltree_tree.cpp (building, visible list, adding and removing nodes), Velltree_persist.cpp
 // (the saved tree state).
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <span>
@@ -241,12 +242,20 @@ public:
     bool HasShownChildren() const { return FShownChildCount > 0; }
 
     // Open, hidden and marked state. Every node that opens is first announced to its tree
-    // (TVellTree::OnBeforeOpen), which may add its children then.
+    // (TVellTree::OnBeforeOpen), which may add its children then; parents are announced before
+    // their children. No node is ever open below a closed one: a new node below a closed one
+    // is closed, closing closes the subtree, opening opens the closed ancestors first.
+    // When a handler throws, the node it was told of stays closed (and waiting for its
+    // children, ChildrenToLoad), and the exception reaches the caller. OpenNode then leaves
+    // every node as it was (the ancestors it opened close again); OpenSubtree stops there,
+    // keeping what it opened before.
     void OpenNode();
     void CloseNode();
     void OpenSubtree();
     // Raises code 4 when hiding the root.
     void SetHidden(bool value);
+    // A concealed node (hidden, or below a hidden node, while hidden nodes are not shown) is
+    // never marked: marking it does nothing, and hiding a node unmarks its whole subtree.
     void SetMarked(bool value);
     bool HasMarked() const { return FMarkedCount != 0; }
     // A node whose children are added only when it first opens: it counts as having children
@@ -265,7 +274,9 @@ public:
     void SaveState(TWriter& writer) const;
     void LoadState(TReader& reader);
 
-    // Step-by-step maintenance of the counts, and the recounts of one node.
+    // Step-by-step maintenance of the counts, and the recounts of one node. Inc and Dec: this
+    // node gained or lost a shown child; its own and its ancestors' counts follow (the caller
+    // adds the child's shown descendants to this node's ShownDescendantCount).
     void IncShownChildren();
     void DecShownChildren();
     void RecountShownChildren();
@@ -308,14 +319,35 @@ private:
     TVellTreeNode(TVellTree* tree, TVellTreeItem* item);
 
     bool TreeShowsHidden() const;
+    // Announces and opens this node alone; its parent is open.
+    void OpenAlone();
+    // Closes every open node below this one.
+    void CloseDescendants();
+
+    // What the node adds to its parent's ShownDescendantCount: itself and its shown descendants
+    // while it is shown, else nothing.
+    int32_t ShownWeight() const { return IsShown() ? 1 + FShownDescendantCount : 0; }
+    // The counts of this node only, for a child that became shown or stopped being shown.
+    void GainShownChild();
+    void LoseShownChild();
+    // A child of this node went from (wasShown, wasWeight) to (nowShown, nowWeight): this node
+    // and its ancestors take the change, each only as far as its own shown state and weight
+    // change in turn, so that every count stays what a recount gives.
+    void TakeChildChange(bool wasShown, int32_t wasWeight, bool nowShown, int32_t nowWeight);
+    // This node's shown state or weight changed from (wasShown, wasWeight): tells the parent.
+    void PassShownChange(bool wasShown, int32_t wasWeight);
+    // A node without shown children is excluded exactly when its filter refuses it; asks the
+    // filter again after the item's data changed.
+    void RefreshExclusion();
 
     // Walks up from the parent; raises code 2 when the walk is longer than the tree, which only
     // a parent cycle can cause.
     template <class Step>
     void ForEachAncestor(Step step);
     void AddToAncestors(int32_t TVellTreeNode::*count, int32_t delta);
-    // Marked := value on this node (withSelf) and the shown nodes below it, counts included.
-    void SetMarkedBelow(bool value, bool withSelf);
+    // Marked := value on this node (withSelf) and the shown nodes below it (every node below it
+    // with allBelow), counts included.
+    void SetMarkedBelow(bool value, bool withSelf, bool allBelow = false);
     // Position of child in the arranged or data order, or -1.
     int32_t ArrangedPosOf(const TVellTreeNode* child) const;
     int32_t DataPosOf(const TVellTreeNode* child) const;
@@ -429,7 +461,10 @@ public:
     virtual bool UseArrangedOrder() const { return FUseArrangedOrder; }
     // Only the root open afterwards, nothing hidden or marked.
     virtual void ResetAllState();
-    // Restores node states from the "TVellTree" section (versions 1 and 2).
+    // Restores node states from the "TVellTree" section (versions 1 and 2). Every node it opens
+    // is announced first (OnBeforeOpen and the views), parents before children. A handler that
+    // throws leaves its node and that node's subtree closed; the rest of the state is applied,
+    // and then the first such exception reaches the caller (the section is read to its end).
     virtual void ReadTree(TSectionReader& reader);
     // Saves node states as the "TVellTree" section, version 2.
     virtual void WriteTree(TSectionWriter& writer);
@@ -501,7 +536,8 @@ public:
     // Views are told after OnBeforeOpen; a view removes itself before it is destroyed.
     void AddView(TVellTreeView* view);
     void RemoveView(TVellTreeView* view);
-    // OnBeforeOpen, then every view.
+    // OnBeforeOpen, then every view. Children the handlers add to node meanwhile are open, as
+    // node is about to be; when a handler throws they close again with everything below node.
     void NodeOpening(TVellTreeNode* node);
 
 protected:
@@ -529,8 +565,17 @@ private:
     // Where the listed descendants of a listed node end in the list, or -1 when that is not
     // known without a refill.
     int32_t ListedSubtreeEnd(const TVellTreeNode* node) const;
-    void ReadVersion1(TReader& reader);
-    void ReadVersion2(TReader& reader);
+    // A handler's refusal to open a node is kept in refusal (the first one) and the read goes
+    // on: that node and its subtree stay closed.
+    void ReadVersion1(TReader& reader, std::exception_ptr& refusal);
+    void ReadVersion2(TReader& reader, std::exception_ptr& refusal);
+    // One record's flags: Marked and Hidden as read, counts left for the recount at the end;
+    // a node to be opened joins toOpen.
+    void ReadRecordState(TVellTreeNode* node, TReader& reader, std::vector<TVellTreeNode*>& toOpen);
+    // Announces and opens, in order, the nodes of toOpen whose parent is open.
+    void OpenReadNodes(std::vector<TVellTreeNode*>& toOpen, std::exception_ptr& refusal);
+    // Closes every node that has a closed ancestor.
+    void CloseBelowClosed();
 
     // Index in Nodes of the node with id (lower bound), and whether it is there.
     bool FindNodeIndex(int32_t id, int32_t& index) const;
@@ -572,6 +617,8 @@ private:
     // The node AddNode made last (nullptr once it is destroyed): where it looks for the next
     // new node's parent first.
     TVellTreeNode* FLastAdded = nullptr;
+    // The node being announced by NodeOpening, if any.
+    TVellTreeNode* FOpening = nullptr;
 };
 
 // Reading a long saved tree hands control to the application's message loop every 102

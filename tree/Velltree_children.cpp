@@ -245,11 +245,8 @@ void TVellTreeNode::AddChild(TVellTreeNode* child)
         RecalcUp(this, 0);
         ResortInParent();
     }
-    if (child->IsShown()) {
-        IncShownChildren();
-        FShownDescendantCount += 1;
-        AddToAncestors(&TVellTreeNode::FShownDescendantCount, 1);
-    }
+    // The child was counted nowhere: all it shows comes in with it.
+    TakeChildChange(false, 0, child->IsShown(), child->ShownWeight());
     if (child->FMarked || child->HasMarked()) {
         FMarkedCount += 1;
         AddToAncestors(&TVellTreeNode::FMarkedCount, 1);
@@ -269,12 +266,7 @@ void TVellTreeNode::RemoveChild(TVellTreeNode* child)
 {
     // The child leaves with its whole subtree: the ancestors lose its shown nodes and its
     // marks, not the child's alone.
-    if (child->IsShown()) {
-        DecShownChildren();
-        const int32_t shown = 1 + child->FShownDescendantCount;
-        FShownDescendantCount -= shown;
-        AddToAncestors(&TVellTreeNode::FShownDescendantCount, -shown);
-    }
+    TakeChildChange(child->IsShown(), child->ShownWeight(), false, 0);
     if (const int32_t marks = (child->FMarked ? 1 : 0) + child->FMarkedCount; marks != 0) {
         FMarkedCount -= marks;
         AddToAncestors(&TVellTreeNode::FMarkedCount, -marks);
@@ -283,7 +275,8 @@ void TVellTreeNode::RemoveChild(TVellTreeNode* child)
     // An item that loses its last child must not keep stale sums.
     FItem->ResetData();
     RecalcUp(this, 0);
-    UpdateShownState();
+    // Its data changed: its filter may answer otherwise now.
+    RefreshExclusion();
     ResortInParent();
 }
 

@@ -421,6 +421,11 @@ void TVellTree::AddNode(TVellTreeItem* item)
     TVellTreeNode* added = FArena.Make(this, item);
     FLastAdded = added;
     added->FParent = parent;
+    // No node is open below a closed one (opening it would otherwise stop at it and leave its
+    // ancestors closed), but a node about to open takes its children open; a leaf the filter
+    // refuses is excluded from the start.
+    added->FOpened = parent->FOpened || parent == FOpening;
+    if (!added->FIsRoot && !item->Filter(*this)) added->FShownChildCount = -1;
     FNodes.Insert(added->FId, SlotKey(added));
     ++FStructureStamp;
     ResetVisible();
@@ -521,9 +526,18 @@ void TVellTree::RemoveView(TVellTreeView* view)
 
 void TVellTree::NodeOpening(TVellTreeNode* node)
 {
-    if (OnBeforeOpen) OnBeforeOpen(this, node);
-    // By index: a view may come or go while an earlier one is told.
-    for (size_t i = 0; i < FViews.size(); ++i) FViews[i]->TreeNodeOpening(this, node);
+    TVellTreeNode* const outer = FOpening;
+    FOpening = node;
+    try {
+        if (OnBeforeOpen) OnBeforeOpen(this, node);
+        // By index: a view may come or go while an earlier one is told.
+        for (size_t i = 0; i < FViews.size(); ++i) FViews[i]->TreeNodeOpening(this, node);
+    } catch (...) {
+        FOpening = outer;
+        node->CloseDescendants();
+        throw;
+    }
+    FOpening = outer;
 }
 
 void TVellTree::ResetAllState()
