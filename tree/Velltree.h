@@ -42,11 +42,18 @@ constexpr int32_t RootItemId = -1;
 constexpr int32_t RootParentId = -2;
 // The most items a manager stores and the most nodes a tree holds (2^27 - 1).
 constexpr int32_t MaxTreeItems = 134217727;
+// The deepest level (the root's is 0) a re-parented item or any item below it may reach: the
+// sums of a changed item are brought up to date through at most 100 ancestors.
+constexpr int32_t MaxReparentLevel = 100;
 
 // Errors of the model, each with a fixed message:
 // 0 "No error", 1 "Tree item count limit exceed", 2 "Circular items reference",
 // 3 "Tree structure is corrupted", 4 "You cannot hide the Root folder",
-// 5 "Last visible node not found".
+// 5 "Last visible node not found", and those of re-parenting (ReparentItem):
+// 6 "The item to move does not exist", 7 "The new parent item does not exist",
+// 8 "An item cannot move into its own subtree",
+// 9 "The item to place the moved item before is not a child of the new parent",
+// 10 "The move would put items more than 100 levels deep".
 class ETVellTreeError : public Exception {
 public:
     explicit ETVellTreeError(uint8_t code);
@@ -133,6 +140,19 @@ public:
     // Removes the item's node from every tree (its children become detached) and destroys it.
     // A node more than 100 levels deep raises code 2 before anything changes.
     virtual void DeleteItem(int32_t id);
+    // Moves the item of id, with everything below it, under the item of parentId, in every
+    // tree: before the child beforeId of that parent, or last when beforeId is 0 (in the
+    // arranged order; the data order places it by CompareData). Every node keeps its open,
+    // marked and hidden state and its subtree, except that a node moved below a closed one
+    // closes (no node is open below a closed one) and one moved where it is concealed loses
+    // its marks (a concealed node is never marked). Sums (at the end of a bulk update when
+    // one runs), counts and the data order follow on both paths, the visible lists are
+    // reset, and every view of every tree hears of it (TVellTreeView::TreeNodeMoved). A tree
+    // where the new parent has no node detaches the node there. Raises, before anything
+    // changes: code 6 for a missing item (or beforeId), 7 for a missing parent, 8 for a
+    // parent inside the item's own subtree (also the item itself) and for the root, 9 when beforeId is not a child of the new parent (or is the item), 10 when an
+    // item would sit deeper than MaxReparentLevel in some tree.
+    virtual void ReparentItem(int32_t id, int32_t parentId, int32_t beforeId = 0);
 
     // Bulk building. Between BeginUpdate and its matching EndUpdate (they nest), AddItem links
     // each new node at once, counts included, but re-sums and re-sorts the ancestors only once,
@@ -289,6 +309,13 @@ public:
     void AddChild(TVellTreeNode* child);
     void AddChildOnBuild(TVellTreeNode* child);
     void RemoveChild(TVellTreeNode* child);
+    // child (with its subtree) into the three orders, at arrangedPos in the arranged one, and
+    // into this node's and its ancestors' counts; out of them again. Sums are ChildrenChanged's.
+    void LinkChild(int32_t arrangedPos, TVellTreeNode* child);
+    void UnlinkChild(TVellTreeNode* child);
+    // After children came or went: the sums up to the root and the data order there (at the
+    // end of a bulk update when one runs), and whether the filter excludes this node now.
+    void ChildrenChanged();
     static void SetParentNode(TVellTreeNode* node, TVellTreeNode* newParent);
     // Sorts child into the data order again after its data changed.
     void ResortDataKey(TVellTreeNode* child);
@@ -438,6 +465,14 @@ public:
     virtual void TreeNodeOpening(TVellTree* tree, TVellTreeNode* node) = 0;
     // From the tree's destructor; the view lets go of the tree.
     virtual void TreeDestroying(TVellTree* tree) = 0;
+    // After node moved, with its subtree, from oldParent (nullptr when it was detached) to its
+    // new parent through TVellTreeManager::ReparentItem, once per tree the node is in. The
+    // tree is consistent again (counts, sums, the node's open state) and its visible list is
+    // reset: the visible positions of node and of everything after the first of its old and
+    // new places may have changed, but every node is the same object, so a view that keeps
+    // its current item or selection by node keeps it by looking the node up again
+    // (VisibleIndex). Nothing is created or destroyed by a move.
+    virtual void TreeNodeMoved(TVellTree* tree, TVellTreeNode* node, TVellTreeNode* oldParent);
 
 protected:
     ~TVellTreeView() = default;
@@ -515,6 +550,13 @@ public:
 
     // Creates and links the node of a new item; nothing when its parent has no node.
     void AddNode(TVellTreeItem* item);
+    // The manager's ReparentItem in this tree, item's parent id already the new one: moves its
+    // node before beforeId's (last when that is no child of the new parent here), then tells
+    // the views. An item without a node gets one, as AddNode gives it.
+    void ReparentNode(TVellTreeItem* item, int32_t beforeId);
+    // Raises code 10 when item's node, moved below parentId's, would put a node deeper than
+    // MaxReparentLevel.
+    void CheckReparentDepth(int32_t id, int32_t parentId) const;
     void RemoveNodeById(int32_t id);
     // Detaches the node's children (item parent id 0), unlinks and destroys the node.
     void RemoveNode(TVellTreeNode* node);

@@ -238,19 +238,45 @@ void TVellTreeNode::ResortDataKey(TVellTreeNode* child)
 
 void TVellTreeNode::AddChild(TVellTreeNode* child)
 {
-    InsertChild(static_cast<int32_t>(FKidCount), child);  // a new child comes last in the arranged order
+    LinkChild(static_cast<int32_t>(FKidCount), child);  // a new child comes last in the arranged order
+    ChildrenChanged();
+}
+
+void TVellTreeNode::LinkChild(int32_t arrangedPos, TVellTreeNode* child)
+{
+    InsertChild(arrangedPos, child);
+    // The child was counted nowhere: all it shows and all its marks come in with it.
+    TakeChildChange(false, 0, child->IsShown(), child->ShownWeight());
+    if (const int32_t marks = (child->FMarked ? 1 : 0) + child->FMarkedCount; marks != 0) {
+        FMarkedCount += marks;
+        AddToAncestors(&TVellTreeNode::FMarkedCount, marks);
+    }
+}
+
+void TVellTreeNode::UnlinkChild(TVellTreeNode* child)
+{
+    // The child leaves with its whole subtree: the ancestors lose its shown nodes and its
+    // marks, not the child's alone.
+    TakeChildChange(child->IsShown(), child->ShownWeight(), false, 0);
+    if (const int32_t marks = (child->FMarked ? 1 : 0) + child->FMarkedCount; marks != 0) {
+        FMarkedCount -= marks;
+        AddToAncestors(&TVellTreeNode::FMarkedCount, -marks);
+    }
+    TakeOutChild(child);
+}
+
+void TVellTreeNode::ChildrenChanged()
+{
+    // An item that lost its last child must not keep stale sums.
+    if (!HasChildren()) FItem->ResetData();
     if (Tree()->Manager().Updating()) {
         DeferSums();
     } else {
         RecalcUp(this, 0);
         ResortInParent();
     }
-    // The child was counted nowhere: all it shows comes in with it.
-    TakeChildChange(false, 0, child->IsShown(), child->ShownWeight());
-    if (child->FMarked || child->HasMarked()) {
-        FMarkedCount += 1;
-        AddToAncestors(&TVellTreeNode::FMarkedCount, 1);
-    }
+    // Its data changed: its filter may answer otherwise now.
+    RefreshExclusion();
 }
 
 void TVellTreeNode::AddChildOnBuild(TVellTreeNode* child)
@@ -264,18 +290,10 @@ void TVellTreeNode::AddChildOnBuild(TVellTreeNode* child)
 
 void TVellTreeNode::RemoveChild(TVellTreeNode* child)
 {
-    // The child leaves with its whole subtree: the ancestors lose its shown nodes and its
-    // marks, not the child's alone.
-    TakeChildChange(child->IsShown(), child->ShownWeight(), false, 0);
-    if (const int32_t marks = (child->FMarked ? 1 : 0) + child->FMarkedCount; marks != 0) {
-        FMarkedCount -= marks;
-        AddToAncestors(&TVellTreeNode::FMarkedCount, -marks);
-    }
-    TakeOutChild(child);
+    UnlinkChild(child);
     // An item that loses its last child must not keep stale sums.
     FItem->ResetData();
     RecalcUp(this, 0);
-    // Its data changed: its filter may answer otherwise now.
     RefreshExclusion();
     ResortInParent();
 }

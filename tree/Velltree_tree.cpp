@@ -433,6 +433,60 @@ void TVellTree::AddNode(TVellTreeItem* item)
     ResetVisible();
 }
 
+void TVellTree::CheckReparentDepth(int32_t id, int32_t parentId) const
+{
+    TVellTreeNode* node = FindNode(id);
+    const TVellTreeNode* parent = FindNode(parentId);
+    if (parent == nullptr) return;  // the node is detached here, or has none
+    int32_t level = 1;  // the moved node's, below parent
+    for (const TVellTreeNode* a = parent; a->FParent != nullptr; a = a->FParent)
+        if (++level > MaxReparentLevel) throw ETVellTreeError(10);
+    if (node == nullptr) return;
+    // The subtree's height, as far as it matters.
+    int32_t depth = level;
+    detail::WalkSubtree(
+        node, TWalkChildren::All,
+        [&](TVellTreeNode* n) {
+            if (n != node && ++depth > MaxReparentLevel) throw ETVellTreeError(10);
+            return true;
+        },
+        [&](TVellTreeNode* n, TVellTreeNode*) {
+            if (n != node) --depth;
+        });
+}
+
+void TVellTree::ReparentNode(TVellTreeItem* item, int32_t beforeId)
+{
+    TVellTreeNode* node = FindNode(item->GetId());
+    if (node == nullptr) {
+        AddNode(item);
+        return;
+    }
+    TVellTreeNode* parent = FindNode(item->GetParentId());
+    TVellTreeNode* const oldParent = node->FParent;
+    ++FStructureStamp;
+    ResetVisible();
+    if (oldParent != nullptr) {
+        oldParent->UnlinkChild(node);
+        oldParent->ChildrenChanged();
+    }
+    node->FParent = parent;
+    if (parent != nullptr) {
+        const TVellTreeNode* before = beforeId != 0 ? FindNode(beforeId) : nullptr;
+        const int32_t pos = before != nullptr && before->FParent == parent ? parent->ArrangedPosOf(before) : -1;
+        parent->LinkChild(pos >= 0 ? pos : parent->ChildCount(), node);
+        parent->ChildrenChanged();
+        if (!parent->FOpened && node->FOpened) {
+            node->FOpened = false;
+            node->CloseDescendants();
+        }
+        if ((node->FMarked || node->HasMarked()) && node->IsConcealed()) node->SetMarkedBelow(false, true, true);
+    }
+    ResetVisible();
+    // By index: a view may come or go while an earlier one is told.
+    for (size_t i = 0; i < FViews.size(); ++i) FViews[i]->TreeNodeMoved(this, node, oldParent);
+}
+
 void TVellTree::RemoveNodeById(int32_t id)
 {
     TVellTreeNode* node = FindNode(id);
@@ -513,6 +567,8 @@ TVellTreeNode* TVellTree::FindAncestorWithParentId(TVellTreeNode* node, int32_t 
         if (n->FItem->GetParentId() == parentId) return n;
     return nullptr;
 }
+
+void TVellTreeView::TreeNodeMoved(TVellTree*, TVellTreeNode*, TVellTreeNode*) {}
 
 void TVellTree::AddView(TVellTreeView* view)
 {

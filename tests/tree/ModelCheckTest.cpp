@@ -76,6 +76,51 @@ struct TModel {
         }
         Items.erase(id);
     }
+    // The error code ReparentItem raises, or 0.
+    int32_t ReparentRefusal(int32_t id, int32_t parent, int32_t before) const
+    {
+        if (!Items.count(id)) return 6;
+        if (!Items.count(parent)) return 7;
+        if (id == RootItemId) return 8;
+        for (int32_t a = parent, steps = 0; Items.count(a) && steps <= static_cast<int32_t>(Items.size()); ++steps) {
+            if (a == id) return 8;
+            if (a == RootItemId) break;
+            a = Items.at(a).Parent;
+        }
+        if (before != 0 && !Items.count(before)) return 6;
+        if (before != 0 && (before == id || Items.at(before).Parent != parent)) return 9;
+        if (HasNode(parent)) {
+            int32_t level = 1;
+            for (int32_t a = parent; NodeParent.at(a) != kNone; a = NodeParent.at(a)) ++level;
+            if (level + (HasNode(id) ? Height(id) : 0) > 100) return 10;
+        }
+        return 0;
+    }
+    int32_t Height(int32_t id) const
+    {
+        int32_t h = 0;
+        for (int32_t c : ChildrenById(id)) h = std::max(h, 1 + Height(c));
+        return h;
+    }
+    void Reparent(int32_t id, int32_t parent, int32_t before)
+    {
+        Items[id].Parent = parent;
+        if (!HasNode(id)) {
+            if (HasNode(parent)) Add(id, parent, Items[id].Rank, Items[id].Pass);
+            return;
+        }
+        if (const int32_t old = NodeParent[id]; old != kNone) {
+            TIds& a = Arranged[old];
+            a.erase(std::find(a.begin(), a.end(), id));
+        }
+        if (!HasNode(parent)) {
+            NodeParent[id] = kNone;
+            return;
+        }
+        NodeParent[id] = parent;
+        TIds& a = Arranged[parent];
+        a.insert(std::find(a.begin(), a.end(), before), id);
+    }
     void Move(int32_t node, int32_t target)
     {
         if (!Linked(node) || !HasNode(target)) return;
@@ -313,6 +358,28 @@ void RunSequence(uint32_t seed, int steps, TSequenceMode mode)
             refuseOpening = false;
         } else if (op < 84) {
             reachableNode()->CloseNode();
+        } else if (op < 89) {
+            // Re-parenting, refused or not.
+            const int32_t id = chance(95) ? reachableNode()->NodeId() : 1 + static_cast<int32_t>(rng() % 400);
+            const int32_t parent = chance(90) ? reachableNode()->NodeId() : 1 + static_cast<int32_t>(rng() % 400);
+            int32_t before = 0;
+            if (chance(50) && model.HasNode(parent) && !model.Arranged[parent].empty()) {
+                const TIds& kids = model.Arranged[parent];
+                before = kids[rng() % kids.size()];
+            } else if (chance(5)) {
+                before = 1 + static_cast<int32_t>(rng() % 400);
+            }
+            if (const int32_t code = model.ReparentRefusal(id, parent, before); code != 0) {
+                try {
+                    manager.ReparentItem(id, parent, before);
+                    ADD_FAILURE() << "moved " << id << " under " << parent << " before " << before;
+                } catch (const ETVellTreeError& e) {
+                    EXPECT_EQ(e.ErrCode(), code) << id << " under " << parent << " before " << before;
+                }
+            } else {
+                manager.ReparentItem(id, parent, before);
+                model.Reparent(id, parent, before);
+            }
         } else if (op < 94) {
             TVellTreeNode* node = reachableNode();
             TVellTreeNode* target = anyNode();
