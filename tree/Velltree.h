@@ -84,6 +84,14 @@ public:
     virtual void ResetData();
     // Adds a child's data into this item's aggregated data.
     virtual void SumData(const TVellTreeItem& child);
+    // An item class whose SumData only adds (the sum does not depend on the children's order)
+    // and whose SubtractData takes a child's data back out of the sum says true: a leaf whose
+    // ancestors all say so passes its change to them as a difference, in O(depth), instead
+    // of each ancestor summing all its children again. The base says false.
+    virtual bool CanSubtractData() const { return false; }
+    // Takes child's data, as SumData added it, out of this item's aggregated data; only called
+    // when CanSubtractData says true. The base raises "Not redefined".
+    virtual void SubtractData(const TVellTreeItem& child);
     // Three-way comparison that defines the data order of children.
     virtual int32_t CompareData(const TVellTreeItem& other, const TVellTree& tree) const;
     // May the node of this item be shown when it has no shown children?
@@ -129,8 +137,10 @@ public:
     virtual int32_t StoreItem(TVellTreeItem* item);
     virtual void CreateRootItem();
     // Copies data's fields into the item of data's id through every tree; data stays the caller's.
-    // Raises code 2 before changing anything when the item sits more than 100 levels deep in a
-    // tree (its ancestors' sums are brought up to date step by step, at most 100 steps up).
+    // Outside a bulk update its ancestors' sums and the data order are brought up to date at
+    // once (by the difference when the item CanSubtractData), and it raises code 2 before
+    // changing anything when the item sits more than 100 levels deep in a tree (the sums go up
+    // step by step, at most 100 steps). Inside one, see BeginUpdate.
     virtual void ChangeItem(const TVellTreeItem& data);
     virtual void RebuildTrees();
     // Stores the item and gives every tree a node for it. -1 when the id is present: the item is
@@ -154,12 +164,15 @@ public:
     // item would sit deeper than MaxReparentLevel in some tree.
     virtual void ReparentItem(int32_t id, int32_t parentId, int32_t beforeId = 0);
 
-    // Bulk building. Between BeginUpdate and its matching EndUpdate (they nest), AddItem links
-    // each new node at once, counts included, but re-sums and re-sorts the ancestors only once,
-    // in EndUpdate, for every node that gained children. The result is the one of adding the
-    // items one by one whenever CompareData is a strict order (children that compare equal
-    // may end up in another order among themselves), without the 100-level limit of the
-    // step-by-step sums.
+    // Bulk building and refreshing. Between BeginUpdate and its matching EndUpdate (they nest),
+    // AddItem links each new node at once, counts included, and ChangeItem changes the item at
+    // once, counts included (its filter is asked again), but the ancestors are re-summed and
+    // re-sorted only once, in EndUpdate, for every node that gained children or had a
+    // descendant changed: changing every child of a folder costs O(children) in all, and
+    // until EndUpdate the ancestors' sums and their children's data order are the ones from
+    // before. The result is the one of the calls one by one whenever CompareData is a strict
+    // order (children that compare equal may end up in another order among themselves),
+    // without the 100-level limit of the step-by-step sums.
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate();
     bool Updating() const { return FUpdateCount > 0; }
@@ -331,7 +344,7 @@ public:
     void SumChildren();
     void ResortInParent();
     // Copies data into the item, keeping its parent id, and brings sums, counts and the data
-    // order up to date.
+    // order up to date (sums and order at the end of the manager's bulk update when one runs).
     void ReplaceItemData(const TVellTreeItem& data);
     // Changes the arranged order only: target = node's parent puts node first, target = a
     // sibling puts node right after it; any other target does nothing.

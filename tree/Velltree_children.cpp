@@ -395,14 +395,29 @@ void TVellTreeNode::ResortInParent()
 
 void TVellTreeNode::ReplaceItemData(const TVellTreeItem& data)
 {
-    CheckRecalcDepth(this);
+    const bool deferred = Tree()->Manager().Updating();
+    if (!deferred) CheckRecalcDepth(this);
+    // A leaf's change as a difference, when every ancestor can take it: the other trees share
+    // the items, so there the item is already data and the difference is nothing.
+    bool byDifference = !deferred && !HasChildren();
+    for (const TVellTreeNode* n = FParent; n != nullptr && byDifference; n = n->FParent)
+        byDifference = n->FItem->CanSubtractData();
+    if (byDifference) {
+        for (TVellTreeNode* n = FParent; n != nullptr; n = n->FParent) {
+            n->FItem->SubtractData(*FItem);
+            n->FItem->SumData(data);
+        }
+    }
     // A change of data never moves a node to another parent.
     const int32_t oldParent = FItem->GetParentId();
     data.Copy(*FItem);
     FItem->SetParentId(oldParent);
-    RecalcUp(this, 0);
+    if (deferred)
+        DeferSums();
+    else if (!byDifference)
+        RecalcUp(this, 0);
     UpdateShownState();
-    ResortInParent();
+    if (!deferred) ResortInParent();
     Tree()->ResetVisible();
 }
 

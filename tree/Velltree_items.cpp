@@ -61,6 +61,11 @@ void TVellTreeItem::SumData(const TVellTreeItem&)
     RaiseNotRedefined("TVellTreeItem", "SumData");
 }
 
+void TVellTreeItem::SubtractData(const TVellTreeItem&)
+{
+    RaiseNotRedefined("TVellTreeItem", "SubtractData");
+}
+
 int32_t TVellTreeItem::CompareData(const TVellTreeItem&, const TVellTree&) const
 {
     RaiseNotRedefined("TVellTreeItem", "CompareData");
@@ -99,7 +104,8 @@ void TVellTreeManager::CreateRootItem()
 void TVellTreeManager::ChangeItem(const TVellTreeItem& data)
 {
     // The trees share the item: every one is checked before the first changes it.
-    for (int32_t i = 0; i < FTrees.Count(); ++i) TVellTreeNode::CheckRecalcDepth(TreeAt(i)->FindNode(data.GetId()));
+    if (!Updating())
+        for (int32_t i = 0; i < FTrees.Count(); ++i) TVellTreeNode::CheckRecalcDepth(TreeAt(i)->FindNode(data.GetId()));
     for (int32_t i = 0; i < FTrees.Count(); ++i) TreeAt(i)->UpdateNode(data);
 }
 

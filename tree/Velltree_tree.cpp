@@ -471,6 +471,8 @@ void TVellTree::ReparentNode(TVellTreeItem* item, int32_t beforeId)
         oldParent->ChildrenChanged();
     }
     node->FParent = parent;
+    // Detached while waiting for its sums, it becomes a top of its own.
+    if (parent == nullptr && node->FSumsDeferred) FDeferredTops.push_back(node->FId);
     if (parent != nullptr) {
         const TVellTreeNode* before = beforeId != 0 ? FindNode(beforeId) : nullptr;
         const int32_t pos = before != nullptr && before->FParent == parent ? parent->ArrangedPosOf(before) : -1;
