@@ -160,8 +160,10 @@ public:
     // reset, and every view of every tree hears of it (TVellTreeView::TreeNodeMoved). A tree
     // where the new parent has no node detaches the node there. Raises, before anything
     // changes: code 6 for a missing item (or beforeId), 7 for a missing parent, 8 for a
-    // parent inside the item's own subtree (also the item itself) and for the root, 9 when beforeId is not a child of the new parent (or is the item), 10 when an
-    // item would sit deeper than MaxReparentLevel in some tree.
+    // parent inside the item's own subtree (the item itself included) and for the root, 9
+    // when beforeId is not a child of the new parent (or is the item), 10 when an item would
+    // sit deeper than MaxReparentLevel in some tree (the items below it are checked only when
+    // the item goes deeper than it is).
     virtual void ReparentItem(int32_t id, int32_t parentId, int32_t beforeId = 0);
 
     // Bulk building and refreshing. Between BeginUpdate and its matching EndUpdate (they nest),

@@ -213,7 +213,7 @@ void TVellTreeNode::SetHidden(bool value)
     const int32_t wasWeight = ShownWeight();
     FHidden = value;
     // What hiding conceals is unmarked, shown or not.
-    if (value && !TreeShowsHidden()) SetMarkedBelow(false, true, true);
+    if (value && !TreeShowsHidden() && (FMarked || HasMarked())) SetMarkedBelow(false, true, true);
     // A hidden node takes its shown descendants out of its ancestors' counts with it.
     PassShownChange(wasShown, wasWeight);
 }

@@ -442,6 +442,10 @@ void TVellTree::CheckReparentDepth(int32_t id, int32_t parentId) const
     for (const TVellTreeNode* a = parent; a->FParent != nullptr; a = a->FParent)
         if (++level > MaxReparentLevel) throw ETVellTreeError(10);
     if (node == nullptr) return;
+    // No higher than it is now, nothing below it goes deeper than it is.
+    int32_t now = 0;
+    for (const TVellTreeNode* a = node; a->FParent != nullptr && now < level; a = a->FParent) ++now;
+    if (level <= now) return;
     // The subtree's height, as far as it matters.
     int32_t depth = level;
     detail::WalkSubtree(

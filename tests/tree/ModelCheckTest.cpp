@@ -92,7 +92,9 @@ struct TModel {
         if (HasNode(parent)) {
             int32_t level = 1;
             for (int32_t a = parent; NodeParent.at(a) != kNone; a = NodeParent.at(a)) ++level;
-            if (level + (HasNode(id) ? Height(id) : 0) > 100) return 10;
+            int32_t now = 0;  // a move that deepens nothing is never refused
+            for (int32_t a = id; HasNode(a) && NodeParent.at(a) != kNone; a = NodeParent.at(a)) ++now;
+            if (level > 100 || (HasNode(id) && level > now && level + Height(id) > 100)) return 10;
         }
         return 0;
     }
