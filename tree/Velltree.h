@@ -273,6 +273,8 @@ public:
         if (FIsRoot) return true;
         return FShownChildCount >= 0 && (!FHidden || TreeShowsHidden());
     }
+    // The same with the tree's ShowHidden given: walks over many nodes ask the tree once.
+    bool IsShownWith(bool showHidden) const { return FIsRoot || (FShownChildCount >= 0 && (!FHidden || showHidden)); }
     bool IsConcealed() const;
     bool HasShownChildren() const { return FShownChildCount > 0; }
 
@@ -369,6 +371,7 @@ private:
     // What the node adds to its parent's ShownDescendantCount: itself and its shown descendants
     // while it is shown, else nothing.
     int32_t ShownWeight() const { return IsShown() ? 1 + FShownDescendantCount : 0; }
+    int32_t ShownWeightWith(bool showHidden) const { return IsShownWith(showHidden) ? 1 + FShownDescendantCount : 0; }
     // The counts of this node only, for a child that became shown or stopped being shown.
     void GainShownChild();
     void LoseShownChild();

@@ -208,14 +208,18 @@ void TVellTreeNode::SetHidden(bool value)
 {
     if (value == FHidden) return;
     if (value && IsRoot()) throw ETVellTreeError(4);
-    Tree()->ResetVisible();
-    const bool wasShown = IsShown();
-    const int32_t wasWeight = ShownWeight();
+    TVellTree* tree = Tree();
+    tree->ResetVisible();
+    const bool showHidden = tree->ShowHidden();
     FHidden = value;
+    if (showHidden) return;  // the flag alone: hidden nodes are shown
     // What hiding conceals is unmarked, shown or not.
-    if (value && !TreeShowsHidden() && (FMarked || HasMarked())) SetMarkedBelow(false, true, true);
-    // A hidden node takes its shown descendants out of its ancestors' counts with it.
-    PassShownChange(wasShown, wasWeight);
+    if (value && (FMarked || HasMarked())) SetMarkedBelow(false, true, true);
+    // A node that is not excluded stops or starts being shown, and takes its shown descendants
+    // out of its ancestors' counts or brings them back.
+    const int32_t weight = 1 + FShownDescendantCount;
+    if (FShownChildCount >= 0 && FParent != nullptr)
+        FParent->TakeChildChange(value, value ? weight : 0, !value, value ? 0 : weight);
 }
 
 // --- marking ----------------------------------------------------------------------------------
@@ -340,21 +344,34 @@ void TVellTreeNode::LoseShownChild()
 
 void TVellTreeNode::TakeChildChange(bool wasShown, int32_t wasWeight, bool nowShown, int32_t nowWeight)
 {
-    const int64_t limit = Tree()->NodeCount();
+    const TVellTree* tree = Tree();
+    const int64_t limit = tree->NodeCount();
+    const bool showHidden = tree->ShowHidden();
     int64_t steps = 0;
     for (TVellTreeNode* n = this; n != nullptr && (wasShown != nowShown || wasWeight != nowWeight); n = n->FParent) {
         if (++steps > limit) throw ETVellTreeError(2);
-        const bool nodeWasShown = n->IsShown();
-        const int32_t nodeWasWeight = n->ShownWeight();
-        n->FShownDescendantCount += nowWeight - wasWeight;
-        if (nowShown && !wasShown)
+        const int32_t delta = nowWeight - wasWeight;
+        if (wasShown == nowShown) {
+            // Only the weight changed: no shown state changes further up, and each shown
+            // ancestor's weight changes by the same amount, as far as the first that is not shown.
+            for (TVellTreeNode* a = n; a != nullptr; a = a->FParent) {
+                if (++steps > limit) throw ETVellTreeError(2);
+                a->FShownDescendantCount += delta;
+                if (!a->IsShownWith(showHidden)) break;
+            }
+            return;
+        }
+        const bool nodeWasShown = n->IsShownWith(showHidden);
+        const int32_t nodeWasWeight = n->ShownWeightWith(showHidden);
+        n->FShownDescendantCount += delta;
+        if (nowShown)
             n->GainShownChild();
-        else if (wasShown && !nowShown)
+        else
             n->LoseShownChild();
         wasShown = nodeWasShown;
         wasWeight = nodeWasWeight;
-        nowShown = n->IsShown();
-        nowWeight = n->ShownWeight();
+        nowShown = n->IsShownWith(showHidden);
+        nowWeight = n->ShownWeightWith(showHidden);
     }
 }
 
