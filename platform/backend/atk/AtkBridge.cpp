@@ -3,7 +3,7 @@
 #include "platform/backend/atk/AtkBridge.h"
 
 #include <atk-bridge.h>
-#include <gio/gio.h>
+#include <dbus/dbus.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -53,44 +53,68 @@ TAccessibilityRequest ChooseAccessibility(const char* tdgA11y, const char* noAtB
 
 namespace {
 
+// Reads a boolean property of the reply's a{sv}; false when it is not there.
+bool ReadFlag(DBusMessageIter* dict, const char* name)
+{
+    bool value = false;
+    for (; dbus_message_iter_get_arg_type(dict) == DBUS_TYPE_DICT_ENTRY; dbus_message_iter_next(dict)) {
+        DBusMessageIter entry, variant;
+        dbus_message_iter_recurse(dict, &entry);
+        const char* key = nullptr;
+        if (dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_STRING) continue;
+        dbus_message_iter_get_basic(&entry, &key);
+        dbus_message_iter_next(&entry);
+        if (std::strcmp(key, name) != 0 || dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_VARIANT) continue;
+        dbus_message_iter_recurse(&entry, &variant);
+        if (dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_BOOLEAN) {
+            dbus_bool_t b = FALSE;
+            dbus_message_iter_get_basic(&variant, &b);
+            value = b != FALSE;
+        }
+    }
+    return value;
+}
+
 // Whether the accessibility bus asks applications to be accessible. Only a session bus that is
-// there is asked: none is started for the question.
+// there is asked (none is started for the question), on a private connection of its own, by
+// one blocking call: no thread, nothing left behind.
 bool BusAsksForAccessibility()
 {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    std::string runtimeBus;
-    if ((address == nullptr || *address == '\0')) {
+    std::string address;
+    if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a != nullptr && *a != '\0') {
+        address = a;
+    } else {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         if (runtime == nullptr || *runtime == '\0') return false;
-        runtimeBus = std::string(runtime) + "/bus";
-        if (access(runtimeBus.c_str(), F_OK) != 0) return false;
-        runtimeBus = "unix:path=" + runtimeBus;
-        address = runtimeBus.c_str();
+        const std::string socket = std::string(runtime) + "/bus";
+        if (access(socket.c_str(), F_OK) != 0) return false;
+        address = "unix:path=" + socket;
     }
-    GError* error = nullptr;
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-        address, GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    if (bus == nullptr) {
-        g_clear_error(&error);
-        return false;
-    }
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties",
-                                                  "GetAll", g_variant_new("(s)", "org.a11y.Status"), G_VARIANT_TYPE("(a{sv})"),
-                                                  G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, &error);
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* bus = dbus_connection_open_private(address.c_str(), &error);
     bool asked = false;
-    if (reply != nullptr) {
-        GVariant* props = g_variant_get_child_value(reply, 0);
-        gboolean enabled = FALSE, screenReader = FALSE;
-        g_variant_lookup(props, "IsEnabled", "b", &enabled);
-        g_variant_lookup(props, "ScreenReaderEnabled", "b", &screenReader);
-        asked = enabled || screenReader;
-        g_variant_unref(props);
-        g_variant_unref(reply);
+    if (bus != nullptr && dbus_bus_register(bus, &error)) {
+        DBusMessage* call = dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus",
+                                                         "org.freedesktop.DBus.Properties", "GetAll");
+        const char* interface = "org.a11y.Status";
+        dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_INVALID);
+        DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, call, 1000, &error);
+        dbus_message_unref(call);
+        DBusMessageIter args, dict;
+        if (reply != nullptr && dbus_message_iter_init(reply, &args) &&
+            dbus_message_iter_get_arg_type(&args) == DBUS_TYPE_ARRAY) {
+            dbus_message_iter_recurse(&args, &dict);
+            DBusMessageIter again = dict;
+            asked = ReadFlag(&dict, "IsEnabled") || ReadFlag(&again, "ScreenReaderEnabled");
+        }
+        if (reply != nullptr) dbus_message_unref(reply);
     }
-    g_clear_error(&error);
-    g_dbus_connection_close_sync(bus, nullptr, nullptr);
-    g_object_unref(bus);
+    if (bus != nullptr) {
+        dbus_connection_close(bus);
+        dbus_connection_unref(bus);
+    }
+    dbus_error_free(&error);
     return asked;
 }
 
