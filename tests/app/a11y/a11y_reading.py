@@ -39,7 +39,8 @@ def pump(seconds=0.0):
         # Wakes at the next event or after 20 ms, whichever comes first.
         source = GLib.timeout_add(20, lambda: False)
         context.iteration(True)
-        GLib.source_remove(source) if context.find_source_by_id(source) else None
+        if context.find_source_by_id(source) is not None:
+            GLib.source_remove(source)
 
 
 def wait_for(condition, seconds=10.0):
@@ -229,8 +230,3 @@ def keys(window_title, *names):
 def type_text(window_title, text):
     subprocess.run(["xdotool", *_focus(window_title), "type", "--delay", "20", text], check=True)
 
-
-def click(obj):
-    """A real click (XTest) at the middle of the object's extents on the screen."""
-    x, y, w, h = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"], check=True)

@@ -10,7 +10,7 @@ import sys
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from a11y_reading import (COLLAPSE, EXPAND, Events, attributes, cell, check, click, check_tree_table,  # noqa: E402
+from a11y_reading import (COLLAPSE, EXPAND, Events, attributes, cell, check, check_tree_table,  # noqa: E402
                           column_headers, do_action, find, find_all, find_application, finish, keys,
                           role, states, type_text, wait_for)
 

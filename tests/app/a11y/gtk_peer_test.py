@@ -37,7 +37,7 @@ Gtk.main()
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from a11y_reading import (PRESS, Events, check, check_tree_table, column_headers, find,  # noqa: E402
-                          find_application, finish, keys, role, states, wait_for)
+                          find_application, finish, keys, role, states)
 
 
 def main():
