@@ -37,6 +37,8 @@ std::vector<std::pair<std::string, std::string>> TGridCellAccessible::Attributes
     return FGrid.CellAttributes(FCol, FRow);
 }
 
+std::vector<TAccessibleRelationTarget> TGridCellAccessible::Relations() { return FGrid.CellRelations(FCol, FRow); }
+
 int32_t TGridCellAccessible::ActionCount() const { return int32_t(FGrid.CellActions(FCol, FRow).size()); }
 
 std::string TGridCellAccessible::ActionName(int32_t index) const
@@ -202,6 +204,8 @@ TAccessibleStates TGridAccessible::CellStates(int32_t col, int32_t row)
 }
 
 std::vector<std::pair<std::string, std::string>> TGridAccessible::CellAttributes(int32_t, int32_t) { return {}; }
+
+std::vector<TAccessibleRelationTarget> TGridAccessible::CellRelations(int32_t, int32_t) { return {}; }
 
 std::vector<std::string> TGridAccessible::CellActions(int32_t, int32_t row)
 {

@@ -25,6 +25,7 @@ public:
     int32_t IndexInParent() override;
     TRect Bounds() const override;
     std::vector<std::pair<std::string, std::string>> Attributes() override;
+    std::vector<TAccessibleRelationTarget> Relations() override;
     int32_t ActionCount() const override;
     std::string ActionName(int32_t index) const override;
     bool DoAction(int32_t index) override;
@@ -80,6 +81,7 @@ public:
     virtual std::string CellText(int32_t col, int32_t row);
     virtual TAccessibleStates CellStates(int32_t col, int32_t row);
     virtual std::vector<std::pair<std::string, std::string>> CellAttributes(int32_t col, int32_t row);
+    virtual std::vector<TAccessibleRelationTarget> CellRelations(int32_t col, int32_t row);
     virtual std::vector<std::string> CellActions(int32_t col, int32_t row);
     virtual bool CellAction(int32_t col, int32_t row, const std::string& action);
     TFixSelCustomGrid& Grid() const { return FGrid; }

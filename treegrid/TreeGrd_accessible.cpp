@@ -50,6 +50,17 @@ public:
         return {{"level", std::to_string(node->NodeLevel())}};
     }
 
+    // A tree cell is a node child of its parent row's tree cell (the root's has none), which
+    // is how clients count the level.
+    std::vector<TAccessibleRelationTarget> CellRelations(int32_t col, int32_t row) override
+    {
+        TVellTreeNode* node = FTree.NodeAtRow(row);
+        if (node == nullptr || !IsTreeColumn(col) || node->Parent() == nullptr || FTree.AttachedTree() == nullptr) return {};
+        const int32_t parentRow = FTree.AttachedTree()->VisibleIndex(node->Parent());
+        if (parentRow < 0) return {};
+        return {{TAccessibleRelation::NodeChildOf, DisplayCell(col, parentRow + FTree.FixedRows())}};
+    }
+
     std::vector<std::string> CellActions(int32_t col, int32_t row) override
     {
         TVellTreeNode* node = FTree.NodeAtRow(row);

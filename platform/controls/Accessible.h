@@ -60,7 +60,8 @@ enum TAccessibleStateFlag : uint32_t {
 };
 using TAccessibleStates = uint32_t;
 
-enum class TAccessibleRelation : uint8_t { LabelledBy, LabelFor, MemberOf, ControllerFor, ControlledBy };
+// NodeChildOf: a tree row's cell to its parent row's cell.
+enum class TAccessibleRelation : uint8_t { LabelledBy, LabelFor, MemberOf, ControllerFor, ControlledBy, NodeChildOf };
 struct TAccessibleRelationTarget {
     TAccessibleRelation Relation;
     TAccessible* Target;

@@ -110,6 +110,14 @@ TEST_F(TreeGridAccessible, CellsAreWhatTheModelSays)
         EXPECT_EQ(tree.TableCellView()->RowIndex(), RowOf(r.Id) - Grid->FixedRows());
         EXPECT_EQ(tree.TableCellView()->Table(), Access);
         EXPECT_EQ(tree.Parent(), Access);
+        const auto relations = tree.Relations();
+        if (r.Id == -1) {
+            EXPECT_TRUE(relations.empty()) << "the root has no parent row";
+        } else {
+            ASSERT_EQ(relations.size(), 1u);
+            EXPECT_EQ(relations[0].Relation, TAccessibleRelation::NodeChildOf);
+            EXPECT_EQ(relations[0].Target, &CellOf(Node(r.Id).Parent()->Item()->GetId(), 1));
+        }
     }
     // The marking column's cell is a checkable one, checked while marked.
     TAccessible& mark = CellOf(5, 0);

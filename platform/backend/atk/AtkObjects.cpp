@@ -159,6 +159,7 @@ AtkRelationSet* RefRelationSet(AtkObject* a)
             case TAccessibleRelation::MemberOf: type = ATK_RELATION_MEMBER_OF; break;
             case TAccessibleRelation::ControllerFor: type = ATK_RELATION_CONTROLLER_FOR; break;
             case TAccessibleRelation::ControlledBy: type = ATK_RELATION_CONTROLLED_BY; break;
+            case TAccessibleRelation::NodeChildOf: type = ATK_RELATION_NODE_CHILD_OF; break;
         }
         if (r.Target != nullptr) atk_relation_set_add_relation_by_type(set, type, Wrap(r.Target));
     }

@@ -82,6 +82,9 @@ def tree_table(frame):
     child = cell(table, 1, name_col)
     check("a row's level is its depth in the tree", attributes(cell(table, 0, name_col)).get("level") == "0" and
           attributes(child).get("level") == "1", (attributes(cell(table, 0, name_col)), attributes(child)))
+    parents = [r.getTarget(0) for r in child.getRelationSet() if r.getRelationType() == pyatspi.RELATION_NODE_CHILD_OF]
+    check("a row's tree cell is a node child of its parent row's", parents == [cell(table, 0, name_col)],
+          [p.name for p in parents])
     marking = cell(table, 0, 0)
     check("the marking column's cells are checkable", "checkable" in states(marking), states(marking))
     # Closing a row changes the model: the rows below it go.
