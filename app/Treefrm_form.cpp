@@ -147,6 +147,7 @@ void TForm1::TreeDrawGrid1BeforeOpenNode(TObject*, TVellTreeNode* Node)
         if (id % 3 == 1) child->SetHidden(true);
         if (level < DemoStartOptions.Levels) child->SetChildrenToLoad(true);
     }
+    ApplyStateToLoadedChildren(Node);
     // The new children's sums and the ancestors above them; the rest of the tree is unchanged.
     Node->RecalcData();
 }

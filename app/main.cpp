@@ -292,6 +292,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    // Only an interactive run has someone to answer a message box.
+    DemoStartOptions.TellStateErrorsInBox = screenshot.empty() && !selftest;
     int result = 0;
     try {
         TPlatform platform = StartPlatform();
