@@ -80,10 +80,6 @@ void ReadFlagRecords(TReader& r, std::vector<TForm1::TSavedFlags>& flags)
     r.ReadListEnd();
 }
 
-// 96 pixels per inch in the file, the screen's in the window.
-int32_t ToFile(int32_t screenPixels) { return MulDiv(screenPixels, 96, ScreenPixelsPerInch()); }
-int32_t FromFile(int32_t filePixels) { return MulDiv(filePixels, ScreenPixelsPerInch(), 96); }
-
 void ParseWindow(TReader& r, int32_t version, const TForm1& form, TWindowState& state)
 {
     const TTreeDrawGrid& grid = *form.TreeDrawGrid1;
@@ -297,7 +293,7 @@ void TForm1::WriteState(TStream& stream)
     w.WriteInteger(grid.ColCount());
     for (int32_t c = 0; c < grid.ColCount(); ++c) {
         w.WriteInteger(grid.ColIndex(c) < 0 ? c : grid.ColIndex(c));
-        w.WriteInteger(std::min(ToFile(grid.ColWidths(c)), kMaxColumnWidth));
+        w.WriteInteger(std::min(SizeToFile(grid.ColWidths(c)), kMaxColumnWidth));
     }
     w.WriteInteger(ScrollBar1->Position());
     for (TCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, NewStyleCheckBox}) w.WriteBoolean(box->Checked());
@@ -309,10 +305,10 @@ void TForm1::WriteState(TStream& stream)
     w.WriteInteger(grid.Col());
     w.WriteInteger(grid.FirstScrollRow());
     const TRect bounds = BoundsRect();
-    w.WriteInteger(ToFile(bounds.Left));
-    w.WriteInteger(ToFile(bounds.Top));
-    w.WriteInteger(std::max(1, ToFile(bounds.Width())));
-    w.WriteInteger(std::max(1, ToFile(bounds.Height())));
+    w.WriteInteger(SizeToFile(bounds.Left));
+    w.WriteInteger(SizeToFile(bounds.Top));
+    w.WriteInteger(std::max(1, SizeToFile(bounds.Width())));
+    w.WriteInteger(std::max(1, SizeToFile(bounds.Height())));
     w.WriteBoolean(false);  // the window system has no maximized state yet
     w.WriteListEnd();
     sections.EndSection();
@@ -388,7 +384,7 @@ void TForm1::ReportStateProblem(const std::string& line, bool inBox) const
     try {
         MessageDlg("What you changed in this window could not be remembered: " + line + ".", mtError,
                    MsgDlgButtons({mbOK}));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Standard error has it already.
     }
 }

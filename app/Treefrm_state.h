@@ -8,6 +8,7 @@
 #include "app/Treefrm.h"
 #include "platform/core/Exception.h"
 #include "platform/graphics/Types.h"
+#include "platform/windows/Windows.h"
 
 class EStateError : public Exception {
 public:
@@ -40,6 +41,10 @@ struct TSavedState {
     std::vector<int32_t> Removed;
     std::vector<TForm1::TSavedItem> Items;
 };
+
+// Sizes are kept at 96 pixels per inch in the file and at the screen's in the window.
+inline int32_t SizeToFile(int32_t screenPixels) { return MulDiv(screenPixels, 96, ScreenPixelsPerInch()); }
+inline int32_t SizeFromFile(int32_t filePixels) { return MulDiv(filePixels, ScreenPixelsPerInch(), 96); }
 
 // Reads each section of stream on its own into state; one line for each that was damaged or
 // foreign and skipped.

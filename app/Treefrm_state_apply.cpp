@@ -203,7 +203,6 @@ void TForm1::ApplyStateToLoadedChildren(TVellTreeNode* node)
 
 void ApplyWindowState(TForm1& form, const TWindowState& state)
 {
-    auto fromFile = [](int32_t v) { return MulDiv(v, ScreenPixelsPerInch(), 96); };
     TTreeDrawGrid& grid = *form.TreeDrawGrid1;
     for (int32_t c = 0; c < grid.ColCount(); ++c) {
         int32_t from = c;
@@ -211,7 +210,10 @@ void ApplyWindowState(TForm1& form, const TWindowState& state)
             ++from;
         grid.MoveColumn(from, c);
     }
-    for (int32_t c = 0; c < grid.ColCount(); ++c) grid.SetColWidths(c, fromFile(state.ColWidths[size_t(c)]));
+    // A width that the scale's rounding alone makes differ stays as this scale has it.
+    for (int32_t c = 0; c < grid.ColCount(); ++c)
+        if (SizeToFile(grid.ColWidths(c)) != state.ColWidths[size_t(c)])
+            grid.SetColWidths(c, SizeFromFile(state.ColWidths[size_t(c)]));
     form.ScrollBar1->SetPosition(state.LevelMargin);
     form.CheckBox1->SetChecked(state.TreeLines);
     form.CheckBox2->SetChecked(state.HiddenShown);
