@@ -120,6 +120,11 @@ public:
     // Adds the samples below a node that waits for them (OnBeforeOpenNode in lazy mode).
     void TreeDrawGrid1BeforeOpenNode(TObject* Sender, TVellTreeNode* Node);
 
+    // -- the window's size --
+    // The grid grows with the window, the button column keeps to the right edge and the
+    // layout controls to the bottom; the window is never smaller than its design size.
+    void FormResize(TObject* Sender);
+
     // -- remembered state (Treefrm_state.cpp) --
     // The tree's, the window's, the items' and the kept flags' sections to a stream.
     void WriteState(TStream& stream);
@@ -223,6 +228,12 @@ private:
     void ReportStateProblem(const std::string& line, bool inBox) const;
 
     TFormBindings<TForm1> FBindings;
+    // The client size and the bounds of the parts that follow it, as designed (and scaled).
+    struct TDesignLayout {
+        TSize Client;
+        TRect Grid, Hiding, Marking, Items, Layout;
+    };
+    std::unique_ptr<TDesignLayout> FDesign;
     // The items whose values the user has edited, and those the user added: the state keeps
     // their values.
     std::set<int32_t> FEditedItems;
