@@ -60,3 +60,26 @@ TEST_F(DemoWindowSize, TheNextRunOpensTheWindowWhereAndAsLargeAsItWasLeft)
     EXPECT_EQ(Form->Top(), design.Top);
     EXPECT_EQ(Form->Width(), design.Width() + 120);
 }
+
+// At scale 2 the design position doubled (284, 74) would put the window's right part off a
+// 1280-pixel screen: it opens wholly on the screen.
+TEST(DemoWindowPlace, AtScaleTwoTheWindowOpensWhollyOnASmallScreen)
+{
+    THeadlessConfig config;
+    config.PixelsPerInch = 192;
+    config.ScreenSize = {1280, 1024};
+    THeadlessDriver driver(config);
+    ItemCounter = 0;
+    TApplication app(nullptr);
+    TForm1* form = nullptr;
+    app.CreateForm(form);
+    form->Show();
+    driver.RunUntilIdle();
+    const TRect r = GetWindowRect(form->Handle());
+    EXPECT_EQ(r.Width(), 1188);
+    EXPECT_GE(r.Left, 0);
+    EXPECT_GE(r.Top, 0);
+    EXPECT_LE(r.Right, 1280);
+    EXPECT_LE(r.Bottom, 1024);
+    EXPECT_EQ(r.Top, 74);  // where it fits, it stays where it was designed
+}
