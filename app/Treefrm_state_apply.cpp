@@ -4,8 +4,6 @@
 // exactly; what does not fit is kept and written back.
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "app/Treefrm.h"
@@ -32,22 +30,28 @@ void SetValues(TDemoTreeItem& item, const TForm1::TSavedItem& s)
     item.ColourAttr = s.ColourAttr;
 }
 
-// A family of the saved records: the records that follow each other with one parent (as the
-// tree's reader groups them), and whether they name exactly that parent's children.
-struct TFamilyFit {
-    int32_t Runs = 0;    // groups of records for this parent
-    int32_t Linked = 0;  // records of its linked children
-    bool Stray = false;  // a record of another node or one that came twice
+// A run of saved records that follow each other with one parent (as the tree's reader groups
+// them into a family), and whether it names exactly that parent's children.
+struct TFamilyRun {
+    TVellTreeNode* Parent = nullptr;
+    bool Exact = false;
 };
 
 // The arranged orders the tree's reader would change although the records do not name exactly
-// the folder's children: each folder with its order as it is now.
+// the folder's children: each such folder with its order as it is now. One pass over the
+// records and a sort of the runs: no table per node.
 std::vector<std::pair<TVellTreeNode*, std::vector<TVellTreeNode*>>> OrdersToKeep(
     TVellTree& tree, const std::vector<TForm1::TSavedFlags>& flags)
 {
-    std::unordered_map<TVellTreeNode*, TFamilyFit> families;
-    std::unordered_set<int32_t> seen;
-    TVellTreeNode* parent = nullptr;
+    std::vector<TFamilyRun> runs;
+    std::vector<int32_t> ids;  // the current run's linked children
+    bool stray = false;        // the current run names a node that is not its parent's child
+    auto endRun = [&]() {
+        if (runs.empty() || runs.back().Parent == nullptr) return;
+        std::sort(ids.begin(), ids.end());
+        const bool once = std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+        runs.back().Exact = !stray && once && int32_t(ids.size()) == runs.back().Parent->ChildCount();
+    };
     int32_t prevParentId = 0;
     bool first = true;
     for (const TForm1::TSavedFlags& f : flags) {
@@ -55,23 +59,31 @@ std::vector<std::pair<TVellTreeNode*, std::vector<TVellTreeNode*>>> OrdersToKeep
         if (node == nullptr) continue;
         const int32_t parentId = node->Item()->GetParentId();
         if (first || parentId != prevParentId) {
-            parent = tree.FindNode(parentId);
-            if (parent != nullptr) ++families[parent].Runs;
+            endRun();
+            runs.push_back({tree.FindNode(parentId), false});
+            ids.clear();
+            stray = false;
         }
         first = false;
         prevParentId = parentId;
-        if (parent == nullptr) continue;
-        TFamilyFit& fit = families[parent];
-        if (node->Parent() == parent && seen.insert(f.Id).second)
-            ++fit.Linked;
+        if (node->Parent() == runs.back().Parent)
+            ids.push_back(f.Id);
         else
-            fit.Stray = true;
+            stray = true;
     }
+    endRun();
+    // A folder keeps its order unless it has exactly one run and that run is exact.
+    std::sort(runs.begin(), runs.end(), [](const TFamilyRun& a, const TFamilyRun& b) { return a.Parent < b.Parent; });
     std::vector<std::pair<TVellTreeNode*, std::vector<TVellTreeNode*>>> keep;
-    for (const auto& [node, fit] : families) {
-        if (fit.Runs == 1 && !fit.Stray && fit.Linked == node->ChildCount()) continue;
-        const TVellTreeNodeSpan order = node->ArrangedChildren();
-        keep.emplace_back(node, std::vector<TVellTreeNode*>(order.begin(), order.end()));
+    for (size_t i = 0; i < runs.size();) {
+        size_t j = i + 1;
+        while (j < runs.size() && runs[j].Parent == runs[i].Parent) ++j;
+        TVellTreeNode* parent = runs[i].Parent;
+        if (parent != nullptr && (j - i > 1 || !runs[i].Exact)) {
+            const TVellTreeNodeSpan order = parent->ArrangedChildren();
+            keep.emplace_back(parent, std::vector<TVellTreeNode*>(order.begin(), order.end()));
+        }
+        i = j;
     }
     return keep;
 }
