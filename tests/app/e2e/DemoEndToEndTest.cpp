@@ -65,7 +65,7 @@ protected:
     void StartDemo()
     {
         ItemCounter = 0;
-        const int presented = Sdl->PresentCount();
+        const uint64_t presented = Sdl->PresentCount();
         App = std::make_unique<TApplication>(nullptr);
         App->SetTitle("TTreeDrawGrid Demo");
         App->CreateForm(Form);
