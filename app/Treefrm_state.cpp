@@ -38,8 +38,6 @@ TDemoStartOptions DemoStartOptions;
 
 namespace {
 
-constexpr const char* kTreeSection = "TVellTree";
-constexpr int32_t kTreeVersion = 2;
 constexpr const char* kWindowSection = "TForm1";
 constexpr int32_t kWindowVersion = 2;
 constexpr const char* kTextsSection = "TDemoTexts";  // read only
@@ -190,9 +188,67 @@ THead ReadHead(TStream& stream)
     return h;
 }
 
+// Each section the file may hold: the versions this program reads, how its content is read (into
+// a state of its own) and how that joins what the other sections gave.
+struct TSectionKind {
+    const char* Name;
+    int32_t Oldest, Newest;
+    void (*Parse)(TReader& r, int32_t version, const TForm1& form, TSavedState& part);
+    void (*Join)(TSavedState& part, int32_t version, TSavedState& state);
+};
+
+void JoinItems(TSavedState& part, int32_t, TSavedState& state)
+{
+    state.ItemCounter = std::max(state.ItemCounter, part.ItemCounter);
+    state.Removed.insert(state.Removed.end(), part.Removed.begin(), part.Removed.end());
+    for (TForm1::TSavedItem& item : part.Items) state.Items.push_back(std::move(item));
+}
+
+const TSectionKind kSections[] = {
+    {kTreeSection, 1, kTreeVersion, [](TReader& r, int32_t, const TForm1&, TSavedState& p) { ReadFlagRecords(r, p.Flags); },
+     [](TSavedState& p, int32_t v, TSavedState& s) {
+         // The tree's records come before the kept ones, whatever the order of the sections.
+         s.HaveTree = true;
+         s.TreeVersion = v;
+         s.Flags.insert(s.Flags.begin(), p.Flags.begin(), p.Flags.end());
+     }},
+    {kWindowSection, 1, kWindowVersion,
+     [](TReader& r, int32_t v, const TForm1& form, TSavedState& p) { ParseWindow(r, v, form, p.Window); },
+     [](TSavedState& p, int32_t, TSavedState& s) {
+         s.HaveWindow = true;
+         s.Window = std::move(p.Window);
+     }},
+    {kTextsSection, 1, 1, [](TReader& r, int32_t, const TForm1&, TSavedState& p) { ParseTexts(r, p); }, JoinItems},
+    {kItemsSection, kItemsVersion, kItemsVersion, [](TReader& r, int32_t, const TForm1&, TSavedState& p) { ParseItems(r, p); },
+     JoinItems},
+    {kKeptSection, kKeptVersion, kKeptVersion, [](TReader& r, int32_t, const TForm1&, TSavedState& p) { ReadFlagRecords(r, p.Flags); },
+     [](TSavedState& p, int32_t, TSavedState& s) { s.Flags.insert(s.Flags.end(), p.Flags.begin(), p.Flags.end()); }},
+};
+
+// One section's content, checked in full before it joins the state; the reason it was skipped.
+std::string ParseSection(TStream& stream, const THead& head, const TForm1& form, TSavedState& state)
+{
+    const TSectionKind* kind = nullptr;
+    for (const TSectionKind& k : kSections)
+        if (head.Name == k.Name) kind = &k;
+    if (kind == nullptr) return "is not one this program knows";
+    if (head.Version < kind->Oldest || head.Version > kind->Newest)
+        return "has version " + std::to_string(head.Version) + ", which this program does not read";
+    TSavedState part;
+    try {
+        stream.SetPosition(head.ContentStart);
+        TReader r(stream);
+        kind->Parse(r, head.Version, form, part);
+        if (r.Position() != head.End) throw EStateError("it does not end where its length says");
+    } catch (const std::exception& e) {
+        return std::string("is damaged (") + e.what() + ")";
+    }
+    kind->Join(part, head.Version, state);
+    return {};
+}
+
 }  // namespace
 
-// Reads every section of stream on its own into state.
 std::vector<std::string> ParseState(TStream& stream, const TForm1& form, TSavedState& state)
 {
     std::vector<std::string> problems;
@@ -208,62 +264,11 @@ std::vector<std::string> ParseState(TStream& stream, const TForm1& form, TSavedS
                                "); the rest of the file is skipped");
             break;
         }
-        const std::string& name = head.Name;
-        auto skip = [&](const std::string& why) { problems.push_back("the section " + name + " " + why + "; skipped"); };
-        const bool known = name == kTreeSection || name == kWindowSection || name == kTextsSection ||
-                           name == kItemsSection || name == kKeptSection;
-        if (!known) {
-            skip("is not one this program knows");
-        } else if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
-            skip("comes a second time");
-        } else {
-            seen.push_back(name);
-            const bool readable = (name == kTreeSection && (head.Version == 1 || head.Version == kTreeVersion)) ||
-                                  (name == kWindowSection && (head.Version == 1 || head.Version == kWindowVersion)) ||
-                                  (name == kTextsSection && head.Version == 1) ||
-                                  (name == kItemsSection && head.Version == kItemsVersion) ||
-                                  (name == kKeptSection && head.Version == kKeptVersion);
-            if (!readable) {
-                skip("has version " + std::to_string(head.Version) + ", which this program does not read");
-            } else {
-                // Into a copy first: a section damaged half way gives nothing.
-                TSavedState part;
-                try {
-                    stream.SetPosition(head.ContentStart);
-                    {
-                        TReader r(stream);
-                        if (name == kTreeSection) {
-                            ReadFlagRecords(r, part.Flags);
-                        } else if (name == kKeptSection) {
-                            ReadFlagRecords(r, part.Flags);
-                        } else if (name == kWindowSection) {
-                            ParseWindow(r, head.Version, form, part.Window);
-                        } else if (name == kItemsSection) {
-                            ParseItems(r, part);
-                        } else {
-                            ParseTexts(r, part);
-                        }
-                        if (r.Position() != head.End) throw EStateError("it does not end where its length says");
-                    }
-                    if (name == kTreeSection) {
-                        state.HaveTree = true;
-                        state.TreeVersion = head.Version;
-                        state.Flags.insert(state.Flags.begin(), part.Flags.begin(), part.Flags.end());
-                    } else if (name == kKeptSection) {
-                        state.Flags.insert(state.Flags.end(), part.Flags.begin(), part.Flags.end());
-                    } else if (name == kWindowSection) {
-                        state.HaveWindow = true;
-                        state.Window = std::move(part.Window);
-                    } else {
-                        state.ItemCounter = std::max(state.ItemCounter, part.ItemCounter);
-                        state.Removed.insert(state.Removed.end(), part.Removed.begin(), part.Removed.end());
-                        for (TForm1::TSavedItem& item : part.Items) state.Items.push_back(std::move(item));
-                    }
-                } catch (const std::exception& e) {
-                    skip(std::string("is damaged (") + e.what() + ")");
-                }
-            }
-        }
+        std::string why = std::find(seen.begin(), seen.end(), head.Name) != seen.end()
+                              ? "comes a second time"
+                              : ParseSection(stream, head, form, state);
+        seen.push_back(head.Name);
+        if (!why.empty()) problems.push_back("the section " + head.Name + " " + why + "; skipped");
         stream.SetPosition(head.End);
     }
     return problems;

@@ -15,6 +15,10 @@ public:
     using Exception::Exception;
 };
 
+// The tree's own section, as the tree writes and reads it.
+constexpr const char* kTreeSection = "TVellTree";
+constexpr int32_t kTreeVersion = 2;
+
 // The window's section. Widths and bounds are at 96 pixels per inch.
 struct TWindowState {
     std::vector<int32_t> ColOrder;   // logical index of every display column

@@ -144,7 +144,7 @@ void TForm1::ApplySavedTree(const std::vector<TSavedFlags>& flags)
     TMemoryStream section;
     {
         TSectionWriter writer(section);
-        writer.BeginSection("TVellTree", 2);
+        writer.BeginSection(kTreeSection, kTreeVersion);
         TWriter& w = *writer.Writer();
         w.WriteListBegin();
         for (const TSavedFlags& f : flags) {

@@ -60,9 +60,9 @@ TEST(DemoStateRaces, ManyRunsEndingTogetherLeaveOneWholeStateAndNoneFails)
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path state = dir / "state";
-    // Overlapping runs failed about two times in five; twenty rounds of twelve never all pass
-    // by luck.
-    constexpr int kRounds = 20, kRuns = 12;
+    // With one temporary file shared by all runs, every try of ten rounds of twelve failed,
+    // within the first four rounds.
+    constexpr int kRounds = 10, kRuns = 12;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::vector<pid_t> pids;
