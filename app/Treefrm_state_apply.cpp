@@ -200,7 +200,8 @@ void TForm1::ApplyStateToLoadedChildren(TVellTreeNode* node)
     for (auto it = FPendingItems.begin(); it != FPendingItems.end();)
         it = AttachSavedItem(it->second) ? FPendingItems.erase(it) : std::next(it);
     node->SetChildrenToLoad(true);
-    // The marks and hidden flags the children had; they open closed, as every lazy folder.
+    // The marks and hidden flags the children had. They stay closed: a folder that was closed
+    // when the state was saved had its whole subtree closed.
     for (TVellTreeNode* child : children) {
         if (child == nullptr) continue;
         const int32_t id = child->Item()->GetId();
