@@ -11,8 +11,10 @@
 #include <functional>
 
 #include "platform/core/DateTime.h"
+#include "platform/core/Stream.h"
 #include "platform/dialogs/Dialogs.h"
 #include "tests/app/DemoFormFixture.h"
+#include "tree/SectionStreams.h"
 
 namespace fs = std::filesystem;
 
@@ -227,6 +229,34 @@ TEST(DemoStateScale, ColumnWidthsFollowTheScaleTheyAreReadAt)
     EXPECT_EQ(widthsAt(96, true), one);
     EXPECT_EQ(widthsAt(144, true), half);
     EXPECT_EQ(widthsAt(96, true), one);
+
+    // A window section of version 1, as runs wrote it before: its widths are those of scale 1.
+    {
+        TFileStream file((dir / "state").string(), fmCreate);
+        TSectionWriter sections(file);
+        sections.BeginSection("TForm1", 1);
+        TWriter& w = *sections.Writer();
+        w.WriteListBegin();
+        w.WriteInteger(int32_t(one.size()));
+        for (size_t c = 0; c < one.size(); ++c) {
+            w.WriteInteger(int32_t(c));
+            w.WriteInteger(c == 2 ? 100 : one[c]);  // the String column widened to 100
+        }
+        w.WriteInteger(15);  // the level margin
+        for (int k = 0; k < 5; ++k) w.WriteBoolean(true);
+        w.WriteInteger(1);   // fixed columns
+        w.WriteInteger(1);   // fixed-selectable columns
+        w.WriteInteger(-1);  // no sort
+        w.WriteBoolean(false);
+        w.WriteInteger(RootItemId);
+        w.WriteInteger(2);  // the current column
+        w.WriteInteger(1);  // the first row
+        w.WriteListEnd();
+        sections.EndSection();
+    }
+    std::vector<int32_t> old = two;
+    old[2] = 200;
+    EXPECT_EQ(widthsAt(192, true), old);
     fs::remove_all(dir);
 }
 
