@@ -27,9 +27,9 @@ std::string TemporaryPrefix(const fs::path& file)
     return "." + file.filename().string() + ".";
 }
 
-[[noreturn]] void Fail(const std::string& file, const std::string& what, int error)
+[[noreturn]] void Fail(const std::string& what, int error)
 {
-    throw Exception("could not write " + file + ": " + what + ": " + std::strerror(error));
+    throw Exception(what + ": " + std::strerror(error));
 }
 
 // Closes the descriptor and removes the temporary file unless Keep() was called.
@@ -61,28 +61,28 @@ void ReplaceFileAtomically(const std::string& file, const void* data, size_t siz
     if (!dir.empty()) {
         std::error_code ec;
         fs::create_directories(dir, ec);
-        if (ec) throw Exception("could not write " + file + ": cannot make the folder " + dir.string() + ": " + ec.message());
+        if (ec) throw Exception("cannot make the folder " + dir.string() + ": " + ec.message());
     }
     TTemporary temp;
     std::string name = (dir / (TemporaryPrefix(target) + std::to_string(::getpid()) + ".XXXXXX")).string();
     std::vector<char> pattern(name.begin(), name.end());
     pattern.push_back('\0');
     temp.Fd = ::mkstemp(pattern.data());  // O_EXCL, mode 0600
-    if (temp.Fd < 0) Fail(file, "cannot create a temporary file in " + (dir.empty() ? fs::path(".") : dir).string(), errno);
+    if (temp.Fd < 0) Fail("cannot create a temporary file in " + (dir.empty() ? fs::path(".") : dir).string(), errno);
     temp.Path = pattern.data();
     const char* p = static_cast<const char*>(data);
     for (size_t left = size; left > 0;) {
         const ssize_t n = ::write(temp.Fd, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) Fail(file, "cannot write", errno);
+        if (n < 0) Fail("cannot write", errno);
         p += n;
         left -= size_t(n);
     }
-    if (::fsync(temp.Fd) != 0) Fail(file, "cannot flush to disk", errno);
+    if (::fsync(temp.Fd) != 0) Fail("cannot flush to disk", errno);
     const int fd = temp.Fd;
     temp.Fd = -1;
-    if (::close(fd) != 0) Fail(file, "cannot close", errno);
-    if (::rename(temp.Path.c_str(), file.c_str()) != 0) Fail(file, "cannot rename the temporary file over it", errno);
+    if (::close(fd) != 0) Fail("cannot close", errno);
+    if (::rename(temp.Path.c_str(), file.c_str()) != 0) Fail("cannot rename the temporary file over it", errno);
     temp.Keep();
     SyncFolder(dir);
 }

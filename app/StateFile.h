@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-// Creates the folder when needed. Raises Exception naming the file and the reason; the target
-// is then unchanged and the temporary file is gone.
+// Creates the folder when needed. Raises Exception saying what failed and why; the target is
+// then unchanged and the temporary file is gone.
 void ReplaceFileAtomically(const std::string& file, const void* data, size_t size);
 
 // Removes the temporary files that runs which died while writing left beside file (their

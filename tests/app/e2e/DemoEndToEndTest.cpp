@@ -778,6 +778,36 @@ TEST_F(DemoEndToEnd, TheWindowGrowsAtItsFrameNeverBelowItsDesignSizeAndOpensWher
     std::remove(state.c_str());
 }
 
+TEST_F(DemoEndToEnd, AStateThatCannotBeSavedIsToldInABoxOverTheWindowWhenItCloses)
+{
+    // The state's folder is a file.
+    const std::string blocker = "/tmp/tdg_e2e_blocker_" + std::to_string(getpid());
+    std::FILE* f = std::fopen(blocker.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    DemoStartOptions.StateFile = blocker + "/state";
+    DemoStartOptions.TellStateErrorsInBox = true;
+    const TRect window = GetWindowRect(Form->Handle());
+    std::string told;
+    TRect box;
+    WhenModal([&](HWND modal) {
+        auto* form = dynamic_cast<TCustomForm*>(TWinControl::FindControl(modal));
+        ASSERT_NE(form, nullptr);
+        if (auto* message = dynamic_cast<TControl*>(form->FindComponent("Message"))) told = message->Caption();
+        box = GetWindowRect(modal);
+        auto* ok = dynamic_cast<TControl*>(form->FindComponent("OK"));
+        ASSERT_NE(ok, nullptr);
+        Click(Centre(ok));
+    });
+    X->RequestClose(X->FindWindow("TTreeDrawGrid Demo"));
+    ASSERT_TRUE(WaitFor([&] { return Application->Terminated() || Application->MainForm() == nullptr; }));
+    App.reset();  // the window goes: the state is written, and cannot be
+    std::remove(blocker.c_str());
+    EXPECT_NE(told.find(DemoStartOptions.StateFile), std::string::npos) << told;
+    EXPECT_NE(told.find("Not a directory"), std::string::npos) << told;
+    EXPECT_EQ((box.Left + box.Right) / 2, (window.Left + window.Right) / 2);
+}
+
 TEST_F(DemoEndToEnd, ClosingTheWindowEndsTheProgram)
 {
     const unsigned long window = X->FindWindow("TTreeDrawGrid Demo");
