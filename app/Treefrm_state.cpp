@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -46,6 +48,8 @@ constexpr int32_t kItemsVersion = 1;
 constexpr const char* kKeptSection = "TDemoKept";
 constexpr int32_t kKeptVersion = 1;
 constexpr int32_t kMaxColumnWidth = 10000;
+// The kinds of records of the items' section.
+constexpr int32_t kEditedItem = 0, kAddedItem = 1, kTextsOnlyItem = 2;
 
 bool ReadStrictBoolean(TReader& r)
 {
@@ -122,7 +126,11 @@ void ParseWindow(TReader& r, int32_t version, const TForm1& form, TWindowState& 
 void ParseSavedItem(TReader& r, TForm1::TSavedItem& item)
 {
     item.Id = r.ReadInteger();
-    item.Added = ReadStrictBoolean(r);
+    // What the record holds: an edited item's values, an added item's, or (from a file that kept
+    // no more) an edited item's name and String only.
+    const int32_t kind = ReadInRange(r, kEditedItem, kTextsOnlyItem, "an item's kind");
+    item.Added = kind == kAddedItem;
+    item.TextsOnly = kind == kTextsOnlyItem;
     item.ParentId = r.ReadInteger();
     item.Name = r.ReadString();
     item.StringAttr = r.ReadString();
@@ -340,7 +348,7 @@ void TForm1::WriteItemsSection(TWriter& w) const
 {
     auto write = [&w](const TSavedItem& s) {
         w.WriteInteger(s.Id);
-        w.WriteBoolean(s.Added);
+        w.WriteInteger(s.Added ? kAddedItem : s.TextsOnly ? kTextsOnlyItem : kEditedItem);
         w.WriteInteger(s.ParentId);
         w.WriteString(s.Name);
         w.WriteString(s.StringAttr);
@@ -355,18 +363,18 @@ void TForm1::WriteItemsSection(TWriter& w) const
     for (int32_t id : FRemovedItems) w.WriteInteger(id);
     w.WriteListEnd();
     w.WriteListBegin();
-    // Edited and added items of this run and the pending ones of earlier runs, in id order.
+    // The pending items of earlier runs and the edited and added items of this one, in id order.
+    std::map<int32_t, TSavedItem> items = FPendingItems;
     std::set<int32_t> ids = FEditedItems;
     ids.insert(FAddedItems.begin(), FAddedItems.end());
-    auto pending = FPendingItems.begin();
     for (int32_t id : ids) {
-        for (; pending != FPendingItems.end() && pending->first < id; ++pending) write(pending->second);
         TVellTreeNode* node = Tree->FindNode(id);
         auto* item = node != nullptr ? dynamic_cast<TDemoTreeItem*>(node->Item()) : nullptr;
         if (item == nullptr) continue;
-        TSavedItem s;
+        TSavedItem& s = items[id];
         s.Id = id;
         s.Added = FAddedItems.count(id) != 0;
+        s.TextsOnly = false;
         s.ParentId = item->ParentId;
         s.Name = item->Name;
         s.StringAttr = item->StringAttr;
@@ -374,10 +382,8 @@ void TForm1::WriteItemsSection(TWriter& w) const
         s.LogicalAttr = item->LogicalAttr;
         s.DateAttr = item->DateAttr;
         s.ColourAttr = item->ColourAttr;
-        write(s);
     }
-    for (; pending != FPendingItems.end(); ++pending)
-        if (ids.count(pending->first) == 0) write(pending->second);
+    for (const auto& [id, s] : items) write(s);
     w.WriteListEnd();
     w.WriteListEnd();
 }

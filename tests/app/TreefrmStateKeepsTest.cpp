@@ -296,3 +296,30 @@ TEST_F(DemoStateKeeps, AStateThatCannotBeWrittenIsToldInAMessageBoxNamingTheFile
     EXPECT_NE(ErrorBoxes[0].find("Not a directory"), std::string::npos) << ErrorBoxes[0];
     EXPECT_NE(said.find(File), std::string::npos) << said;
 }
+
+// Files written before all values were kept hold the names and Strings alone, in "TDemoTexts".
+TEST_F(DemoStateKeeps, TheNamesAndStringsOfAnOlderFileComeBackAndTheOtherValuesStay)
+{
+    App.reset();
+    {
+        TFileStream file(File, fmCreate);
+        TSectionWriter sections(file);
+        sections.BeginSection("TDemoTexts", 1);
+        TWriter& w = *sections.Writer();
+        w.WriteListBegin();
+        w.WriteInteger(6);
+        w.WriteString("Old name");
+        w.WriteString("Old text");
+        w.WriteListEnd();
+        sections.EndSection();
+    }
+    Restart();
+    EXPECT_EQ(Said, "");
+    EXPECT_EQ(std::string(Item(6).Name), "Old name");
+    EXPECT_EQ(std::string(Item(6).StringAttr), "Old text");
+    EXPECT_TRUE(Item(6).LogicalAttr);
+    Edit(6, kNumeric, "12");
+    Restart();
+    EXPECT_EQ(std::string(Item(6).Name), "Old name");
+    EXPECT_EQ(Item(6).NumericAttr, 12);
+}
