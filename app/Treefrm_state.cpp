@@ -102,7 +102,8 @@ void ParseWindow(TReader& r, int32_t version, const TForm1& form, TWindowState& 
     state.TreeSigns = ReadStrictBoolean(r);
     state.GridLines = ReadStrictBoolean(r);
     state.NewStyle = ReadStrictBoolean(r);
-    state.FixedCols = ReadInRange(r, form.FixedSpinEdit->MinValue(), form.FixedSpinEdit->MaxValue(), "the fixed columns");
+    state.FixedCols =
+        ReadInRange(r, form.FixedSpinEdit->MinValue(), form.FixedSpinEdit->MaxValue(), "the fixed columns");
     state.FixSelCols =
         ReadInRange(r, form.FixSelSpinEdit->MinValue(), form.FixSelSpinEdit->MaxValue(), "the fixed-selectable columns");
     state.SortAttr = ReadInRange(r, TDemoTree::kNoSort, grid.AttrsCount() - 1, "the sort column");
@@ -205,6 +206,27 @@ struct TSectionKind {
     void (*Join)(TSavedState& part, int32_t version, TSavedState& state);
 };
 
+void ParseFlags(TReader& r, int32_t, const TForm1&, TSavedState& part) { ReadFlagRecords(r, part.Flags); }
+void ParseWindowSection(TReader& r, int32_t v, const TForm1& form, TSavedState& part) { ParseWindow(r, v, form, part.Window); }
+void ParseItemsSection(TReader& r, int32_t, const TForm1&, TSavedState& part) { ParseItems(r, part); }
+void ParseTextsSection(TReader& r, int32_t, const TForm1&, TSavedState& part) { ParseTexts(r, part); }
+
+// The tree's records come before the kept ones, whatever the order of the sections.
+void JoinTree(TSavedState& part, int32_t version, TSavedState& state)
+{
+    state.HaveTree = true;
+    state.TreeVersion = version;
+    state.Flags.insert(state.Flags.begin(), part.Flags.begin(), part.Flags.end());
+}
+void JoinKept(TSavedState& part, int32_t, TSavedState& state)
+{
+    state.Flags.insert(state.Flags.end(), part.Flags.begin(), part.Flags.end());
+}
+void JoinWindow(TSavedState& part, int32_t, TSavedState& state)
+{
+    state.HaveWindow = true;
+    state.Window = std::move(part.Window);
+}
 void JoinItems(TSavedState& part, int32_t, TSavedState& state)
 {
     state.ItemCounter = std::max(state.ItemCounter, part.ItemCounter);
@@ -213,24 +235,11 @@ void JoinItems(TSavedState& part, int32_t, TSavedState& state)
 }
 
 const TSectionKind kSections[] = {
-    {kTreeSection, 1, kTreeVersion, [](TReader& r, int32_t, const TForm1&, TSavedState& p) { ReadFlagRecords(r, p.Flags); },
-     [](TSavedState& p, int32_t v, TSavedState& s) {
-         // The tree's records come before the kept ones, whatever the order of the sections.
-         s.HaveTree = true;
-         s.TreeVersion = v;
-         s.Flags.insert(s.Flags.begin(), p.Flags.begin(), p.Flags.end());
-     }},
-    {kWindowSection, 1, kWindowVersion,
-     [](TReader& r, int32_t v, const TForm1& form, TSavedState& p) { ParseWindow(r, v, form, p.Window); },
-     [](TSavedState& p, int32_t, TSavedState& s) {
-         s.HaveWindow = true;
-         s.Window = std::move(p.Window);
-     }},
-    {kTextsSection, 1, 1, [](TReader& r, int32_t, const TForm1&, TSavedState& p) { ParseTexts(r, p); }, JoinItems},
-    {kItemsSection, kItemsVersion, kItemsVersion, [](TReader& r, int32_t, const TForm1&, TSavedState& p) { ParseItems(r, p); },
-     JoinItems},
-    {kKeptSection, kKeptVersion, kKeptVersion, [](TReader& r, int32_t, const TForm1&, TSavedState& p) { ReadFlagRecords(r, p.Flags); },
-     [](TSavedState& p, int32_t, TSavedState& s) { s.Flags.insert(s.Flags.end(), p.Flags.begin(), p.Flags.end()); }},
+    {kTreeSection, 1, kTreeVersion, ParseFlags, JoinTree},
+    {kWindowSection, 1, kWindowVersion, ParseWindowSection, JoinWindow},
+    {kTextsSection, 1, 1, ParseTextsSection, JoinItems},
+    {kItemsSection, kItemsVersion, kItemsVersion, ParseItemsSection, JoinItems},
+    {kKeptSection, kKeptVersion, kKeptVersion, ParseFlags, JoinKept},
 };
 
 // One section's content, checked in full before it joins the state; the reason it was skipped.

@@ -177,10 +177,10 @@ void TForm1::ApplySavedTree(const std::vector<TSavedFlags>& flags)
     FKeptFlags.clear();
     for (const TSavedFlags& f : flags)
         if (Tree->FindNode(f.Id) == nullptr) FKeptFlags.push_back(f);
-    std::stable_sort(FKeptFlags.begin(), FKeptFlags.end(), [](const TSavedFlags& a, const TSavedFlags& b) { return a.Id < b.Id; });
-    FKeptFlags.erase(std::unique(FKeptFlags.begin(), FKeptFlags.end(),
-                                 [](const TSavedFlags& a, const TSavedFlags& b) { return a.Id == b.Id; }),
-                     FKeptFlags.end());
+    auto byId = [](const TSavedFlags& a, const TSavedFlags& b) { return a.Id < b.Id; };
+    auto sameId = [](const TSavedFlags& a, const TSavedFlags& b) { return a.Id == b.Id; };
+    std::stable_sort(FKeptFlags.begin(), FKeptFlags.end(), byId);
+    FKeptFlags.erase(std::unique(FKeptFlags.begin(), FKeptFlags.end(), sameId), FKeptFlags.end());
 }
 
 void TForm1::ApplyStateToLoadedChildren(TVellTreeNode* node)
@@ -223,8 +223,8 @@ void ApplyWindowState(TForm1& form, const TWindowState& state)
         const int32_t w = std::max(form.Width(), SizeFromFile(state.Bounds.Width()));
         const int32_t h = std::max(form.Height(), SizeFromFile(state.Bounds.Height()));
         const TRect at{SizeFromFile(state.Bounds.Left), SizeFromFile(state.Bounds.Top), 0, 0};
-        const TRect shown{std::max(at.Left, screen.Left), std::max(at.Top, screen.Top), std::min(at.Left + w, screen.Right),
-                          std::min(at.Top + h, screen.Bottom)};
+        const TRect shown{std::max(at.Left, screen.Left), std::max(at.Top, screen.Top),
+                          std::min(at.Left + w, screen.Right), std::min(at.Top + h, screen.Bottom)};
         const int32_t enough = ScaleToScreen(48);
         const bool onScreen = shown.Width() >= std::min(w, enough) && shown.Height() >= std::min(h, enough);
         form.SetBounds(onScreen ? at.Left : form.Left(), onScreen ? at.Top : form.Top(), w, h);
