@@ -338,13 +338,17 @@ void TFixSelCustomGrid::ReplaceRows(int32_t ARowCount, int32_t ACurrentRow, int3
     FCurrent.Row = inside(ACurrentRow);
     FSelAnchor.Row = inside(AAnchorRow);
     if (editorOpen) FEditorCell.Row = FCurrent.Row;
-    FFirstScrollRow = std::max(inside(AFirstRow), FFixedAndSelRows);
-    // Every row above lies inside the new count, so the resize moves none of them.
+    const int32_t first = std::max(inside(AFirstRow), FFixedAndSelRows);
+    FFirstScrollRow = first;
+    // Every row above lies inside the new count; the resize would still collapse the selection
+    // onto the current cell and scroll to it.
+    const TGridCell anchor = FSelAnchor;
     SetRowCount(count);
-    FFirstScrollRow = std::max(std::min(FFirstScrollRow, MaxTopLeft({FColCount - 1, FRowCount - 1}, CurrentLayout()).Row),
-                               FFixedAndSelRows);
+    FSelAnchor = anchor;
+    FFirstScrollRow =
+        std::max(std::min(first, MaxTopLeft({FColCount - 1, FRowCount - 1}, CurrentLayout()).Row), FFixedAndSelRows);
+    SyncScrollPositions();
     if (FFirstScrollRow != oldFirst) {
-        SyncScrollPositions();
         TopLeftChanged();
     } else if (editorOpen && FInplaceEditor != nullptr) {
         FInplaceEditor->Relocate(CellBounds(FEditorCell.Col, FEditorCell.Row));
