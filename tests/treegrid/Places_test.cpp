@@ -208,17 +208,21 @@ TEST_F(TreeGridPlaces, AnOpenEditorGoesWithItsItem)
 TEST_F(TreeGridPlaces, AFixedColumnNeverBecomesCurrent)
 {
     SmallTree();
-    // The marking column (fixed column 0) wider than the grid.
+    // The marking column (fixed column 0) wider than the grid; the tree column, fixed but
+    // selectable, is current.
+    Grid->SetSelFixedCols(1);
     Grid->SetColWidths(0, Grid->ClientWidth() + 50);
-    Select(9);
-    ASSERT_EQ(Grid->Col(), 1);
+    Grid->SetSelection({1, RowOf(9), 1, RowOf(9)});
+    Run();
     Node(9).SetHidden(true);
     Tree->SetShowHidden(false);
     Grid->RefreshTree();
     Run();
-    EXPECT_EQ(Grid->Col(), Grid->FixedCols());
-    Driver().KeyPress(VK_UP);
-    EXPECT_GE(Grid->Col(), Grid->FixedCols());
+    EXPECT_EQ(Grid->Col(), 1);
+    EXPECT_EQ(Current(), RootItemId);
+    Driver().KeyPress(VK_DOWN);
+    EXPECT_EQ(Grid->Col(), 1);
+    EXPECT_EQ(Current(), 1);
 }
 
 TEST_F(TreeGridPlaces, RowsFollowTheListWhenABeforeOpenHandlerRaises)
