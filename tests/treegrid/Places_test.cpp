@@ -282,7 +282,7 @@ TEST_F(TreeGridPlaces, FindAndTypingCompareTheTreeColumnsText)
 // visible list.
 TEST_F(TreeGridPlaces, RandomSequencesKeepThePlacesOnTheirItems)
 {
-    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         Grid->AttachTree(nullptr);
         Tree.reset();
@@ -316,7 +316,7 @@ TEST_F(TreeGridPlaces, RandomSequencesKeepThePlacesOnTheirItems)
             if (i < 0) i = parent->PrevVisibleSibling(at);
             return i >= 0 ? parent->ChildAt(i)->NodeId() : parent->NodeId();
         };
-        for (int step = 0; step < 150; ++step) {
+        for (int step = 0; step < 200; ++step) {
             SCOPED_TRACE(testing::Message() << "step " << step);
             const int32_t was[2] = {Current(), Anchor()};
             // The items each place may end on: itself, or where a removal sends it.
