@@ -102,7 +102,7 @@ void TTreeCustomGrid::SyncRowCount()
         } restore{*this};
         ReplaceRows(n, current, anchor, top);
     }
-    // The neighbours that would take each place may have changed even where the rows did not.
+    // The items' positions among their siblings may have changed even where the rows did not.
     RememberPlaces();
     if (editedItem == kNoItem || !EditingOn()) return;
     if (ItemIdAtRow(Row()) != editedItem)
