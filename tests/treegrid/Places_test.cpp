@@ -208,18 +208,20 @@ TEST_F(TreeGridPlaces, AnOpenEditorGoesWithItsItem)
 TEST_F(TreeGridPlaces, AFixedColumnNeverBecomesCurrent)
 {
     SmallTree();
-    // The marking column (fixed column 0) wider than the grid; the tree column, fixed but
-    // selectable, is current.
-    Grid->SetSelFixedCols(1);
+    // The marking column (fixed column 0) wider than the grid: no scrolling cell can be shown,
+    // and the tree column, the first scrolling one, is current on the last row.
     Grid->SetColWidths(0, Grid->ClientWidth() + 50);
     Grid->SetSelection({1, RowOf(9), 1, RowOf(9)});
     Run();
+    ASSERT_EQ(Grid->FixedCols(), 1);
+    // The last row goes.
     Node(9).SetHidden(true);
     Tree->SetShowHidden(false);
     Grid->RefreshTree();
     Run();
     EXPECT_EQ(Grid->Col(), 1);
     EXPECT_EQ(Current(), RootItemId);
+    // Keys keep to the column too.
     Driver().KeyPress(VK_DOWN);
     EXPECT_EQ(Grid->Col(), 1);
     EXPECT_EQ(Current(), 1);
