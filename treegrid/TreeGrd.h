@@ -165,7 +165,8 @@ public:
     void HideItem(int32_t id);
     void UnhideItem(int32_t id);
     // Makes the node's row the current one (keeping the selection's columns) and scrolls it
-    // into view. A node that is not in the visible list has no row: nothing happens.
+    // into view, after ending an open edit (an invalid value stops it). A node that is not in
+    // the visible list has no row: nothing happens.
     void SelectItem(int32_t id);
     // Each ends editing first (an invalid value stops it) and repaints from the node's row down.
     // Opens the node and its ancestors.

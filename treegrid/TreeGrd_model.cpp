@@ -339,6 +339,9 @@ void TTreeCustomGrid::UnhideItem(int32_t id)
 void TTreeCustomGrid::SelectItem(int32_t id)
 {
     if (FAttachedTree == nullptr) return;
+    // The editor stays with its cell: it ends before the current cell leaves it (storing its
+    // value may move the rows, so the node's row is looked up afterwards).
+    if (!EndEditingForTree()) return;
     TVellTreeNode* node = FAttachedTree->FindNode(id);
     if (node == nullptr) return;
     const int32_t index = FAttachedTree->VisibleIndex(node);

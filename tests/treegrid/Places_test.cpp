@@ -203,6 +203,20 @@ TEST_F(TreeGridPlaces, AnOpenEditorGoesWithItsItem)
     EXPECT_EQ(editingAtClick, 0);
     EXPECT_EQ(Current(), 6);
     expectNamesUntouchedBut(6, "header");
+    item(6)->Name = "n6";
+
+    // Find moves the current cell to a shown row: the edit ends in its own item first.
+    Grid->OnGetNodeText = [](TObject*, TVellTreeNode* node, std::string& text) {
+        text = static_cast<TDemoTreeItem*>(node->Item())->Name.View();
+    };
+    Select(7);
+    Driver().KeyPress(VK_F2);
+    Driver().TypeText("before find");
+    ASSERT_TRUE(Grid->EditingOn());
+    EXPECT_TRUE(Grid->FindText("n9", true, false));
+    EXPECT_FALSE(Grid->EditingOn());
+    EXPECT_EQ(Current(), 9);
+    expectNamesUntouchedBut(7, "before find");
 }
 
 TEST_F(TreeGridPlaces, AFixedColumnNeverBecomesCurrent)
