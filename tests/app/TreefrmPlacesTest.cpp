@@ -134,8 +134,9 @@ TEST_F(DemoPlaces, ALazyFolderTakesAddedItemsAsItsOwn)
     EXPECT_FALSE(Node(added)->MayHaveChildren());
     EXPECT_GE(RowOf(added), 0 + Grid->FixedRows());
     EXPECT_EQ(Form->TreeManager->FindItem(1094), nullptr);
-    // The next Add Item adds an item and selects it.
+    // The next Add Item adds an item and selects it (its parent opened, so that it shows).
     SelectRowOf(added);
+    Grid->OpenItem(added);
     Click(Form->Button3);
     EXPECT_EQ(CurrentId(), 1094);
     ASSERT_NE(Node(1094), nullptr);
