@@ -328,6 +328,7 @@ bool TTreeCustomGrid::GoToNode(TVellTreeNode* node)
         if (node == nullptr || FAttachedTree->VisibleIndex(node) < 0) return false;
     }
     SelectItem(id);
+    if (ItemIdAtRow(Row()) != id) return false;  // an open edit refused to end
     // The field lies over the bottom rows: a match under it comes up above it.
     if (!FindFieldShown()) return true;
     const TRect row = AreaBounds({0, Row(), 0, Row()}, true);
