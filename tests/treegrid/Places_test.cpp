@@ -73,6 +73,7 @@ TEST_F(TreeGridPlaces, TheCurrentItemStaysOrPassesToTheItemThatTakesItsPlace)
         {"its ancestor closed: the ancestor", 4, [this] { Node(1).CloseNode(); }, 1},
         {"moved in the arranged order", 2, [this] { TVellTreeNode::MoveNode(&Node(2), &Node(6)); }, 2},
         {"sorted descending", 2, [this] { Tree->SortBy(0, true); }, 2},
+        {"moved under another parent", 3, [this] { Manager->ReparentItem(3, 7, 8); }, 3},
         {"hidden while hidden items are concealed", 4,
          [this] {
              Tree->SetShowHidden(false);
@@ -110,6 +111,28 @@ TEST_F(TreeGridPlaces, TheCurrentItemStaysOrPassesToTheItemThatTakesItsPlace)
         Grid->RefreshTree();
         EXPECT_EQ(Current(), c.expected);
     }
+}
+
+TEST_F(TreeGridPlaces, AReparentedItemStaysCurrentAndKeepsItsMark)
+{
+    SmallTree();
+    // Anchor on 3, current on its child 4; 3 marked.
+    Select(3);
+    Driver().KeyPress(VK_DOWN, kmShift);
+    ASSERT_EQ(Anchor(), 3);
+    ASSERT_EQ(Current(), 4);
+    Node(3).SetMarked(true);
+    // 3 moves, with 4, under 7 before 8.
+    Manager->ReparentItem(3, 7, 8);
+    Grid->RefreshTree();
+    Run();
+    EXPECT_EQ(Node(3).Parent(), &Node(7));
+    EXPECT_EQ(Anchor(), 3);
+    EXPECT_EQ(Current(), 4);
+    EXPECT_TRUE(Node(3).Marked());
+    ExpectRowsFollowTheList();
+    EXPECT_EQ(Grid->Selection().Top, RowOf(3));
+    EXPECT_EQ(Grid->Selection().Bottom, RowOf(4));
 }
 
 TEST_F(TreeGridPlaces, TheAnchorAndTheFirstRowKeepTheirItems)
@@ -338,7 +361,7 @@ TEST_F(TreeGridPlaces, RandomSequencesKeepThePlacesOnTheirItems)
             // The items each place may end on: itself, or where a removal sends it.
             int32_t expected[2] = {was[0], was[1]};
             bool keyMove = false;
-            switch (pick(11)) {
+            switch (pick(12)) {
             case 0: {  // add
                 TVellTreeNode* parent = randomNode();
                 if (parent == nullptr || !visible(parent)) break;
@@ -374,6 +397,16 @@ TEST_F(TreeGridPlaces, RandomSequencesKeepThePlacesOnTheirItems)
                 break;
             }
             case 4: Tree->SortBy(pick(3) - 1, pick(2) != 0); break;
+            case 10: {  // under another shown parent, when the model allows it
+                TVellTreeNode* n = randomNode();
+                TVellTreeNode* to = randomNode();
+                if (n == nullptr || !visible(to) || n->IsRoot()) break;
+                try {
+                    Manager->ReparentItem(n->NodeId(), to->NodeId());
+                } catch (const ETVellTreeError&) {
+                }
+                break;
+            }
             case 5: {  // hide or unhide
                 TVellTreeNode* n = randomNode();
                 if (n != nullptr && !n->IsRoot()) n->SetHidden(!n->Hidden());
