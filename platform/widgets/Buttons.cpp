@@ -362,6 +362,8 @@ void TSpeedButton::Paint()
 
 // ---- published properties -----------------------------------------------------------------------
 
+TDG_CLASSES_FILE(Buttons);
+
 namespace {
 
 constexpr const char* kBitBtnKindNames[] = {"bkCustom", "bkOK", "bkCancel"};
