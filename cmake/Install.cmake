@@ -16,23 +16,25 @@ set(TDG_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/TreeDrawGrid)
 # Before 1.0 a minor version may change the interface, so it is part of the SONAME.
 set(TDG_SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
 get_property(tdg_install_targets GLOBAL PROPERTY TDG_INSTALL_TARGETS)
+# Installed anywhere but /usr, the shared libraries and the demo find the libraries beside
+# them, wherever the prefix is moved (cmake --install --prefix).
+set(tdg_lib_rpath "")
+set(tdg_bin_rpath "")
+if(BUILD_SHARED_LIBS AND NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(tdg_lib_rpath "$ORIGIN")
+  set(tdg_bin_rpath "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+endif()
 foreach(target IN LISTS tdg_install_targets)
   get_target_property(type ${target} TYPE)
   if(NOT type STREQUAL "INTERFACE_LIBRARY")
     # Plain folder names (libtree.a, libgrid.so) would clash in a shared lib directory.
-    set_target_properties(${target} PROPERTIES OUTPUT_NAME tdg_${target}
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME tdg_${target} INSTALL_RPATH "${tdg_lib_rpath}"
                           VERSION ${PROJECT_VERSION} SOVERSION ${TDG_SOVERSION})
   endif()
   get_target_property(folder ${target} TDG_HEADER_FOLDER)
   file(GLOB headers ${PROJECT_SOURCE_DIR}/${folder}/*.h)
   install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tdg/${folder} COMPONENT development)
 endforeach()
-
-# Installed programs find the libraries of a prefix that is not a system directory.
-list(FIND CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES ${CMAKE_INSTALL_FULL_LIBDIR} tdg_libdir_implicit)
-if(BUILD_SHARED_LIBS AND tdg_libdir_implicit EQUAL -1)
-  set(CMAKE_INSTALL_RPATH ${CMAKE_INSTALL_FULL_LIBDIR})
-endif()
 
 install(TARGETS ${tdg_install_targets} EXPORT TreeDrawGridTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
@@ -88,6 +90,7 @@ if(BUILD_SHARED_LIBS)
 endif()
 
 if(TARGET tdgdemo)
+  set_target_properties(tdgdemo PROPERTIES INSTALL_RPATH "${tdg_bin_rpath}")
   install(TARGETS tdgdemo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
   set(desktop ${PROJECT_SOURCE_DIR}/app/desktop)
   install(FILES ${desktop}/org.tdg.tdgdemo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT demo)
