@@ -7,7 +7,7 @@ foreach(src IN LISTS SOURCES)
   file(STRINGS ${src} registrations REGEX "^(static )?const T[A-Za-z]*Registration<")
   file(STRINGS ${src} found REGEX "^TDG_CLASSES_FILE\\([A-Za-z0-9_]+\\);")
   if(registrations AND NOT found)
-    message(FATAL_ERROR "${src} registers a class but has no TDG_CLASSES_FILE(<name>); mark: without it a "
+    message(FATAL_ERROR "${src} registers a class but has no TDG_CLASSES_FILE(<name>) mark: without it a "
                         "program that links ${LIBRARY} statically may leave the file out, and a stored form "
                         "naming its class would not load")
   endif()
