@@ -50,11 +50,6 @@ if("SDL2::SDL2" IN_LIST tdg_sdl_links)
 else()
   set(TDG_SDL2_FROM_CONFIG OFF)
 endif()
-if(BUILD_SHARED_LIBS)
-  set(TDG_STATIC OFF)
-else()
-  set(TDG_STATIC ON)
-endif()
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TreeDrawGridConfig.cmake.in
   ${PROJECT_BINARY_DIR}/TreeDrawGridConfig.cmake INSTALL_DESTINATION ${TDG_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/TreeDrawGridConfigVersion.cmake
