@@ -137,11 +137,22 @@ void TFixSelCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     TCustomControl::KeyDown(Key, Shift);
     if (Key == 0) return;
-    // Ctrl+C and Ctrl+Insert copy; while the editor is open its text is what they copy.
-    if ((Key == 'C' || Key == VK_INSERT) && (Shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl && !FEditingOn) {
-        CopyToClipboard();
-        Key = 0;
-        return;
+    // Ctrl+C and Ctrl+Insert copy (Ctrl+Shift+C with the header), Ctrl+V and Shift+Insert
+    // paste, Ctrl+A selects everything; while the editor is open these keys are its own.
+    if (!FEditingOn) {
+        const TShiftState mods = Shift & (ssShift | ssAlt | ssCtrl);
+        const bool copy = ((Key == 'C' || Key == VK_INSERT) && mods == ssCtrl) || (Key == 'C' && mods == (ssCtrl | ssShift));
+        const bool paste = (Key == 'V' && mods == ssCtrl) || (Key == VK_INSERT && mods == ssShift);
+        if (copy || paste || (Key == 'A' && mods == ssCtrl)) {
+            Key = 0;
+            if (copy)
+                CopyToClipboard((mods & ssShift) != 0);
+            else if (paste)
+                PasteFromClipboard();
+            else
+                SelectAll();
+            return;
+        }
     }
     if (!GridAcceptsKey(Key, Shift)) Key = 0;
 
