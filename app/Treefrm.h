@@ -141,6 +141,9 @@ public:
     // -- in-place editing of the grid's cells (display coordinates) --
     // The marking column is never edited, a folder's Numeric neither (with an error box).
     void TreeDrawGrid1GetCellEditable(TObject* Sender, int32_t ACol, int32_t ARow, bool& Editable);
+    // Pasted values are checked as the column's editor would check them.
+    void TreeDrawGrid1CheckCellValue(TObject* Sender, int32_t ACol, int32_t ARow, const std::string& Value, bool& Valid,
+                                     std::string& Reason);
     void TreeDrawGrid1GetEditText(TObject* Sender, int32_t ACol, int32_t ARow, std::string& Value);
     void TreeDrawGrid1GetEditButtonType(TObject* Sender, int32_t ACol, int32_t ARow, TEditButtonType& ButtonType);
     void TreeDrawGrid1GetEditorEnabled(TObject* Sender, int32_t ACol, int32_t ARow, bool& Enabled);

@@ -87,6 +87,10 @@ void TForm1::FormCreate(TObject*)
     TreeDrawGrid1->OnFixedCellClick = [this](TObject* sender, int32_t col, int32_t row) {
         TreeDrawGrid1FixedCellClick(sender, col, row);
     };
+    TreeDrawGrid1->OnCheckCellValue = [this](TObject* sender, int32_t col, int32_t row, const std::string& value,
+                                             bool& valid, std::string& reason) {
+        TreeDrawGrid1CheckCellValue(sender, col, row, value, valid, reason);
+    };
     TreeDrawGrid1->OnGetCopyText = [this](TObject* sender, int32_t col, int32_t row, std::string& text) {
         TreeDrawGrid1GetCopyText(sender, col, row, text);
     };

@@ -165,6 +165,9 @@ public:
     int32_t TotalHeight() const { return FTotalHeight; }
     TGridMouseState MouseState() const { return FMouseState; }
     bool EditingOn() const { return FEditingOn; }
+    // True while a typed character asks whether its cell can be edited (GetCellEditable): an
+    // application may then refuse silently, since the character goes on to type-ahead.
+    bool EditByTyping() const { return FEditByTyping; }
     TCellInplaceEdit* InplaceEditor() const { return FInplaceEditor; }
     TBitmap& LeftArrowGlyph() { return *FLeftArrowGlyph; }
 
@@ -472,6 +475,7 @@ private:
     TPoint FLastHitPoint;
     TGridCell FEditorCell{-1, -1};
     bool FEditingOn = false;
+    bool FEditByTyping = false;
     int32_t FPixelOffset = 0;
     bool FIsPseudoCol = false;
     std::unique_ptr<TFont> FFixedFont;

@@ -254,8 +254,16 @@ void TFixSelCustomGrid::KeyPress(char32_t& Key)
     const char32_t ch = Key;
     const bool editChar = ch == 8 || ch >= 33;
     if (editChar && !FEditingOn) {
-        BeginEditingWithChar(Key);
-        Key = 0;
+        // A cell that cannot be edited leaves the character to the derived grid (type-ahead).
+        FEditByTyping = true;
+        try {
+            BeginEditingWithChar(Key);
+        } catch (...) {
+            FEditByTyping = false;
+            throw;
+        }
+        FEditByTyping = false;
+        if (FEditingOn) Key = 0;
     } else if (editChar && Focused()) {
         // A character that reached the grid's own window while editing is on.
         BeginEditingWithChar(Key);

@@ -4,7 +4,7 @@
 // current node and round; a match's path opens only when it is found, so the scan itself never
 // refills the visible list. The walk steps by the cached child positions (PositionOfChild), so
 // each step is constant time and a search allocates nothing.
-// Typing a row's first letters (goEditing off) walks the same way over the open nodes only.
+// Typing a row's first letters (where typing starts no editor) walks the same way over the open nodes only.
 #include <algorithm>
 
 #include "platform/core/Clock.h"
@@ -90,6 +90,18 @@ size_t ShortestMatch(std::string_view folded)
         bytes += NeedleKey(folded, j) >= kMalformedKey ? 1 : 2;  // a malformed byte matches itself
     }
     return bytes;
+}
+
+// When every character of text is the same one (typed more than once): that character alone;
+// empty otherwise.
+std::string Utf8FirstCharOnly(std::string_view text)
+{
+    size_t length = 1;
+    Utf8CharAt(text, 0, &length);
+    if (length >= text.size() || text.size() % length != 0) return {};
+    for (size_t at = length; at < text.size(); at += length)
+        if (text.compare(at, length, text.substr(0, length)) != 0) return {};
+    return std::string(text.substr(0, length));
 }
 
 // The node after n in pre-order over the shown nodes, the root after the last one; with
@@ -327,7 +339,8 @@ void TTreeCustomGrid::GoToNode(TVellTreeNode* node)
 
 bool TTreeCustomGrid::TypeAhead(char32_t Key)
 {
-    if (HasOption(goEditing) || FAttachedTree == nullptr || Key < ' ') return false;
+    // With goEditing the engine passes on only what starts no editor (a cell that cannot be edited).
+    if (FAttachedTree == nullptr || Key < ' ' || EditingOn()) return false;
     const uint64_t now = Clock().Milliseconds();
     const bool continues = !FTypedPrefix.empty() && now - FTypedAt < kTypeAheadPause;
     FTypedAt = now;
@@ -335,14 +348,18 @@ bool TTreeCustomGrid::TypeAhead(char32_t Key)
     Utf8Append(FTypedPrefix, FoldCase(Key));
     TVellTreeNode* root = FAttachedTree->RootNode();
     if (root == nullptr) return true;
-    // A longer prefix may still fit the current row; a new one looks from the next row on.
-    // The walk goes by the tree, so a visible list that is out of date is not refilled first.
+    // The same letter typed again steps to the next row that starts with it.
+    const std::string repeated = Utf8FirstCharOnly(FTypedPrefix);
+    const std::string& prefix = repeated.empty() ? FTypedPrefix : repeated;
+    // A longer prefix may still fit the current row; a new one, or a repeated letter, looks
+    // from the next row on. The walk goes by the tree, so a visible list that is out of date
+    // is not refilled first.
     TVellTreeNode* start = NodeAtRow(Row());
     if (start == nullptr) start = root;
-    TVellTreeNode* const first = continues ? start : NextShown(start, root, true);
+    TVellTreeNode* const first = continues && repeated.empty() ? start : NextShown(start, root, true);
     TVellTreeNode* n = first;
     for (int64_t steps = 0, limit = FAttachedTree->NodeCount(); steps <= limit; ++steps) {
-        if (NodeTextStartsWith(n, FTypedPrefix)) {
+        if (NodeTextStartsWith(n, prefix)) {
             SelectItem(n->Item()->GetId());
             return true;
         }

@@ -227,6 +227,32 @@ TEST_F(TreeGridFind, WithoutEditingTypingGoesToTheNextVisibleRowByItsFirstLetter
     EXPECT_FALSE(Grid->EditingOn());
 }
 
+// The same letter typed again steps through the rows starting with it, round the tree; with
+// goEditing on, a cell that cannot be edited leaves the typing to the same search.
+TEST_F(TreeGridFind, TheSameLetterAgainCyclesAndCellsThatCannotBeEditedTypeAhead)
+{
+    for (const bool editing : {false, true}) {
+        Grid->SetOptions(editing ? Grid->Options() | GridOpt(goEditing) : Grid->Options() & TGridOptions(~GridOpt(goEditing)));
+        Grid->OnGetCellEditable = [](TObject*, int32_t, int32_t, bool& e) { e = false; };
+        Grid->SelectItem(RootItemId);
+        Driver().Advance(1100);
+        const struct {
+            const char* Typed;
+            int32_t Expected;
+        } steps[] = {{"g", 3}, {"g", 8}, {"g", 3}, {"a", 3}, {"m", 3}};  // "ggga...": no repeat, no row
+        for (const auto& s : steps) {
+            Driver().TypeText(s.Typed);
+            EXPECT_EQ(Current(), s.Expected) << s.Typed << " editing " << editing;
+        }
+        EXPECT_FALSE(Grid->EditingOn());
+        Driver().Advance(1100);
+        Driver().TypeText("a");  // from Gamma on: alphabet
+        EXPECT_EQ(Current(), 6) << editing;
+        Driver().TypeText("a");  // and the next row starting with "a", round the tree: Alpha
+        EXPECT_EQ(Current(), 1) << editing;
+    }
+}
+
 // Typing collects characters, not bytes, and folds them as find does.
 TEST_F(TreeGridFind, TypingAheadTakesCharactersOfEveryScript)
 {
