@@ -180,6 +180,9 @@ public:
     // shown (hidden ones while hidden items are concealed) are not. False, with a beep, when
     // none matches.
     bool FindText(const std::string& Text, bool Forward, bool FromCurrent);
+    // Whether the last FindText went round the end (or, backwards, the start) of the tree; the
+    // search field then says "wrapped".
+    bool FindWrapped() const { return FFindWrapped; }
     // The text find and typing compare: OnGetNodeText's.
     virtual void GetNodeText(TVellTreeNode* node, std::string& Text);
     // Copying: the engine's text, or OnGetCellText's when the engine gave none; in the tree
@@ -304,6 +307,7 @@ private:
     std::vector<TAlignment> FColumnAlignments;  // by logical column; missing ones are left
     std::string FCellText;  // reused by every cell, so that painting allocates nothing per cell
     std::string FNodeText;  // reused by every node a search compares
+    bool FFindWrapped = false;
     TTreeFindField* FFindField = nullptr;  // owned as a component
     // What typing with goEditing off has collected, and when its last character came.
     std::string FTypedPrefix;

@@ -17,6 +17,8 @@ namespace {
 const TColor kNoMatchColor = TColor(0x00C0C0FF);
 constexpr int32_t kFindFieldWidth = 160;
 constexpr int32_t kFindFieldMargin = 2;
+const char* const kFindHint = "Find in the tree";
+const char* const kWrappedStatus = "wrapped";
 // A pause this long in typing starts a new prefix.
 constexpr uint64_t kTypeAheadPause = 1000;
 
@@ -149,15 +151,38 @@ public:
     explicit TTreeFindField(TTreeCustomGrid* grid) : TCustomEdit(grid), FGrid(grid) {}
     std::string ClassName() const override { return "TTreeFindField"; }
 
-    // Searches again and shows the outcome in the field's colour.
+    // Searches again and shows the outcome: the field's colour, and whether it went round.
     void Search(bool forward, bool fromCurrent)
     {
         const std::string text = Text();
         const bool found = text.empty() || FGrid->FindText(text, forward, fromCurrent);
         SetColor(found ? clWindow : kNoMatchColor);
+        SetStatus(found && !text.empty() && FGrid->FindWrapped() ? kWrappedStatus : "");
     }
+    void SetStatus(const char* status)
+    {
+        if (FStatus == status) return;
+        FStatus = status;
+        Invalidate();
+    }
+    const std::string& Status() const { return FStatus; }
 
 protected:
+    // The status stands grey at the field's right end.
+    void Paint() override
+    {
+        TCustomEdit::Paint();
+        if (FStatus.empty()) return;
+        TCanvas& c = Canvas();
+        const TRect r = TextRect();
+        c.Font().Assign(Font());
+        c.Font().SetColor(clGrayText);
+        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetColor(Color());
+        c.SetBkMode(bkOpaque);
+        const int32_t w = c.TextWidth(FStatus);
+        c.TextOut(std::max(r.Left, r.Right - w), r.Top, FStatus);
+    }
     void Change() override
     {
         TCustomEdit::Change();
@@ -202,6 +227,7 @@ protected:
 
 private:
     TTreeCustomGrid* FGrid;
+    std::string FStatus;
 };
 
 void TTreeCustomGrid::ShowFindField()
@@ -210,11 +236,13 @@ void TTreeCustomGrid::ShowFindField()
     if (!EndEditingForTree()) return;
     if (FFindField == nullptr) {
         FFindField = new TTreeFindField(this);
+        FFindField->SetTextHint(kFindHint);
         FFindField->SetVisible(false);
         FFindField->SetParent(this);
     }
     PlaceFindField();
     FFindField->SetColor(clWindow);
+    FFindField->SetStatus("");
     FFindField->SetVisible(true);
     FFindField->SetFocus();
     FFindField->SelectAll();
@@ -304,10 +332,14 @@ bool TTreeCustomGrid::FindText(const std::string& Text, bool Forward, bool FromC
     TVellTreeNode* n = start;
     TVellTreeNode* found = nullptr;
     if (FromCurrent && NodeTextContains(n, needle, shortest)) found = n;
-    // Once round the shown nodes: back at start, start itself is the last one compared.
+    FFindWrapped = false;
+    // Once round the shown nodes: back at start, start itself is the last one compared. The
+    // root comes first in the order, so stepping onto it forward or off it backward goes round.
     for (int64_t steps = 0, limit = FAttachedTree->NodeCount(); found == nullptr; ++steps) {
         if (steps > limit) throw ETVellTreeError(2);
+        if (!Forward && n == root) FFindWrapped = true;
         n = Forward ? NextShown(n, root) : PrevShown(n, root);
+        if (Forward && n == root) FFindWrapped = true;
         if (NodeTextContains(n, needle, shortest)) found = n;
         if (n == start) break;
     }
@@ -328,7 +360,8 @@ void TTreeCustomGrid::GoToNode(TVellTreeNode* node)
     SelectItem(node->Item()->GetId());
     // The field lies over the bottom rows: a match under it comes up above it.
     if (!FindFieldShown()) return;
-    const TRect row = AreaBounds({0, Row(), 0, Row()}, true);
+    // The current cell is in view after SelectItem; column 0 may be scrolled away.
+    const TRect row = AreaBounds({Col(), Row(), Col(), Row()}, true);
     const int32_t overlap = row.Bottom - FFindField->Top();
     if (IsRectEmpty(row) || overlap <= 0) return;
     const int32_t step = std::max(RowHeights(Row()), 1);

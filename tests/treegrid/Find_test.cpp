@@ -253,6 +253,66 @@ TEST_F(TreeGridFind, TheSameLetterAgainCyclesAndCellsThatCannotBeEditedTypeAhead
     }
 }
 
+// An empty field shows its hint; a find that went round the tree says so at the field's right.
+TEST_F(TreeGridFind, TheFieldShowsItsHintAndSaysWhenTheSearchWrapped)
+{
+    OpenFind();
+    TCustomEdit* f = Grid->FindField();
+    EXPECT_EQ(f->TextHint(), "Find in the tree");
+    const auto greyIn = [&](int32_t from, int32_t to) {
+        Snap();
+        int32_t n = 0;
+        for (int32_t x = f->Left() + from; x < f->Left() + to; ++x)
+            for (int32_t y = f->Top() + 2; y < f->Top() + f->Height() - 2; ++y) n += Px(x, y) == Rgb(clGrayText);
+        return n;
+    };
+    const int32_t w = f->Width();
+    EXPECT_GT(greyIn(2, w / 2), 0);  // the hint
+    Driver().TypeText("gamm");       // Gamma, below the start: no wrap
+    EXPECT_EQ(Current(), 3);
+    EXPECT_FALSE(Grid->FindWrapped());
+    EXPECT_EQ(greyIn(2, w / 2), 0);  // text typed: the hint is gone
+    EXPECT_EQ(greyIn(w / 2, w - 2), 0);
+    Driver().KeyPress(VK_RETURN);  // Gammon
+    EXPECT_EQ(Current(), 8);
+    EXPECT_FALSE(Grid->FindWrapped());
+    Driver().KeyPress(VK_RETURN);  // round the end to Gamma
+    EXPECT_EQ(Current(), 3);
+    EXPECT_TRUE(Grid->FindWrapped());
+    EXPECT_GT(greyIn(w / 2, w - 2), 0);
+    Driver().KeyPress(VK_RETURN, kmShift);  // back to Gammon past the start
+    EXPECT_EQ(Current(), 8);
+    EXPECT_TRUE(Grid->FindWrapped());
+    Driver().KeyPress(VK_RETURN, kmShift);  // Gamma, backwards without going round
+    EXPECT_FALSE(Grid->FindWrapped());
+    EXPECT_EQ(greyIn(w / 2, w - 2), 0);
+}
+
+// A match is brought up above the field also with no fixed column and the grid scrolled right
+// (the first column then has no bounds to measure the row by).
+TEST_F(TreeGridFind, AMatchIsNeverLeftUnderTheFieldWhenScrolledRight)
+{
+    for (int32_t id = 20; id < 60; ++id) {
+        AddItems({{id, -1}});
+        static_cast<TDemoTreeItem*>(Node(id).Item())->Name = "row" + std::to_string(id);
+    }
+    Grid->SetMarking(false);
+    Grid->SetFixedCols(0);
+    Grid->SetAttrsCount(4);
+    for (int32_t c = 0; c < Grid->ColCount(); ++c) Grid->SetColWidths(c, 250);
+    Grid->RefreshTree();
+    Run();
+    Grid->MoveCurrentCell(Grid->ColCount() - 1, Grid->FixedRows(), true, true);
+    Run();
+    ASSERT_GT(Grid->FirstScrollCol(), 0);
+    OpenFind();
+    Driver().TypeText("row45");
+    ASSERT_EQ(Current(), 45);
+    const TRect cell = Grid->CellBounds(Grid->Col(), Grid->Row());
+    EXPECT_FALSE(IsRectEmpty(cell));
+    EXPECT_LE(cell.Bottom, Grid->FindField()->Top());
+}
+
 // Typing collects characters, not bytes, and folds them as find does.
 TEST_F(TreeGridFind, TypingAheadTakesCharactersOfEveryScript)
 {
