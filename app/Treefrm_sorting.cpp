@@ -43,7 +43,9 @@ void TForm1::DrawSortArrow(const TRect& ARect, bool descending)
     // Drawn at the screen's scale, like the header's text.
     const int32_t halfWidth = ScaleToScreen(kArrowHalfWidth);
     const int32_t height = std::max(ScaleToScreen(kArrowHeight), 2);
-    const int32_t cx = ARect.Right - ScaleToScreen(kArrowRightMargin) - halfWidth;
+    // A column cut at the grid's right edge keeps its arrow in the part that shows.
+    const int32_t right = std::min(ARect.Right, TreeDrawGrid1->GridClientWidth());
+    const int32_t cx = right - ScaleToScreen(kArrowRightMargin) - halfWidth;
     const int32_t top = (ARect.Top + ARect.Bottom - height) / 2;
     const TColor brush = canvas.Brush().Color();
     canvas.Brush().SetColor(clBtnText);

@@ -27,7 +27,8 @@ protected:
     // the base seven.
     int32_t Arrow(int32_t attr)
     {
-        const TRect r = Grid->CellBounds(AttrCol(attr), 0);
+        TRect r = Grid->CellBounds(AttrCol(attr), 0);
+        r.Right = std::min(r.Right, Grid->GridClientWidth());
         const TColor ink = ColorToRGB(clBtnText);
         std::vector<int32_t> widths;
         for (int32_t y = r.Top; y < r.Bottom; ++y) {
@@ -43,6 +44,20 @@ protected:
 };
 
 }  // namespace
+
+// A sorted column cut by the grid's right edge shows its arrow in the part that shows.
+TEST_F(DemoSort, TheArrowOfAColumnCutAtTheRightEdgeStaysInView)
+{
+    const int32_t col = AttrCol(1);
+    const TRect cell = Grid->CellBounds(col, 0);
+    ASSERT_FALSE(IsRectEmpty(cell));
+    // 9 pixels of the column cut off: most of its arrow's place with them.
+    Grid->SetWidth(Grid->Width() - (Grid->GridClientWidth() - (cell.Left + Grid->ColWidths(col) - 9)));
+    Driver.RunUntilIdle();
+    ASSERT_LT(Grid->GridClientWidth(), cell.Left + Grid->ColWidths(col));
+    ClickHeader(1);
+    EXPECT_EQ(Arrow(1), 1);
+}
 
 // Names sort as text: "Item No 123" comes before "Item No 2".
 TEST_F(DemoSort, AHeaderClickCyclesAscendingDescendingAndTheArrangedOrder)
