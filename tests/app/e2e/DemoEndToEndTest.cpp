@@ -31,6 +31,7 @@
 #include "platform/widgets/Spin.h"
 #include "platform/widgets/StdCtrls.h"
 #include "tests/app/e2e/XInput.h"
+#include "tests/platform/backend/XClipboardPeer.h"
 #include "tree/Velltree.h"
 
 namespace {
@@ -422,6 +423,46 @@ TEST_F(DemoEndToEnd, ANameAndAStringAreTypedIn)
     // The current cell is drawn highlighted: text is what differs from its background.
     const TPoint text = CellCentre(kStringCol, row);
     EXPECT_GT(InkOnScreen(Form->Handle(), TRect{text.X - 30, text.Y - 6, text.X + 30, text.Y + 6}), 20);
+}
+
+// Ctrl+Shift+C puts the header and the cell on the display's clipboard, where another program
+// reads them as text and as CSV; Ctrl+C and Ctrl+V copy a value to another leaf; a value the
+// column refuses is named in a box and changes nothing.
+TEST_F(DemoEndToEnd, CopiedCellsReachOtherProgramsAndPasteIntoCells)
+{
+    const int32_t row = FirstLeafRow();
+    ASSERT_GT(row, 0);
+    int32_t other = row + 1;
+    while (other < Grid->RowCount() && Grid->NodeAtRow(other)->HasChildren()) ++other;
+    ASSERT_LT(other, Grid->RowCount());
+    ItemAt(row).NumericAttr = 4321;
+    SingleClick(CellCentre(kNumericCol, row));
+    Key("Control_L+Shift_L+c");
+    Settle();
+    TXClipboardReader reader;
+    const auto pump = [&] { Pump(5); };
+    EXPECT_EQ(reader.Read("text/csv", pump), "Numeric\r\n4321");
+    EXPECT_EQ(reader.Read("UTF8_STRING", pump), "Numeric\n4321");
+    Key("Control_L+c");
+    SingleClick(CellCentre(kNumericCol, other));
+    ASSERT_EQ(Grid->Row(), other);
+    Key("Control_L+v");
+    Settle();
+    EXPECT_EQ(ItemAt(other).NumericAttr, 4321);
+    EXPECT_FALSE(EditorShown());
+
+    std::string message;
+    WhenModal([&](HWND modal) {
+        auto* form = dynamic_cast<TCustomForm*>(TWinControl::FindControl(modal));
+        if (auto* m = form != nullptr ? dynamic_cast<TControl*>(form->FindComponent("Message")) : nullptr)
+            message = m->Caption();
+        Key("Return");
+    });
+    SetClipboardText("12x");
+    Key("Control_L+v");
+    Settle();
+    EXPECT_EQ(message, "Cannot paste \"12x\" into row " + std::to_string(other) + ", column \"Numeric\": not a whole number");
+    EXPECT_EQ(ItemAt(other).NumericAttr, 4321);
 }
 
 // Letters of other scripts, typed on the keys a layout of their script has, reach the name and
