@@ -471,6 +471,11 @@ void TVellTree::UpdateShownAll()
     if (root != nullptr) root->UpdateShownState();
 }
 
+int32_t TVellTree::CompareNodeData(const TVellTreeNode& a, const TVellTreeNode& b) const
+{
+    return FNodeCompare ? FNodeCompare(a, b) : a.Item()->CompareData(*b.Item(), *this);
+}
+
 void TVellTree::ResortAllData()
 {
     // Node by node rather than by a walk: every node's children form one list, whatever its

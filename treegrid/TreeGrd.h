@@ -16,6 +16,8 @@
 //   TreeGrd_input.cpp    mouse and keys: expand areas, the marking column and its drag
 //                        (auto-scroll on timer 3), numeric-pad open / close / expand,
 //                        Ctrl+Space, Backspace; the item operations that open, close and mark
+//   TreeGrd_sort.cpp     sorting by columns (the tree's data order with the grid's comparison),
+//                        header clicks, the sort arrows, the header's menu, hidden columns
 //   TreeGrd_find.cpp     find in the whole tree (Ctrl+F and its search field), typing a
 //                        row's first letters (goEditing off), the texts that copying gives
 //
@@ -43,10 +45,16 @@ using TTreeGridDrawCellEvent =
 using TTreeGridCellTextEvent = std::function<void(TObject* Sender, int32_t AColIndex, int32_t ARowIndex,
                                                   TVellTreeNode* VellTreeNode, std::string& Text)>;
 
+// Compares two nodes by a logical column for sorting: Result (coming in 0) negative, zero or
+// positive as A sorts before, with or after B ascending.
+using TTreeGridCompareNodesEvent = std::function<void(TObject* Sender, int32_t ALogicalCol, TVellTreeNode* A,
+                                                      TVellTreeNode* B, int32_t& Result)>;
+
 // Asks for the text of a node that find and typing compare; Text comes in empty.
 using TTreeGridNodeTextEvent = std::function<void(TObject* Sender, TVellTreeNode* VellTreeNode, std::string& Text)>;
 
 class TCustomEdit;
+class TPopupMenu;
 class TTreeFindField;
 
 // The grid's glyphs, in the order they are created and loaded.
@@ -189,6 +197,47 @@ public:
     // column indented by two spaces per level.
     void GetCopyText(int32_t ACol, int32_t ARow, std::string& Text) override;
 
+    // -- sorting (TreeGrd_sort.cpp) --
+    // The logical column every folder's children are sorted by, -1 for the arranged order;
+    // and the column that decides between children the first leaves equal (-1: none; then
+    // the items' creation order decides).
+    int32_t SortColumn() const { return FSortColumn; }
+    bool SortDescending() const { return FSortDescending; }
+    int32_t SecondarySortColumn() const { return FSecondarySortColumn; }
+    bool SecondarySortDescending() const { return FSecondarySortDescending; }
+    // Sorts by the logical column (any but the marking column; -1: back to the arranged order,
+    // dropping the second key) and keeps it sorted as items change; the current item stays
+    // current and in view. An open edit ends first: false, sorting nothing, while the editor
+    // holds a value it refuses. EInvalidGridOperation for a column that does not sort.
+    bool SortByColumn(int32_t ALogicalCol, bool Descending);
+    // The second key, the same way; re-sorts while sorted.
+    bool SetSecondarySort(int32_t ALogicalCol, bool Descending);
+    // A left click on a header cell sorts by its column: ascending, descending, then the
+    // arranged order; with Shift (while sorted by another column) it steps the second key the
+    // same way. Off by default: the header click stays the application's.
+    bool SortOnHeaderClick() const { return FSortOnHeaderClick; }
+    void SetSortOnHeaderClick(bool v);
+    // With SortOnHeaderClick also the header's menu, at a screen point: Sort ascending, Sort
+    // descending (by ALogicalCol; disabled for none or the marking column), Arranged order, then
+    // every column but the marking one to show or hide (the tree column always shows).
+    void ShowHeaderMenu(int32_t ALogicalCol, TPoint Screen);
+    // A hidden column keeps its place with no width; shown again it gets its width back.
+    // EInvalidGridOperation "Grid index out of range" for a column that does not exist.
+    bool ColumnShown(int32_t ALogicalCol) const;
+    void SetColumnShown(int32_t ALogicalCol, bool Shown);
+    // One column's comparison: OnCompareNodes when assigned, else CompareNodeTexts.
+    virtual int32_t CompareNodes(int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B);
+    // The column's texts (GetSortText) by CompareCellTexts.
+    int32_t CompareNodeTexts(int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B);
+    // Two texts as what they write: numbers as numbers, dates (in the locale's short form) by
+    // value, "#RRGGBB" colours by hue (greys first) and lightness, any other text in natural
+    // order over folded text ("Item No 2" before "Item No 10"; "No" before "Yes").
+    static int32_t CompareCellTexts(const std::string& A, const std::string& B);
+    // The text sorting compares: the tree column's GetNodeText, any other column's
+    // OnGetCellText with ARowIndex -1 (a node that may have no row).
+    virtual void GetSortText(int32_t ALogicalCol, TVellTreeNode* node, std::string& Text);
+    TTreeGridCompareNodesEvent OnCompareNodes;
+
     // The row height follows the scaled font rather than being scaled itself.
     void ChangeScale(int32_t M, int32_t D) override;
 
@@ -240,6 +289,13 @@ protected:
     void DblClick() override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     void KeyPress(char32_t& Key) override;
+    // With SortOnHeaderClick a header click sorts; then the engine's OnFixedCellClick.
+    void FixedCellClick(int32_t ACol, int32_t ARow) override;
+    // Shift+F10 or the menu key (with SortOnHeaderClick): the header's menu for the current
+    // column, under its header cell. True when the key was taken.
+    bool HeaderMenuKey(uint16_t Key, TShiftState Shift);
+    // The sort arrows of a header cell, inside the part of R that shows.
+    void DrawSortArrows(int32_t ALogicalCol, const TRect& R);
     // Timer 3: auto-scroll of the marking drag; then the engine's timers.
     void WMTimer(TMessage& Message) override;
 
@@ -273,6 +329,12 @@ protected:
 
 private:
     void TreeNodeOpening(TVellTree* tree, TVellTreeNode* node) override;
+    // The tree's data order by the sort keys.
+    int32_t CompareSortKeys(const TVellTreeNode& a, const TVellTreeNode& b);
+    // Hands the sort state to the attached tree (the comparison and its order) and repaints.
+    void ApplySort();
+    // A tree the grid stops showing gets its own order back.
+    void ReleaseSortOf(TVellTree* tree);
     void TreeDestroying(TVellTree* tree) override;
     void LoadGlyphs();
     // Whether node's text contains the folded needle, which covers shortest bytes of text at
@@ -307,6 +369,14 @@ private:
     std::vector<TAlignment> FColumnAlignments;  // by logical column; missing ones are left
     std::string FCellText;  // reused by every cell, so that painting allocates nothing per cell
     std::string FNodeText;  // reused by every node a search compares
+    std::string FSortTextA, FSortTextB;  // reused by every comparison of a sort
+    int32_t FSortColumn = -1;
+    int32_t FSecondarySortColumn = -1;
+    bool FSortDescending = false;
+    bool FSecondarySortDescending = false;
+    bool FSortOnHeaderClick = false;
+    TPopupMenu* FHeaderMenu = nullptr;  // owned as a component, made when first shown
+    std::vector<std::pair<int32_t, int32_t>> FHiddenColumns;  // logical column, width before
     bool FFindWrapped = false;
     TTreeFindField* FFindField = nullptr;  // owned as a component
     // What typing with goEditing off has collected, and when its last character came.

@@ -409,7 +409,13 @@ void TTreeCustomGrid::GetCopyText(int32_t ACol, int32_t ARow, std::string& Text)
 {
     TFixSelCustomGrid::GetCopyText(ACol, ARow, Text);
     TVellTreeNode* node = NodeAtRow(ARow);
-    if (node == nullptr) return;
+    if (node == nullptr) {
+        // A header row copies what it shows: OnGetCellText's text, or the caption.
+        if (ARow >= FixedRows() || !Text.empty()) return;
+        if (OnGetCellText) OnGetCellText(this, ColIndex(ACol), RowIndex(ARow), nullptr, Text);
+        if (Text.empty() && RowIndex(ARow) == 0) Text = ColumnCaption(ColIndex(ACol));
+        return;
+    }
     if (Text.empty() && OnGetCellText) OnGetCellText(this, ColIndex(ACol), RowIndex(ARow), node, Text);
     if (ColIndex(ACol) == FTreeColumn) Text.insert(0, static_cast<size_t>(2 * node->NodeLevel()), ' ');
 }

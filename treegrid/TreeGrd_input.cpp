@@ -304,6 +304,15 @@ void TTreeCustomGrid::StopMarkingDrag()
 
 void TTreeCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
+    // A right click on the header opens its menu, once the button is up.
+    if (Button == mbRight && FSortOnHeaderClick && FixedRows() > 0) {
+        const TGridCell c = CellAtPoint(X, Y);
+        if (c.Row >= 0 && c.Row < FixedRows() && c.Col >= 0) {
+            TFixSelCustomGrid::MouseUp(Button, Shift, X, Y);
+            ShowHeaderMenu(ColIndex(c.Col), ClientToScreen(TPoint{X, Y}));
+            return;
+        }
+    }
     // 1.
     if (FMarkingClick && FAttachedTree != nullptr) {
         // 1.1
@@ -379,6 +388,10 @@ void TTreeCustomGrid::WMTimer(TMessage& Message)
 void TTreeCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     FKeyHandled = false;
+    if (HeaderMenuKey(Key, Shift)) {
+        Key = 0;
+        return;
+    }
     TVellTreeNode* node = NodeAtRow(Row());
     switch (Key) {
     case VK_BACK:

@@ -38,6 +38,7 @@ TTreeCustomGrid::TTreeCustomGrid(TComponent* AOwner) : TFixSelCustomGrid(AOwner)
 
 TTreeCustomGrid::~TTreeCustomGrid()
 {
+    ReleaseSortOf(FAttachedTree);
     if (FAttachedTree != nullptr) FAttachedTree->RemoveView(this);
 }
 
@@ -53,10 +54,19 @@ void TTreeCustomGrid::LoadGlyphs()
 
 void TTreeCustomGrid::AttachTree(TVellTree* tree)
 {
+    if (tree == FAttachedTree) {
+        RefreshTree();
+        return;
+    }
+    ReleaseSortOf(FAttachedTree);
     if (FAttachedTree != nullptr) FAttachedTree->RemoveView(this);
     FAttachedTree = tree;
     if (tree != nullptr) tree->AddView(this);
-    RefreshTree();
+    // A tree sorted by this grid's keys shows them; another keeps its own order.
+    if (FSortColumn >= 0 && tree != nullptr)
+        ApplySort();
+    else
+        RefreshTree();
 }
 
 void TTreeCustomGrid::TreeNodeOpening(TVellTree*, TVellTreeNode* node)
