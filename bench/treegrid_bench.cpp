@@ -1,7 +1,7 @@
 // Painting the demo's main-window grid as the program starts it, and a 1920 x 1080 tree grid
 // over the 797,160-item sample tree (twelve levels of three): a full frame, a frame after a page
-// down, closing and opening the root with the repaint that follows, and the keystrokes of find
-// and of typing a row's first letters. Reported per frame, per cell drawn, and as heap allocations per frame (every
+// down, closing and opening the root with the repaint that follows, the keystrokes of find
+// and of typing a row's first letters, and sorting every folder by the names. Reported per frame, per cell drawn, and as heap allocations per frame (every
 // operator new of the process is counted), which must not grow with the cells drawn.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 
 #include "app/Treefrm.h"
 #include "bench/AllocationCounter.h"
+#include "platform/core/Utf8.h"
 #include "platform/widgets/Edit.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/controls/Forms.h"
@@ -216,6 +217,41 @@ static void BM_FindKeystrokeIntoClosedFolderOfOpenTree(benchmark::State& state)
     FindLastNode(state, [](TVellTreeNode*, TVellTreeNode* last) { last->Parent()->CloseNode(); });
 }
 BENCHMARK(BM_FindKeystrokeIntoClosedFolderOfOpenTree)->Unit(benchmark::kMillisecond);
+
+// Sorting every folder's children by the tree column (the names, natural order: "Item No 2"
+// before "Item No 10") over the 797,160 nodes, with the visible list of the open tree refilled
+// after it (what the next paint would do). In order: the names already are in natural order,
+// so every folder is compared and nothing moves (as in the peers' sort_name). Reversing: each
+// keystroke turns the order round (ascending, descending, ...), so every folder's children move.
+static void SortByName(benchmark::State& state, bool reversing)
+{
+    TBenchTreeGrid b;
+    b.tree->VisibleCount();
+    bool descending = false;
+    for (auto _ : state) {
+        if (!reversing) {
+            state.PauseTiming();
+            b.grid->SortByColumn(-1, false);
+            b.tree->VisibleCount();
+            state.ResumeTiming();
+        }
+        b.grid->SortByColumn(1, descending);
+        b.tree->VisibleCount();
+        if (reversing) descending = !descending;
+    }
+    // The root's children as sorted: each one's name in natural order after the one before.
+    TVellTreeNode* root = b.tree->RootNode();
+    const auto name = [&](int32_t i) { return std::string_view(static_cast<TDemoTreeItem*>(root->ChildAt(i)->Item())->Name); };
+    for (int32_t i = 1; i < root->ChildCount(); ++i)
+        if (Utf8CompareNatural(name(i - 1), name(i)) * (descending == reversing ? 1 : -1) > 0)
+            state.SkipWithError("not in natural order");
+    state.counters["nodes"] = double(b.tree->NodeCount());
+    state.counters["rows"] = double(b.tree->VisibleCount());
+}
+static void BM_SortEveryFolderByNameInOrder(benchmark::State& state) { SortByName(state, false); }
+BENCHMARK(BM_SortEveryFolderByNameInOrder)->Unit(benchmark::kMillisecond);
+static void BM_SortEveryFolderByNameReversing(benchmark::State& state) { SortByName(state, true); }
+BENCHMARK(BM_SortEveryFolderByNameReversing)->Unit(benchmark::kMillisecond);
 
 // Typing a row's first letters (goEditing off) with no row that fits: all 797,160 rows open,
 // every one compared, after a pause, so that each keystroke starts a new prefix.
