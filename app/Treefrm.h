@@ -158,12 +158,14 @@ public:
     void TreeDrawGrid1EditDownClick(TObject* Sender, int32_t Col, int32_t Row);
     void TreeDrawGrid1EditButtonClick(TObject* Sender, int32_t Col, int32_t Row);
 
-    // -- sorting: a header click cycles ascending, descending, arranged order --
-    void TreeDrawGrid1FixedCellClick(TObject* Sender, int32_t ACol, int32_t ARow);
-    // Sorts (or, with TDemoTree::kNoSort, shows the arranged order) and keeps the current item.
-    void SortTree(int32_t attr, bool descending);
-    // The sort arrow in the sorted column's header cell.
-    void DrawSortArrow(const TRect& ARect, bool descending);
+    // -- sorting: the grid's own (a header click cycles ascending, descending, arranged order;
+    // Shift+click a second key; the header's menu); the demo compares the values --
+    void TreeDrawGrid1CompareNodes(TObject* Sender, int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B,
+                                   int32_t& Result);
+    // The attribute the grid sorts by (TDemoTree::kNoSort for none), AttrsCount for the names.
+    int32_t SortAttr() const;
+    // Sorts by an attribute, the names (AttrsCount) or nothing (kNoSort).
+    void SortByAttr(int32_t attr, bool descending);
 
     // -- buttons: they act on the grid's current row --
     void Button1Click(TObject* Sender);  // Mark Subtree

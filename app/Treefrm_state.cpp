@@ -134,8 +134,8 @@ void TForm1::WriteState(TStream& stream)
     for (TCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, NewStyleCheckBox}) w.WriteBoolean(box->Checked());
     w.WriteInteger(FixedSpinEdit->Value());
     w.WriteInteger(FixSelSpinEdit->Value());
-    w.WriteInteger(Tree->SortAttr());
-    w.WriteBoolean(Tree->SortDescending());
+    w.WriteInteger(SortAttr());
+    w.WriteBoolean(grid.SortDescending());
     w.WriteInteger(grid.ItemIdAtRow(grid.Row()));
     w.WriteInteger(grid.Col());
     w.WriteInteger(grid.FirstScrollRow());
@@ -213,7 +213,8 @@ bool ReadWindowSection(TSectionReader& sections, const TForm1& form, TWindowStat
     state.FixedCols = ReadInRange(r, form.FixedSpinEdit->MinValue(), form.FixedSpinEdit->MaxValue(), "the fixed columns");
     state.FixSelCols =
         ReadInRange(r, form.FixSelSpinEdit->MinValue(), form.FixSelSpinEdit->MaxValue(), "the fixed-selectable columns");
-    state.SortAttr = ReadInRange(r, TDemoTree::kNoSort, grid.AttrsCount() - 1, "the sort column");
+    // Past the attributes: by the names.
+    state.SortAttr = ReadInRange(r, TDemoTree::kNoSort, grid.AttrsCount(), "the sort column");
     state.SortDescending = ReadStrictBoolean(r);
     // The current item need not exist any more: it is looked up when applied.
     state.CurrentItem = r.ReadInteger();
@@ -311,7 +312,7 @@ void TForm1::ReadState(TStream& stream)
     NewStyleCheckBox->SetChecked(state.NewStyle);
     FixedSpinEdit->SetValue(state.FixedCols);
     FixSelSpinEdit->SetValue(state.FixSelCols);
-    if (state.SortAttr != TDemoTree::kNoSort) SortTree(state.SortAttr, state.SortDescending);
+    if (state.SortAttr != TDemoTree::kNoSort) SortByAttr(state.SortAttr, state.SortDescending);
     grid.SelectItem(state.CurrentItem);
     if (state.CurrentCol >= grid.FixedCols()) grid.SetSelection({state.CurrentCol, grid.Row(), state.CurrentCol, grid.Row()});
     if (state.FirstRow >= grid.FixedRows() && state.FirstRow < grid.RowCount()) grid.SetFirstScrollRow(state.FirstRow);
