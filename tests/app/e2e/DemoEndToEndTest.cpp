@@ -650,6 +650,47 @@ TEST_F(DemoEndToEnd, TheEditorsContextMenuDeletesTheText)
     EXPECT_EQ(ItemAt(row).StringAttr, "");
 }
 
+// The header's menu on a right click sorts the column; from the keyboard (the menu key) it
+// hides a column and shows it again; a click on the header of the names sorts them, and the
+// arrow shows on the screen.
+TEST_F(DemoEndToEnd, TheHeaderMenuSortsAndHidesColumns)
+{
+    const auto chooseIn = [&](const std::string& caption, bool* shown) {
+        WhenModal([&, caption, shown](HWND wnd) {
+            TPopupMenu* menu = TPopupMenu::ActiveMenu();
+            ASSERT_NE(menu, nullptr);
+            if (shown) *shown = ScreenDiffers(wnd) == 0 && DarkOnScreen(wnd, GetWindowRect(wnd)) > 50;
+            for (int32_t i = 0; i < menu->Items()->Count(); ++i)
+                if (menu->Items()->Items(i)->Caption() == caption) {
+                    const TRect r = menu->ItemRect(i);
+                    Click(ClientToScreen(wnd, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+                }
+        });
+    };
+    bool shown = false;
+    chooseIn("Sort &descending", &shown);
+    SingleClick(CellCentre(kNumericCol, 0), 3);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Grid->SortColumn(), Grid->ColIndex(kNumericCol));
+    EXPECT_TRUE(Grid->SortDescending());
+    // The arrow stands in the header's right end: dark pixels there on the screen.
+    const TRect header = Grid->CellBounds(kNumericCol, 0);
+    const TRect arrow{header.Right - 16, header.Top + 2, header.Right - 2, header.Bottom - 2};
+    const TPoint a = At(Grid, arrow.Left, arrow.Top), b = At(Grid, arrow.Right, arrow.Bottom);
+    EXPECT_GE(DarkOnScreen(Form->Handle(), TRect{a.X, a.Y, b.X, b.Y}), 10);
+    // Hide Date through the menu key, then show it again.
+    const int32_t width = Grid->ColWidths(kDateCol);
+    chooseIn("Date", nullptr);
+    Key("Menu");
+    EXPECT_EQ(Grid->ColWidths(kDateCol), 0);
+    chooseIn("Date", nullptr);
+    Key("Menu");
+    EXPECT_EQ(Grid->ColWidths(kDateCol), width);
+    SingleClick(CellCentre(kTreeCol, 0));
+    EXPECT_EQ(Grid->SortColumn(), Grid->TreeColumn());
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+}
+
 // A refused value keeps the editor and its text; the button pressed meanwhile does nothing.
 TEST_F(DemoEndToEnd, ARefusedValueStopsTheButtonPressedMeanwhile)
 {
