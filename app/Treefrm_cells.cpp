@@ -93,7 +93,8 @@ void TForm1::TreeDrawGrid1DrawCell(TObject*, int32_t ACol, int32_t ARow, int32_t
         TRect r = ARect;
         r.Top += 2;
         // Left and top aligned, clipped, one line: the defaults; ampersands show as themselves.
-        canvas.DrawText(text, r, DT_NOPREFIX | DT_EXPANDTABS);
+        // While the find field is open its text stands out where it matches.
+        TreeDrawGrid1->DrawTextWithFindMatch(text, r, DT_NOPREFIX | DT_EXPANDTABS);
     }
 }
 

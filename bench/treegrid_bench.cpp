@@ -33,6 +33,7 @@ struct TBenchTreeGrid {
         manager = std::make_unique<TDemoTreeManager>();
         tree = std::make_unique<TDemoTree>(*manager);
         tree->SetUseArrangedOrder(true);
+        ItemCounter = 0;  // the same names in every run of a benchmark: "Item No 1" and on
         GenerateItems(*manager, 11, 0, RootItemId);
         for (int32_t i = 0; i < tree->NodeCount(); ++i)
             if (i % 3 == 1) tree->NodeAt(i)->SetHidden(true);
@@ -161,6 +162,19 @@ static void BM_FindKeystrokeNoMatch(benchmark::State& state)
     state.counters["nodes"] = double(b.tree->NodeCount());
 }
 BENCHMARK(BM_FindKeystrokeNoMatch)->Unit(benchmark::kMillisecond);
+
+// F3 with 11,111 matches ("item no 12" in 797,160 names): the walk counts them all for the
+// field's "N of M" and goes to the next one.
+static void BM_FindKeystrokeCountsMatches(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    b.driver.KeyPress('F', kmCtrl);
+    b.driver.TypeText("item no 12");
+    for (auto _ : state) b.driver.KeyPress(VK_F3);
+    state.counters["matches"] = double(b.grid->FindMatchCount());
+    state.counters["nodes"] = double(b.tree->NodeCount());
+}
+BENCHMARK(BM_FindKeystrokeCountsMatches)->Unit(benchmark::kMillisecond);
 
 // The same with a Greek needle over the Latin names, which no ASCII character can start.
 static void BM_FindKeystrokeNoMatchGreek(benchmark::State& state)

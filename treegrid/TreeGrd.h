@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "grid/Fixselgd.h"
@@ -191,6 +192,20 @@ public:
     // Whether the last FindText went round the end (or, backwards, the start) of the tree; the
     // search field then says "wrapped".
     bool FindWrapped() const { return FFindWrapped; }
+    // How many shown nodes the last FindText's text matches (closed subtrees counted, nothing
+    // opened), and which of them, in the current order, it made current: the field's "3 of 17".
+    int64_t FindMatchCount() const { return FFindCount; }
+    int64_t FindMatchOrdinal() const { return FFindOrdinal; }
+    // Find compares every column's text (GetSortText, the marking column left out), not only
+    // the node's name. Off by default.
+    bool FindInAllColumns() const { return FFindAllColumns; }
+    void SetFindInAllColumns(bool v) { FFindAllColumns = v; }
+    // While the search field shows a text: where it first occurs in Text, [Start, End) in
+    // bytes. The grid highlights it in the texts it draws; an application that draws its own
+    // texts calls DrawTextWithFindMatch (or this) to do the same.
+    bool FindMatchIn(std::string_view Text, size_t& Start, size_t& End) const;
+    // Canvas().DrawText with the matched part (if any) on a highlight of its own.
+    void DrawTextWithFindMatch(const std::string& Text, TRect R, uint32_t Format);
     // The text find and typing compare: OnGetNodeText's.
     virtual void GetNodeText(TVellTreeNode* node, std::string& Text);
     // Copying: the engine's text, or OnGetCellText's when the engine gave none; in the tree
@@ -378,6 +393,11 @@ private:
     TPopupMenu* FHeaderMenu = nullptr;  // owned as a component, made when first shown
     std::vector<std::pair<int32_t, int32_t>> FHiddenColumns;  // logical column, width before
     bool FFindWrapped = false;
+    bool FFindAllColumns = false;
+    int64_t FFindCount = 0;
+    int64_t FFindOrdinal = 0;
+    std::string FFindNeedle;  // the last search's text, folded
+    size_t FFindShortest = 0;
     TTreeFindField* FFindField = nullptr;  // owned as a component
     // What typing with goEditing off has collected, and when its last character came.
     std::string FTypedPrefix;

@@ -15,10 +15,12 @@
 namespace {
 // The field's tint while its text matches nothing.
 const TColor kNoMatchColor = TColor(0x00C0C0FF);
+// Behind the part of a cell's text that matches the find field's text.
+const TColor kMatchColor = TColor(0x0080FFFF);
 constexpr int32_t kFindFieldWidth = 160;
 constexpr int32_t kFindFieldMargin = 2;
 const char* const kFindHint = "Find in the tree";
-const char* const kWrappedStatus = "wrapped";
+const char* const kWrappedStatus = ", wrapped";
 // A pause this long in typing starts a new prefix.
 constexpr uint64_t kTypeAheadPause = 1000;
 
@@ -49,10 +51,11 @@ char32_t NeedleKey(std::string_view folded, size_t& pos)
     return c == ReplacementCharacter && length == 1 ? kMalformedKey + b : c;
 }
 
-// Whether text from at, a character's start, goes on with the folded needle from j. Characters
-// are compared whole, so a match ends on a character's end; the folded forms of a character
-// may differ in length from it, so nothing is assumed about the byte lengths.
-bool FoldedRestMatches(std::string_view text, size_t at, std::string_view folded, size_t j)
+// Whether text from at, a character's start, goes on with the folded needle from j; at moves
+// to the match's end. Characters are compared whole, so a match ends on a character's end;
+// the folded forms of a character may differ in length from it, so nothing is assumed about
+// the byte lengths.
+bool FoldedRestMatches(std::string_view text, size_t& at, std::string_view folded, size_t j)
 {
     while (j < folded.size()) {
         if (at >= text.size()) return false;
@@ -68,7 +71,7 @@ bool FoldedRestMatches(std::string_view text, size_t at, std::string_view folded
 }
 
 // The same from the needle's start, with ASCII on both sides compared here and the rest there.
-inline bool FoldedStartsWith(std::string_view text, size_t at, std::string_view folded, size_t j = 0)
+inline bool FoldedStartsWith(std::string_view text, size_t& at, std::string_view folded, size_t j = 0)
 {
     for (; j < folded.size(); ++j, ++at) {
         if (at >= text.size()) return false;
@@ -77,6 +80,30 @@ inline bool FoldedStartsWith(std::string_view text, size_t at, std::string_view 
         if (LowerAscii(a) != b) return false;
     }
     return true;
+}
+
+// Where the folded needle, which covers shortest bytes of text at least, first occurs in text:
+// [start, end) in bytes. Matches start only where characters start. An ASCII character folds
+// to ASCII, so it can start only a needle that starts with the same ASCII byte; any other
+// character is compared.
+bool FindFolded(std::string_view text, std::string_view folded, size_t shortest, size_t& start, size_t& end)
+{
+    if (folded.empty()) return false;
+    const unsigned first = Byte(folded[0]);
+    for (size_t at = 0; at + shortest <= text.size();) {
+        const unsigned a = Byte(text[at]);
+        size_t e = at;
+        if (a < 0x80) {
+            if (LowerAscii(a) == first && FoldedStartsWith(text, ++e, folded, 1)) return start = at, end = e, true;
+            ++at;
+        } else {
+            if (FoldedStartsWith(text, e, folded)) return start = at, end = e, true;
+            size_t length = 1;
+            Utf8CharAt(text, at, &length);
+            at += length;
+        }
+    }
+    return false;
 }
 
 // The fewest bytes of text a match of the folded needle covers. Only ASCII folds to ASCII, and
@@ -157,9 +184,16 @@ public:
         const std::string text = Text();
         const bool found = text.empty() || FGrid->FindText(text, forward, fromCurrent);
         SetColor(found ? clWindow : kNoMatchColor);
-        SetStatus(found && !text.empty() && FGrid->FindWrapped() ? kWrappedStatus : "");
+        std::string status;
+        if (found && !text.empty()) {
+            status = std::to_string(FGrid->FindMatchOrdinal()) + " of " + std::to_string(FGrid->FindMatchCount());
+            if (FGrid->FindWrapped()) status += kWrappedStatus;
+        }
+        SetStatus(status);
+        // The rows show the matched part of their texts.
+        FGrid->Invalidate();
     }
-    void SetStatus(const char* status)
+    void SetStatus(const std::string& status)
     {
         if (FStatus == status) return;
         FStatus = status;
@@ -194,6 +228,12 @@ protected:
         if (Key == VK_RETURN || Key == VK_F3) {
             Key = 0;
             Search(!back, false);
+            return;
+        }
+        // Up and Down step to the previous and the next match while the field is open.
+        if ((Key == VK_UP || Key == VK_DOWN) && (Shift & (ssShift | ssCtrl | ssAlt)) == 0) {
+            Search(Key == VK_DOWN, false);
+            Key = 0;
             return;
         }
         if (Key == VK_ESCAPE) {
@@ -270,6 +310,7 @@ void TTreeCustomGrid::HideFindField()
     // Hidden first, so that the field's losing the focus finds nothing more to close.
     const bool focused = FFindField->Focused();
     FFindField->SetVisible(false);
+    Invalidate();  // the matched parts lose their highlight
     if (focused && CanFocus()) SetFocus();
 }
 
@@ -292,24 +333,18 @@ void TTreeCustomGrid::GetNodeText(TVellTreeNode* node, std::string& Text)
 
 bool TTreeCustomGrid::NodeTextContains(TVellTreeNode* node, const std::string& foldedNeedle, size_t shortest)
 {
-    FNodeText.clear();
-    GetNodeText(node, FNodeText);
     if (foldedNeedle.empty()) return true;
-    const std::string_view text = FNodeText;
-    const unsigned first = Byte(foldedNeedle[0]);
-    // Matches start only where characters start. An ASCII character folds to ASCII, so it can
-    // start only a needle that starts with the same ASCII byte; any other character is compared.
-    for (size_t at = 0; at + shortest <= text.size();) {
-        const unsigned a = Byte(text[at]);
-        if (a < 0x80) {
-            if (LowerAscii(a) == first && FoldedStartsWith(text, at + 1, foldedNeedle, 1)) return true;
-            ++at;
-        } else {
-            if (FoldedStartsWith(text, at, foldedNeedle)) return true;
-            size_t length = 1;
-            Utf8CharAt(text, at, &length);
-            at += length;
-        }
+    size_t start = 0, end = 0;
+    if (!FFindAllColumns) {
+        FNodeText.clear();
+        GetNodeText(node, FNodeText);
+        return FindFolded(FNodeText, foldedNeedle, shortest, start, end);
+    }
+    for (int32_t col = 0; col < ColCount(); ++col) {
+        if (Marking() && col == FMarkingColumn) continue;
+        FNodeText.clear();
+        GetSortText(col, node, FNodeText);
+        if (FindFolded(FNodeText, foldedNeedle, shortest, start, end)) return true;
     }
     return false;
 }
@@ -318,37 +353,83 @@ bool TTreeCustomGrid::NodeTextStartsWith(TVellTreeNode* node, const std::string&
 {
     FNodeText.clear();
     GetNodeText(node, FNodeText);
-    return FoldedStartsWith(FNodeText, 0, foldedPrefix);
+    size_t at = 0;
+    return FoldedStartsWith(FNodeText, at, foldedPrefix);
 }
 
 bool TTreeCustomGrid::FindText(const std::string& Text, bool Forward, bool FromCurrent)
 {
     TVellTreeNode* root = FAttachedTree != nullptr ? FAttachedTree->RootNode() : nullptr;
-    if (root == nullptr || Text.empty()) return false;
-    const std::string needle = Utf8Folded(Text);
-    const size_t shortest = ShortestMatch(needle);
-    TVellTreeNode* start = NodeAtRow(Row());
-    if (start == nullptr) start = root;
-    TVellTreeNode* n = start;
-    TVellTreeNode* found = nullptr;
-    if (FromCurrent && NodeTextContains(n, needle, shortest)) found = n;
+    FFindNeedle = Utf8Folded(Text);
+    FFindShortest = ShortestMatch(FFindNeedle);
     FFindWrapped = false;
-    // Once round the shown nodes: back at start, start itself is the last one compared. The
-    // root comes first in the order, so stepping onto it forward or off it backward goes round.
-    for (int64_t steps = 0, limit = FAttachedTree->NodeCount(); found == nullptr; ++steps) {
+    FFindCount = FFindOrdinal = 0;
+    if (root == nullptr || Text.empty()) return false;
+    TVellTreeNode* current = NodeAtRow(Row());
+    if (current == nullptr) current = root;
+    // One walk over every shown node in the current order, from the root: it counts the
+    // matches and notes the ones either side of the current node, so that the count and the
+    // next match come from the same pass, and nothing opens on the way.
+    TVellTreeNode *first = nullptr, *last = nullptr, *after = nullptr, *before = nullptr;
+    int64_t afterOrdinal = 0, beforeOrdinal = 0;
+    bool passed = false;
+    TVellTreeNode* n = root;
+    for (int64_t steps = 0, limit = FAttachedTree->NodeCount();; ++steps) {
         if (steps > limit) throw ETVellTreeError(2);
-        if (!Forward && n == root) FFindWrapped = true;
-        n = Forward ? NextShown(n, root) : PrevShown(n, root);
-        if (Forward && n == root) FFindWrapped = true;
-        if (NodeTextContains(n, needle, shortest)) found = n;
-        if (n == start) break;
+        const bool isCurrent = n == current;
+        passed = passed || isCurrent;
+        if (NodeTextContains(n, FFindNeedle, FFindShortest)) {
+            ++FFindCount;
+            if (first == nullptr) first = n;
+            last = n;
+            if (passed && after == nullptr && (!isCurrent || FromCurrent)) after = n, afterOrdinal = FFindCount;
+            if (!passed || (isCurrent && FromCurrent)) before = n, beforeOrdinal = FFindCount;
+        }
+        n = NextShown(n, root);
+        if (n == root) break;
     }
-    if (found == nullptr) {
+    if (FFindCount == 0) {
         MessageBeep(MB_PLAIN);
         return false;
     }
+    // Past the end (or, backwards, the start) the search goes round.
+    TVellTreeNode* found = Forward ? after : before;
+    FFindWrapped = found == nullptr;
+    if (found == nullptr) found = Forward ? first : last;
+    FFindOrdinal = !FFindWrapped ? (Forward ? afterOrdinal : beforeOrdinal) : (Forward ? 1 : FFindCount);
     GoToNode(found);
     return true;
+}
+
+bool TTreeCustomGrid::FindMatchIn(std::string_view Text, size_t& Start, size_t& End) const
+{
+    if (!FindFieldShown() || FFindNeedle.empty()) return false;
+    return FindFolded(Text, FFindNeedle, FFindShortest, Start, End);
+}
+
+void TTreeCustomGrid::DrawTextWithFindMatch(const std::string& Text, TRect R, uint32_t Format)
+{
+    TCanvas& c = Canvas();
+    size_t start = 0, end = 0;
+    if (!FindMatchIn(Text, start, end)) {
+        c.DrawText(Text, R, Format);
+        return;
+    }
+    // The matched part's place in the line as DrawText puts the line.
+    const int32_t width = c.TextWidth(Text);
+    int32_t x = R.Left;
+    if (Format & DT_RIGHT) x = R.Right - width;
+    else if (Format & DT_CENTER) x = (R.Left + R.Right - width) / 2;
+    const int32_t from = x + c.TextWidth(Text.substr(0, start));
+    const int32_t to = x + c.TextWidth(Text.substr(0, end));
+    const TColor brush = c.Brush().Color();
+    c.Brush().SetColor(kMatchColor);
+    c.FillRect(TRect{std::max(from, R.Left), R.Top, std::min(to, R.Right), std::min(R.Top + c.TextHeight(Text), R.Bottom)});
+    c.Brush().SetColor(brush);
+    const TBkMode mode = c.BkMode();
+    c.SetBkMode(bkTransparent);
+    c.DrawText(Text, R, Format);
+    c.SetBkMode(mode);
 }
 
 void TTreeCustomGrid::GoToNode(TVellTreeNode* node)

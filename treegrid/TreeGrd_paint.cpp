@@ -99,7 +99,7 @@ void TTreeCustomGrid::DrawCellText(int32_t ALogicalCol, int32_t ALogicalRow, TVe
     const TAlignment a = ColumnAlignment(ALogicalCol);
     const uint32_t align = a == taRightJustify ? DT_RIGHT : (a == taCenter ? DT_CENTER : DT_LEFT);
     TRect r{R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom};
-    Canvas().DrawText(FCellText, r, DT_SINGLELINE | DT_NOPREFIX | align);
+    DrawTextWithFindMatch(FCellText, r, DT_SINGLELINE | DT_NOPREFIX | align);
 }
 
 void TTreeCustomGrid::DrawTreeCell(TVellTreeNode& node, TFixSelGridDrawState AState, TRect& R)

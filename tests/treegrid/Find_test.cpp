@@ -253,8 +253,10 @@ TEST_F(TreeGridFind, TheSameLetterAgainCyclesAndCellsThatCannotBeEditedTypeAhead
     }
 }
 
-// An empty field shows its hint; a find that went round the tree says so at the field's right.
-TEST_F(TreeGridFind, TheFieldShowsItsHintAndSaysWhenTheSearchWrapped)
+// An empty field shows its hint; each search says "N of M" at the field's right (counted over
+// closed folders too, nothing opened), and whether it went round the tree; Up and Down step
+// between the matches like Shift+Enter and Enter.
+TEST_F(TreeGridFind, TheFieldCountsTheMatchesAndSaysWhenTheSearchWrapped)
 {
     OpenFind();
     TCustomEdit* f = Grid->FindField();
@@ -268,24 +270,72 @@ TEST_F(TreeGridFind, TheFieldShowsItsHintAndSaysWhenTheSearchWrapped)
     };
     const int32_t w = f->Width();
     EXPECT_GT(greyIn(2, w / 2), 0);  // the hint
-    Driver().TypeText("gamm");       // Gamma, below the start: no wrap
-    EXPECT_EQ(Current(), 3);
-    EXPECT_FALSE(Grid->FindWrapped());
-    EXPECT_EQ(greyIn(2, w / 2), 0);  // text typed: the hint is gone
     EXPECT_EQ(greyIn(w / 2, w - 2), 0);
-    Driver().KeyPress(VK_RETURN);  // Gammon
+    Node(3).CloseNode();  // Gamma's subtree closed: its matches count all the same
+    Grid->RefreshTree();
+    Driver().TypeText("a");  // Alpha, beta, Gamma, Delta, alphabet, Omega (hidden, shown), Gammon
+    EXPECT_EQ(greyIn(2, w / 4), 0);  // text typed: the hint is gone
+    EXPECT_GT(greyIn(w / 2, w - 2), 0);  // the count
+    const struct {
+        uint16_t Key;
+        TKeyModifier Mods;
+        int32_t Current;
+        int64_t Ordinal;
+        bool Wrapped;
+    } steps[] = {
+        {VK_DOWN, kmNone, 2, 2, false},     // beta
+        {VK_RETURN, kmNone, 3, 3, false},   // Gamma
+        {VK_DOWN, kmNone, 4, 4, false},     // Delta, inside the closed folder: it opens
+        {VK_F3, kmNone, 6, 5, false},       // alphabet
+        {VK_DOWN, kmNone, 7, 6, false},     // Omega
+        {VK_DOWN, kmNone, 8, 7, false},     // Gammon
+        {VK_DOWN, kmNone, 1, 1, true},      // round the end to Alpha
+        {VK_UP, kmNone, 8, 7, true},        // back past the start
+        {VK_RETURN, kmShift, 7, 6, false},  // Omega
+    };
+    for (const auto& s : steps) {
+        Driver().KeyPress(s.Key, s.Mods);
+        EXPECT_EQ(Current(), s.Current) << s.Key;
+        EXPECT_EQ(Grid->FindMatchOrdinal(), s.Ordinal) << s.Key;
+        EXPECT_EQ(Grid->FindMatchCount(), 7) << s.Key;
+        EXPECT_EQ(Grid->FindWrapped(), s.Wrapped) << s.Key;
+    }
+    EXPECT_TRUE(Grid->FindFieldShown());
+}
+
+// With FindInAllColumns the attribute texts match too; the matched part of a drawn text is
+// highlighted while the field is open, and only then.
+TEST_F(TreeGridFind, EveryColumnCanBeSearchedAndMatchesAreHighlighted)
+{
+    Grid->OnGetCellText = [](TObject*, int32_t col, int32_t row, TVellTreeNode* node, std::string& text) {
+        if (node != nullptr && row != 0 && col == 2) text = node->Item()->GetId() == 8 ? "quartz" : "plain";
+    };
+    Run();
+    OpenFind();
+    Driver().TypeText("quar");
+    EXPECT_EQ(Grid->FindMatchCount(), 0);
+    Grid->SetFindInAllColumns(true);
+    Driver().KeyPress(VK_RETURN);
     EXPECT_EQ(Current(), 8);
-    EXPECT_FALSE(Grid->FindWrapped());
-    Driver().KeyPress(VK_RETURN);  // round the end to Gamma
-    EXPECT_EQ(Current(), 3);
-    EXPECT_TRUE(Grid->FindWrapped());
-    EXPECT_GT(greyIn(w / 2, w - 2), 0);
-    Driver().KeyPress(VK_RETURN, kmShift);  // back to Gammon past the start
-    EXPECT_EQ(Current(), 8);
-    EXPECT_TRUE(Grid->FindWrapped());
-    Driver().KeyPress(VK_RETURN, kmShift);  // Gamma, backwards without going round
-    EXPECT_FALSE(Grid->FindWrapped());
-    EXPECT_EQ(greyIn(w / 2, w - 2), 0);
+    EXPECT_EQ(Grid->FindMatchCount(), 1);
+    // "quar" of "quartz" stands on the match colour; the rest of the cell does not.
+    const TRect cell = Grid->CellBounds(2, Grid->Row());
+    const auto matchColourIn = [&](int32_t from, int32_t to) {
+        Snap();
+        int32_t n = 0;
+        for (int32_t x = cell.Left + from; x < cell.Left + to; ++x)
+            for (int32_t y = cell.Top + 2; y < cell.Bottom - 2; ++y) n += Px(x, y) == 0x00FFFF80u;
+        return n;
+    };
+    size_t start = 0, end = 0;
+    ASSERT_TRUE(Grid->FindMatchIn("a QUARTZ", start, end));
+    EXPECT_EQ(start, 2u);
+    EXPECT_EQ(end, 6u);
+    EXPECT_GT(matchColourIn(2, 20), 20);
+    EXPECT_EQ(matchColourIn(40, Grid->ColWidths(2) - 2), 0);
+    Driver().KeyPress(VK_ESCAPE);
+    EXPECT_FALSE(Grid->FindMatchIn("quartz", start, end));
+    EXPECT_EQ(matchColourIn(2, 20), 0);
 }
 
 // A match is brought up above the field also with no fixed column and the grid scrolled right
