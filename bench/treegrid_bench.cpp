@@ -1,7 +1,7 @@
 // Painting the demo's main-window grid as the program starts it, and a 1920 x 1080 tree grid
 // over the 797,160-item sample tree (twelve levels of three): a full frame, a frame after a page
 // down, closing and opening the root with the repaint that follows, the keystrokes of find
-// and of typing a row's first letters, and sorting every folder by the names. Reported per frame, per cell drawn, and as heap allocations per frame (every
+// and of typing a row's first letters, sorting every folder by the names, and filtering. Reported per frame, per cell drawn, and as heap allocations per frame (every
 // operator new of the process is counted), which must not grow with the cells drawn.
 #include <benchmark/benchmark.h>
 
@@ -266,6 +266,28 @@ static void BM_SortEveryFolderByNameInOrder(benchmark::State& state) { SortByNam
 BENCHMARK(BM_SortEveryFolderByNameInOrder)->Unit(benchmark::kMillisecond);
 static void BM_SortEveryFolderByNameReversing(benchmark::State& state) { SortByName(state, true); }
 BENCHMARK(BM_SortEveryFolderByNameReversing)->Unit(benchmark::kMillisecond);
+
+// A filter keystroke over the 797,160 nodes, as the peers' filter_keystroke: from "item no 12"
+// (11,111 matches and their folders) to "item no 123" (1,111 matches), and on to
+// "item no 123z" (none); every node's shown state computed again, then the visible rows.
+static void FilterKeystroke(benchmark::State& state, const char* from, const char* to)
+{
+    TBenchTreeGrid b;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.grid->SetFilterText(from);
+        b.tree->VisibleCount();
+        state.ResumeTiming();
+        b.grid->SetFilterText(to);
+        b.tree->VisibleCount();
+    }
+    state.counters["rows"] = double(b.tree->VisibleCount());
+    state.counters["nodes"] = double(b.tree->NodeCount());
+}
+static void BM_FilterKeystroke(benchmark::State& state) { FilterKeystroke(state, "item no 12", "item no 123"); }
+BENCHMARK(BM_FilterKeystroke)->Unit(benchmark::kMillisecond);
+static void BM_FilterKeystrokeNoMatch(benchmark::State& state) { FilterKeystroke(state, "item no 123", "item no 123z"); }
+BENCHMARK(BM_FilterKeystrokeNoMatch)->Unit(benchmark::kMillisecond);
 
 // Typing a row's first letters (goEditing off) with no row that fits: all 797,160 rows open,
 // every one compared, after a pause, so that each keystroke starts a new prefix.

@@ -317,7 +317,7 @@ void TVellTreeNode::DecShownChildren()
         const bool wasShown = n->IsShown();
         n->FShownChildCount -= 1;
         if (n->FShownChildCount != 0) return;
-        if (!n->IsRoot() && !n->FItem->Filter(*n->Tree())) {
+        if (!n->IsRoot() && !n->Tree()->PassesFilter(*n)) {
             n->FShownChildCount = -1;
             n->SetMarked(false);
         }
@@ -332,7 +332,7 @@ void TVellTreeNode::RecountShownChildren()
     for (const TVellTreeNode* c : ArrangedChildren())
         if (c->IsShown()) ++shown;
     FShownChildCount = shown;
-    if (shown <= 0 && !IsRoot() && !FItem->Filter(*Tree())) FShownChildCount = -1;
+    if (shown <= 0 && !IsRoot() && !Tree()->PassesFilter(*this)) FShownChildCount = -1;
     if (IsConcealed()) SetMarked(false);
 }
 

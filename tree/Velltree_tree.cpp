@@ -471,6 +471,11 @@ void TVellTree::UpdateShownAll()
     if (root != nullptr) root->UpdateShownState();
 }
 
+bool TVellTree::PassesFilter(const TVellTreeNode& node) const
+{
+    return FNodeFilter ? FNodeFilter(node) : node.Item()->Filter(*this);
+}
+
 int32_t TVellTree::CompareNodeData(const TVellTreeNode& a, const TVellTreeNode& b) const
 {
     return FNodeCompare ? FNodeCompare(a, b) : a.Item()->CompareData(*b.Item(), *this);

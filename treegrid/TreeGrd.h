@@ -51,6 +51,9 @@ using TTreeGridCellTextEvent = std::function<void(TObject* Sender, int32_t AColI
 using TTreeGridCompareNodesEvent = std::function<void(TObject* Sender, int32_t ALogicalCol, TVellTreeNode* A,
                                                       TVellTreeNode* B, int32_t& Result)>;
 
+// Whether a node passes the grid's filter by itself; Accept comes in as its text's verdict.
+using TTreeGridFilterNodeEvent = std::function<void(TObject* Sender, TVellTreeNode* Node, bool& Accept)>;
+
 // Asks for the text of a node that find and typing compare; Text comes in empty.
 using TTreeGridNodeTextEvent = std::function<void(TObject* Sender, TVellTreeNode* VellTreeNode, std::string& Text)>;
 
@@ -178,7 +181,12 @@ public:
     // -- finding (TreeGrd_find.cpp) --
     // Ctrl+F: the search field over the grid's bottom-right corner, with the focus and its
     // last text selected. Escape, or the focus going elsewhere, closes it.
-    void ShowFindField();
+    // With Filter (Ctrl+Shift+F) in filter mode: the rows shrink to the matches as the text
+    // changes (SetFilterText); Ctrl+Shift+F in the field turns the mode on and off, and Escape
+    // shows the whole tree again.
+    void ShowFindField(bool Filter = false);
+    // The field is open in filter mode.
+    bool FindFieldFilters() const;
     void HideFindField();
     bool FindFieldShown() const;
     TCustomEdit* FindField() const;  // nullptr until first shown
@@ -206,6 +214,22 @@ public:
     bool FindMatchIn(std::string_view Text, size_t& Start, size_t& End) const;
     // Canvas().DrawText with the matched part (if any) on a highlight of its own.
     void DrawTextWithFindMatch(const std::string& Text, TRect R, uint32_t Format);
+
+    // -- filtering (TreeGrd_find.cpp) --
+    // Shows only the nodes whose text (what find compares, every column with FindInAllColumns)
+    // contains Text, with the folders that hold them; empty shows every node again. Hidden
+    // nodes follow the tree's rule as before; a folder whose children are not loaded yet has
+    // nothing to search (FilterSkippedFolders counts them). The current item stays current
+    // while it is shown. The tree filters through its shown state (TVellTree::SetNodeFilter),
+    // so one tree has one filter.
+    void SetFilterText(const std::string& Text);
+    const std::string& FilterText() const { return FFilterText; }
+    // Shown rows below the root, and every item, after the last filter.
+    int64_t FilterShownCount() const;
+    int64_t FilterTotalCount() const;
+    int64_t FilterSkippedFolders() const { return FFilterSkipped; }
+    // Decides a node: Accept comes in as the text's verdict.
+    TTreeGridFilterNodeEvent OnFilterNode;
     // The text find and typing compare: OnGetNodeText's.
     virtual void GetNodeText(TVellTreeNode* node, std::string& Text);
     // Copying: the engine's text, or OnGetCellText's when the engine gave none; in the tree
@@ -344,6 +368,8 @@ protected:
 
 private:
     void TreeNodeOpening(TVellTree* tree, TVellTreeNode* node) override;
+    // The tree's filter: the text, then OnFilterNode.
+    bool FilterAccepts(const TVellTreeNode& node);
     // The tree's data order by the sort keys.
     int32_t CompareSortKeys(const TVellTreeNode& a, const TVellTreeNode& b);
     // Hands the sort state to the attached tree (the comparison and its order) and repaints.
@@ -397,6 +423,10 @@ private:
     int64_t FFindCount = 0;
     int64_t FFindOrdinal = 0;
     std::string FFindNeedle;  // the last search's text, folded
+    std::string FFilterText;
+    std::string FFilterNeedle;  // folded
+    size_t FFilterShortest = 0;
+    int64_t FFilterSkipped = 0;
     size_t FFindShortest = 0;
     TTreeFindField* FFindField = nullptr;  // owned as a component
     // What typing with goEditing off has collected, and when its last character came.

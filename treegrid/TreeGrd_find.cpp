@@ -21,6 +21,8 @@ constexpr int32_t kFindFieldWidth = 160;
 constexpr int32_t kFindFieldMargin = 2;
 const char* const kFindHint = "Find in the tree";
 const char* const kWrappedStatus = ", wrapped";
+const char* const kFilterHint = "Filter the tree";
+const char* const kSkippedStatus = ", folders not loaded skipped";
 // A pause this long in typing starts a new prefix.
 constexpr uint64_t kTypeAheadPause = 1000;
 
@@ -178,14 +180,18 @@ public:
     explicit TTreeFindField(TTreeCustomGrid* grid) : TCustomEdit(grid), FGrid(grid) {}
     std::string ClassName() const override { return "TTreeFindField"; }
 
-    // Searches again and shows the outcome: the field's colour, and whether it went round.
+    // Searches again and shows the outcome: the field's colour, and whether it went round; in
+    // filter mode how many rows the filter leaves of all.
     void Search(bool forward, bool fromCurrent)
     {
         const std::string text = Text();
         const bool found = text.empty() || FGrid->FindText(text, forward, fromCurrent);
         SetColor(found ? clWindow : kNoMatchColor);
         std::string status;
-        if (found && !text.empty()) {
+        if (FFilterMode && !text.empty()) {
+            status = std::to_string(FGrid->FilterShownCount()) + " of " + std::to_string(FGrid->FilterTotalCount());
+            if (FGrid->FilterSkippedFolders() > 0) status += kSkippedStatus;
+        } else if (found && !text.empty()) {
             status = std::to_string(FGrid->FindMatchOrdinal()) + " of " + std::to_string(FGrid->FindMatchCount());
             if (FGrid->FindWrapped()) status += kWrappedStatus;
         }
@@ -200,6 +206,15 @@ public:
         Invalidate();
     }
     const std::string& Status() const { return FStatus; }
+    bool FilterMode() const { return FFilterMode; }
+    // Filter mode shows only the matching rows while the field is open; off shows every row.
+    void SetFilterMode(bool on)
+    {
+        FFilterMode = on;
+        SetTextHint(on ? kFilterHint : kFindHint);
+        FGrid->SetFilterText(on ? Text() : std::string());
+        if (Visible()) Search(true, true);
+    }
 
 protected:
     // The status stands grey at the field's right end.
@@ -220,7 +235,9 @@ protected:
     void Change() override
     {
         TCustomEdit::Change();
-        if (Visible()) Search(true, true);
+        if (!Visible()) return;
+        if (FFilterMode) FGrid->SetFilterText(Text());
+        Search(true, true);
     }
     void KeyDown(uint16_t& Key, TShiftState Shift) override
     {
@@ -228,6 +245,12 @@ protected:
         if (Key == VK_RETURN || Key == VK_F3) {
             Key = 0;
             Search(!back, false);
+            return;
+        }
+        // Ctrl+Shift+F turns filter mode on and off.
+        if (Key == 'F' && (Shift & (ssShift | ssCtrl | ssAlt)) == (ssShift | ssCtrl)) {
+            Key = 0;
+            SetFilterMode(!FFilterMode);
             return;
         }
         // Up and Down step to the previous and the next match while the field is open.
@@ -238,6 +261,8 @@ protected:
         }
         if (Key == VK_ESCAPE) {
             Key = 0;
+            // The whole tree comes back, with the current item kept.
+            if (FFilterMode) SetFilterMode(false);
             FGrid->HideFindField();
             return;
         }
@@ -268,9 +293,10 @@ protected:
 private:
     TTreeCustomGrid* FGrid;
     std::string FStatus;
+    bool FFilterMode = false;
 };
 
-void TTreeCustomGrid::ShowFindField()
+void TTreeCustomGrid::ShowFindField(bool Filter)
 {
     if (!HandleAllocated()) return;
     if (!EndEditingForTree()) return;
@@ -286,6 +312,12 @@ void TTreeCustomGrid::ShowFindField()
     FFindField->SetVisible(true);
     FFindField->SetFocus();
     FFindField->SelectAll();
+    if (Filter != FFindField->FilterMode()) FFindField->SetFilterMode(Filter);
+}
+
+bool TTreeCustomGrid::FindFieldFilters() const
+{
+    return FindFieldShown() && FFindField->FilterMode();
 }
 
 void TTreeCustomGrid::PlaceFindField()
@@ -447,6 +479,56 @@ void TTreeCustomGrid::GoToNode(TVellTreeNode* node)
     if (IsRectEmpty(row) || overlap <= 0) return;
     const int32_t step = std::max(RowHeights(Row()), 1);
     ScrollFirstRowTo(FirstScrollRow() + (overlap + step - 1) / step);
+}
+
+// ---- filtering ----------------------------------------------------------------------------------
+
+bool TTreeCustomGrid::FilterAccepts(const TVellTreeNode& node)
+{
+    auto* n = const_cast<TVellTreeNode*>(&node);
+    // A folder whose children arrive when it opens has nothing to search yet.
+    if (n->MayHaveChildren() && !n->HasChildren()) ++FFilterSkipped;
+    bool accept = NodeTextContains(n, FFilterNeedle, FFilterShortest);
+    if (OnFilterNode) OnFilterNode(this, n, accept);
+    return accept;
+}
+
+void TTreeCustomGrid::SetFilterText(const std::string& Text)
+{
+    if (Text == FFilterText) return;
+    if (!EndEditingForTree()) return;
+    const int32_t id = ItemIdAtRow(Row());
+    FFilterText = Text;
+    FFilterNeedle = Utf8Folded(Text);
+    FFilterShortest = ShortestMatch(FFilterNeedle);
+    FFilterSkipped = 0;
+    if (FAttachedTree != nullptr) {
+        if (Text.empty())
+            FAttachedTree->SetNodeFilter(nullptr);
+        else
+            FAttachedTree->SetNodeFilter([this](const TVellTreeNode& n) { return FilterAccepts(n); });
+        FAttachedTree->UpdateShownAll();
+        SyncRowCount();
+        // The current item stays current while it is shown, so also when the whole tree comes
+        // back; else the first row below the root.
+        TVellTreeNode* node = id >= 0 ? FAttachedTree->FindNode(id) : nullptr;
+        if (node != nullptr && FAttachedTree->VisibleIndex(node) >= 0)
+            SelectItem(id);
+        else if (RowCount() > FixedRows())
+            MoveCurrentCell(Col(), std::min(FixedRows() + 1, RowCount() - 1), true, true);
+    }
+    InvalidateGrid();
+}
+
+int64_t TTreeCustomGrid::FilterShownCount() const
+{
+    TVellTreeNode* root = FAttachedTree != nullptr ? FAttachedTree->RootNode() : nullptr;
+    return root != nullptr ? root->ShownDescendantCount() : 0;
+}
+
+int64_t TTreeCustomGrid::FilterTotalCount() const
+{
+    return FAttachedTree != nullptr ? FAttachedTree->NodeCount() - 1 : 0;  // the root is no item of the user's
 }
 
 // ---- typing a row's first letters ---------------------------------------------------------------

@@ -429,8 +429,8 @@ void TTreeCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift)
         Key = 0;
         break;
     case 'F':
-        if ((Shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl) {
-            ShowFindField();
+        if ((Shift & (ssAlt | ssCtrl)) == ssCtrl) {
+            ShowFindField((Shift & ssShift) != 0);
             FKeyHandled = true;
             Key = 0;
         }

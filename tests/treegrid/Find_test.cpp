@@ -406,3 +406,81 @@ TEST_F(TreeGridFind, OpeningThePathToAMatchAnnouncesEveryNodeThatOpens)
     // After the child it had already (5).
     EXPECT_EQ(Grid->ItemIdAtRow(Grid->Row() + 2), 40);
 }
+
+namespace {
+// The ids of the rows, top to bottom.
+std::vector<int32_t> RowIds(TTreeDrawGrid* grid)
+{
+    std::vector<int32_t> ids;
+    for (int32_t r = grid->FixedRows(); r < grid->RowCount(); ++r) ids.push_back(grid->ItemIdAtRow(r));
+    return ids;
+}
+}  // namespace
+
+// Ctrl+Shift+F opens the field in filter mode: only the matches and the folders that hold them
+// are rows, the field says how many of all; Ctrl+Shift+F in the field and Escape bring the
+// whole tree back with the current item kept, marks and open states as they were.
+TEST_F(TreeGridFind, FilterModeShowsOnlyMatchesWithTheirFoldersAndEscapeShowsAllAgain)
+{
+    using TIds = std::vector<int32_t>;
+    const TIds all = RowIds(Grid);
+    ASSERT_EQ(all, (TIds{-1, 1, 2, 3, 4, 5, 6, 7, 8}));
+    Node(2).SetMarked(true);
+    Driver().KeyPress('F', kmCtrl | kmShift);
+    ASSERT_TRUE(Grid->FindFieldFilters());
+    EXPECT_EQ(Grid->FindField()->TextHint(), "Filter the tree");
+    Driver().TypeText("ga");  // Gamma, Omega, Gammon; Delta and ÉTÉ below Gamma match nothing
+    EXPECT_EQ(RowIds(Grid), (TIds{-1, 1, 3, 7, 8}));
+    EXPECT_EQ(Grid->FilterShownCount(), 4);
+    EXPECT_EQ(Grid->FilterTotalCount(), 8);
+    EXPECT_EQ(Current(), 3);
+    Driver().KeyPress(VK_DOWN);  // stepping goes over the matches that are rows
+    EXPECT_EQ(Current(), 7);
+    Driver().TypeText("m");  // "gam": Omega goes, and with it the current row
+    EXPECT_EQ(RowIds(Grid), (TIds{-1, 1, 3, 8}));
+    EXPECT_EQ(Current(), 3);
+    Driver().TypeText("mo");  // "gammo": Gammon alone
+    EXPECT_EQ(RowIds(Grid), (TIds{-1, 8}));
+    // Ctrl+Shift+F: the whole tree, the field still open for finding.
+    Driver().KeyPress('F', kmCtrl | kmShift);
+    EXPECT_FALSE(Grid->FindFieldFilters());
+    EXPECT_TRUE(Grid->FindFieldShown());
+    EXPECT_EQ(RowIds(Grid), all);
+    Driver().KeyPress('F', kmCtrl | kmShift);
+    EXPECT_EQ(RowIds(Grid), (TIds{-1, 8}));
+    Driver().KeyPress(VK_ESCAPE);
+    EXPECT_FALSE(Grid->FindFieldShown());
+    EXPECT_EQ(RowIds(Grid), all);
+    EXPECT_EQ(Current(), 8);
+    EXPECT_TRUE(Node(2).Marked());
+    EXPECT_EQ(Grid->FilterText(), "");
+}
+
+// The filter as API: OnFilterNode decides with the text's verdict; hidden nodes follow the
+// tree's rule; a folder whose children are not loaded yet is counted as skipped.
+TEST_F(TreeGridFind, TheFilterFollowsOnFilterNodeHiddenNodesAndSkipsFoldersNotLoaded)
+{
+    using TIds = std::vector<int32_t>;
+    Grid->SetFilterText("OMEGA");
+    EXPECT_EQ(RowIds(Grid), (TIds{-1, 7}));  // hidden, but hidden items are shown
+    Tree->SetShowHidden(false);
+    Grid->SetFilterText("");
+    Grid->SetFilterText("omega");
+    EXPECT_EQ(RowIds(Grid), (TIds{-1}));
+    Tree->SetShowHidden(true);
+    Grid->SetFilterText("");
+    Grid->OnFilterNode = [](TObject*, TVellTreeNode* node, bool& accept) {
+        accept = accept || node->Item()->GetId() == 5;  // ÉTÉ too
+    };
+    Grid->SetFilterText("beta");
+    EXPECT_EQ(RowIds(Grid), (TIds{-1, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(Grid->FilterSkippedFolders(), 0);
+    Grid->OnFilterNode = nullptr;
+    Grid->SetFilterText("");
+    Node(6).SetChildrenToLoad(true);  // alphabet: its children come when it opens
+    Grid->SetFilterText("zzz");
+    EXPECT_EQ(RowIds(Grid), (TIds{-1}));
+    EXPECT_EQ(Grid->FilterSkippedFolders(), 1);
+    Grid->SetFilterText("");
+    EXPECT_EQ(RowIds(Grid).size(), 9u);
+}
