@@ -4,7 +4,7 @@
 // editing protocol (GetCellEditable, CheckCellValue, EditorStop) as typed values would.
 #include <algorithm>
 
-#include "grid/DelimitedText.h"
+#include "platform/core/DelimitedText.h"
 #include "grid/Fixselgd.h"
 #include "platform/windows/Windows.h"
 

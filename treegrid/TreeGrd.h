@@ -372,6 +372,8 @@ private:
     bool FilterAccepts(const TVellTreeNode& node);
     // The tree's data order by the sort keys.
     int32_t CompareSortKeys(const TVellTreeNode& a, const TVellTreeNode& b);
+    // EInvalidGridOperation for a column that does not sort (-1, no sorting, does).
+    void CheckSortColumn(int32_t ALogicalCol) const;
     // Hands the sort state to the attached tree (the comparison and its order) and repaints.
     void ApplySort();
     // A tree the grid stops showing gets its own order back.

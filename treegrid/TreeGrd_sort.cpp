@@ -128,12 +128,17 @@ int32_t TTreeCustomGrid::CompareSortKeys(const TVellTreeNode& a, const TVellTree
     return c;
 }
 
-bool TTreeCustomGrid::SortByColumn(int32_t ALogicalCol, bool Descending)
+void TTreeCustomGrid::CheckSortColumn(int32_t ALogicalCol) const
 {
     if (ALogicalCol < -1 || ALogicalCol >= ColCount() || (Marking() && ALogicalCol == FMarkingColumn))
         throw EInvalidGridOperation("Cannot sort by column " + std::to_string(ALogicalCol) +
                                     ": the columns that sort are 0 to " + std::to_string(ColCount() - 1) +
                                     " except the marking column");
+}
+
+bool TTreeCustomGrid::SortByColumn(int32_t ALogicalCol, bool Descending)
+{
+    CheckSortColumn(ALogicalCol);
     if (!EndEditingForTree()) return false;
     FSortColumn = ALogicalCol;
     FSortDescending = ALogicalCol >= 0 && Descending;
@@ -145,10 +150,7 @@ bool TTreeCustomGrid::SortByColumn(int32_t ALogicalCol, bool Descending)
 
 bool TTreeCustomGrid::SetSecondarySort(int32_t ALogicalCol, bool Descending)
 {
-    if (ALogicalCol < -1 || ALogicalCol >= ColCount() || (Marking() && ALogicalCol == FMarkingColumn))
-        throw EInvalidGridOperation("Cannot sort by column " + std::to_string(ALogicalCol) +
-                                    ": the columns that sort are 0 to " + std::to_string(ColCount() - 1) +
-                                    " except the marking column");
+    CheckSortColumn(ALogicalCol);
     if (!EndEditingForTree()) return false;
     FSecondarySortColumn = ALogicalCol == FSortColumn ? -1 : ALogicalCol;
     FSecondarySortDescending = FSecondarySortColumn >= 0 && Descending;

@@ -1,4 +1,4 @@
-#include "grid/DelimitedText.h"
+#include "platform/core/DelimitedText.h"
 
 #include "platform/core/Exception.h"
 
