@@ -484,3 +484,32 @@ TEST_F(TreeGridFind, TheFilterFollowsOnFilterNodeHiddenNodesAndSkipsFoldersNotLo
     Grid->SetFilterText("");
     EXPECT_EQ(RowIds(Grid).size(), 9u);
 }
+
+// Children that arrive while the tree is filtered (a folder loading them as it opens) follow
+// the filter: only the matching ones become rows.
+TEST_F(TreeGridFind, ChildrenLoadedWhileFilteredFollowTheFilter)
+{
+    using TIds = std::vector<int32_t>;
+    Node(6).CloseNode();
+    Node(6).SetChildrenToLoad(true);  // alphabet
+    Grid->OnBeforeOpenNode = [&](TObject*, TVellTreeNode* node) {
+        if (!node->ChildrenToLoad() || node->Item()->GetId() != 6) return;
+        // Named before they are added, as items read from somewhere are.
+        for (const auto& [id, name] : {std::pair<int32_t, const char*>{60, "x"}, {61, "alpha kid"}}) {
+            auto* item = new TDemoTreeItem;
+            item->Id = id;
+            item->ParentId = 6;
+            item->Name = name;
+            ASSERT_GE(Manager->AddItem(item), 0);
+        }
+        node->SetChildrenToLoad(false);
+    };
+    Grid->SetFilterText("alpha");
+    EXPECT_EQ(RowIds(Grid), (TIds{-1, 1, 6}));
+    EXPECT_EQ(Grid->FilterSkippedFolders(), 1);  // alphabet's children were not there to search
+    Grid->SelectItem(6);
+    Driver().KeyPress(VK_ADD);  // opens alphabet: its children come, and only the match shows
+    EXPECT_EQ(RowIds(Grid), (TIds{-1, 1, 6, 61}));
+    Grid->SetFilterText("");
+    EXPECT_EQ(RowIds(Grid), (TIds{-1, 1, 2, 3, 4, 5, 6, 60, 61, 7, 8}));
+}
