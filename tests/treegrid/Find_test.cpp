@@ -513,3 +513,23 @@ TEST_F(TreeGridFind, ChildrenLoadedWhileFilteredFollowTheFilter)
     Grid->SetFilterText("");
     EXPECT_EQ(RowIds(Grid), (TIds{-1, 1, 2, 3, 4, 5, 6, 60, 61, 7, 8}));
 }
+
+// Ctrl+F while an editor is open ends the edit with its value first, then opens the field.
+TEST_F(TreeGridFind, CtrlFWithAnOpenEditorStoresItsValueFirst)
+{
+    std::string stored;
+    Grid->SetOptions(Grid->Options() | GridOpt(goEditing));
+    Grid->OnGetEditText = [](TObject*, int32_t, int32_t, std::string& v) { v = "old"; };
+    Grid->OnEditorStop = [&](TObject*, int32_t, int32_t, const std::string& v, bool confirmed, bool&) {
+        if (confirmed) stored = v;
+    };
+    Grid->SelectItem(2);
+    Driver().KeyPress(VK_F2);
+    ASSERT_TRUE(Grid->EditingOn());
+    Driver().TypeText("x");
+    Driver().KeyPress('F', kmCtrl);
+    EXPECT_FALSE(Grid->EditingOn());
+    EXPECT_EQ(stored, "x");
+    EXPECT_TRUE(Grid->FindFieldShown());
+    EXPECT_TRUE(Grid->FindField()->Focused());
+}
