@@ -369,6 +369,9 @@ protected:
     virtual void WMTimer(TMessage& Message);
 
     bool Designing() const { return HasState(csDesigning); }
+    // Ends the press in progress without its selecting, click or delayed edit (a derived grid
+    // that turned the press into a drag of its own).
+    void CancelMouseTracking();
     // Carries out the paints that are pending, so that moved pixels are up to date.
     void UpdatePendingPaints();
 

@@ -417,6 +417,17 @@ void TFixSelCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int32_t 
     if (!dblClickRelease) TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
+void TFixSelCustomGrid::CancelMouseTracking()
+{
+    if (HandleAllocated()) {
+        KillTimer(Handle(), kAutoScrollTimer);
+        KillTimer(Handle(), kEditTimer);
+    }
+    FMouseState = msIdle;
+    FClickCell = {-1, -1};
+    FFixedPressCell = {-1, -1};
+}
+
 void TFixSelCustomGrid::StopSelecting()
 {
     if (HandleAllocated()) KillTimer(Handle(), kAutoScrollTimer);

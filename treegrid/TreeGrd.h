@@ -18,6 +18,7 @@
 //                        Ctrl+Space, Backspace; the item operations that open, close and mark
 //   TreeGrd_sort.cpp     sorting by columns (the tree's data order with the grid's comparison),
 //                        header clicks, the sort arrows, the header's menu, hidden columns
+//   TreeGrd_drag.cpp     moving items by dragging them (ItemDragging), timer 4
 //   TreeGrd_find.cpp     find in the whole tree (Ctrl+F and its search field), typing a
 //                        row's first letters (goEditing off), the texts that copying gives
 //
@@ -264,6 +265,19 @@ public:
     // EInvalidGridOperation "Grid index out of range" for a column that does not exist.
     bool ColumnShown(int32_t ALogicalCol) const;
     void SetColumnShown(int32_t ALogicalCol, bool Shown);
+    // -- moving items by dragging (TreeGrd_drag.cpp) --
+    // A left press on a row's name that moves further than the drag distance drags the item:
+    // dropped on the middle of a folder's row it goes into it (last), on the upper or lower part
+    // of a row before or after it (a sorted view then shows the arranged order again). The grid
+    // scrolls near its top and bottom edges, a closed folder opens when the pointer rests on it;
+    // a drop into the item's own subtree is refused (the no-drop cursor), Escape cancels. The
+    // move is the manager's ReparentItem: every tree follows, each node keeps its states. Off by
+    // default.
+    bool ItemDragging() const { return FItemDragging; }
+    void SetItemDragging(bool v);
+    // A drag of an item is under way.
+    bool ItemDragActive() const { return FItemDrag.Active; }
+
     // One column's comparison: OnCompareNodes when assigned, else CompareNodeTexts.
     virtual int32_t CompareNodes(int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B);
     // The column's texts (GetSortText) by CompareCellTexts.
@@ -330,6 +344,17 @@ protected:
     void KeyPress(char32_t& Key) override;
     // With SortOnHeaderClick a header click sorts; then the engine's OnFixedCellClick.
     void FixedCellClick(int32_t ACol, int32_t ARow) override;
+    // The item drag's steps: a press that may start one, a move (true while it is the drag's),
+    // the release (true when it ended one), a timer tick, the target under a client point.
+    bool ItemDragPress(int32_t X, int32_t Y);
+    bool ItemDragMove(int32_t X, int32_t Y);
+    bool ItemDragRelease();
+    void CancelItemDrag();
+    void ItemDragTick();
+    void UpdateItemDropTarget(int32_t X, int32_t Y);
+    // The frame or line of the drop target in a cell of its row.
+    void DrawItemDropMark(int32_t ARow, const TRect& ARect);
+    void WMSetCursor(TMessage& Message) override;
     // Shift+F10 or the menu key (with SortOnHeaderClick): the header's menu for the current
     // column, under its header cell. True when the key was taken.
     bool HeaderMenuKey(uint16_t Key, TShiftState Shift);
@@ -419,6 +444,21 @@ private:
     bool FSecondarySortDescending = false;
     bool FSortOnHeaderClick = false;
     TPopupMenu* FHeaderMenu = nullptr;  // owned as a component, made when first shown
+    // An item drag: the item pressed (-2: none), where, whether it moved far enough, the row it
+    // is over and how, whether a drop there is allowed, and since when it rests on that row.
+    enum class TItemDropWhere : uint8_t { Into, Before, After };
+    struct TItemDragState {
+        int32_t Id = -2;
+        TPoint Press;
+        bool Active = false;
+        int32_t TargetId = -2;
+        TItemDropWhere Where = TItemDropWhere::Into;
+        bool Allowed = false;
+        uint64_t RestSince = 0;
+    };
+    TItemDragState FItemDrag;
+    static constexpr uintptr_t kItemDragTimer = 4;  // scrolling and the rest check of a drag
+    bool FItemDragging = false;
     std::vector<std::pair<int32_t, int32_t>> FHiddenColumns;  // logical column, width before
     bool FFindWrapped = false;
     bool FFindAllColumns = false;

@@ -277,8 +277,10 @@ void TTreeCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_t 
         ToggleNodeAt(CellAtPoint(X, Y).Row - FixedRows());
         return;
     }
-    // 5.
+    // 5. A press on a name may become a drag of its item (ItemDragging).
+    const bool mayDrag = (Shift & (ssShift | ssCtrl | ssAlt)) == 0 && (Shift & ssDouble) == 0 && ItemDragPress(X, Y);
     TFixSelCustomGrid::MouseDown(Button, Shift, X, Y);
+    if (mayDrag && EditingOn()) CancelItemDrag();  // the press opened an editor: no drag from it
 }
 
 void TTreeCustomGrid::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
@@ -290,7 +292,9 @@ void TTreeCustomGrid::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
         FMarkCurrentIndex = MarkDragRowAt(Y) - FixedRows();
         if (FMarkCurrentIndex != old) RepaintMarkingStrip(old, FMarkCurrentIndex);
     }
-    // 2.
+    // 2. An item drag takes the moves from the grid's selecting.
+    if (ItemDragMove(X, Y)) return;
+    // 3.
     TFixSelCustomGrid::MouseMove(Shift, X, Y);
 }
 
@@ -304,6 +308,7 @@ void TTreeCustomGrid::StopMarkingDrag()
 
 void TTreeCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
+    if (Button == mbLeft && ItemDragRelease()) return;
     // A right click on the header opens its menu, once the button is up.
     if (Button == mbRight && FSortOnHeaderClick && FixedRows() > 0) {
         const TGridCell c = CellAtPoint(X, Y);
@@ -379,8 +384,20 @@ void TTreeCustomGrid::WMTimer(TMessage& Message)
             }
         }
     }
+    if (Message.WParam == kItemDragTimer) ItemDragTick();
     // 2.
     TFixSelCustomGrid::WMTimer(Message);
+}
+
+void TTreeCustomGrid::WMSetCursor(TMessage& Message)
+{
+    // During an item drag the cursor says whether a drop here is allowed.
+    if (FItemDrag.Active) {
+        ::SetCursor(GetScreenCursor(FItemDrag.Allowed ? crDrag : crNoDrop));
+        Message.Result = 1;
+        return;
+    }
+    TFixSelCustomGrid::WMSetCursor(Message);
 }
 
 // ---- keys ---------------------------------------------------------------------------------------
@@ -388,6 +405,11 @@ void TTreeCustomGrid::WMTimer(TMessage& Message)
 void TTreeCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     FKeyHandled = false;
+    if (Key == VK_ESCAPE && FItemDrag.Active) {
+        CancelItemDrag();
+        Key = 0;
+        return;
+    }
     if (HeaderMenuKey(Key, Shift)) {
         Key = 0;
         return;

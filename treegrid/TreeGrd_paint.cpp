@@ -85,7 +85,9 @@ void TTreeCustomGrid::DrawCell(int32_t ACol, int32_t ARow, TRect ARect, TFixSelG
     }
     if (DefaultDrawing() && (ARow < FixedRows() || node != nullptr)) DrawCellText(logicalCol, RowIndex(ARow), node, R);
     if (OnDrawCell) OnDrawCell(this, ACol, ARow, logicalCol, RowIndex(ARow), R, AState, itemColor, node);
-    // Over whatever the application drew: the arrows say how the rows are ordered.
+    // Over whatever the application drew: where a dragged item would go, and the arrows that
+    // say how the rows are ordered.
+    if (FItemDrag.Active && ARow >= FixedRows()) DrawItemDropMark(ARow, ARect);
     if (ARow == FixedRows() - 1 && (FSortColumn >= 0 || FSecondarySortColumn >= 0)) DrawSortArrows(logicalCol, ARect);
 }
 
