@@ -691,6 +691,49 @@ TEST_F(DemoEndToEnd, TheHeaderMenuSortsAndHidesColumns)
     EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
 }
 
+// An item dragged by its name onto another folder moves there, with real pointer moves; a
+// drag ended by Escape moves nothing.
+TEST_F(DemoEndToEnd, AnItemIsDraggedIntoAnotherFolder)
+{
+    const int32_t leafRow = FirstLeafRow();
+    ASSERT_GT(leafRow, 0);
+    TVellTreeNode* leaf = Grid->NodeAtRow(leafRow);
+    const int32_t leafId = leaf->Item()->GetId();
+    // A folder that is not one of the leaf's ancestors, in view.
+    int32_t folderRow = -1;
+    for (int32_t r = Grid->FixedRows(); r < Grid->RowCount() && CellInView(kTreeCol, r) && folderRow < 0; ++r) {
+        TVellTreeNode* n = Grid->NodeAtRow(r);
+        bool ancestor = false;
+        for (TVellTreeNode* p = leaf; p != nullptr; p = p->Parent()) ancestor = ancestor || p == n;
+        if (n->HasChildren() && !ancestor) folderRow = r;
+    }
+    ASSERT_GT(folderRow, 0);
+    const int32_t folderId = Grid->ItemIdAtRow(folderRow);
+    const auto name = [&](int32_t row) {
+        const TRect r = Grid->CellBounds(kTreeCol, row);
+        return At(Grid, r.Right - 30, (r.Top + r.Bottom) / 2);
+    };
+    // Escape first: nothing moves.
+    X->MoveTo(name(leafRow).X, name(leafRow).Y);
+    X->Button(1, true);
+    Settle();
+    X->MoveTo(name(folderRow).X, name(folderRow).Y + 1);
+    Settle();
+    X->MoveTo(name(folderRow).X, name(folderRow).Y);
+    Settle();
+    EXPECT_TRUE(Grid->ItemDragActive());
+    Key("Escape");
+    X->Button(1, false);
+    Settle();
+    EXPECT_NE(leaf->Parent()->Item()->GetId(), folderId);
+    Pump(600);
+    Drag(name(leafRow), name(folderRow));
+    EXPECT_FALSE(Grid->ItemDragActive());
+    EXPECT_EQ(Form->Tree->FindNode(leafId)->Parent()->Item()->GetId(), folderId);
+    EXPECT_EQ(Grid->ItemIdAtRow(Grid->Row()), leafId);
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+}
+
 // A refused value keeps the editor and its text; the button pressed meanwhile does nothing.
 TEST_F(DemoEndToEnd, ARefusedValueStopsTheButtonPressedMeanwhile)
 {
