@@ -272,7 +272,7 @@ public:
     // scrolls near its top and bottom edges, a closed folder opens when the pointer rests on it;
     // a drop into the item's own subtree is refused (the no-drop cursor), Escape cancels. The
     // move is the manager's ReparentItem: every tree follows, each node keeps its states. Off by
-    // default.
+    // default; with ExtDragMode dmAutomatic a press starts the drag between grids instead.
     bool ItemDragging() const { return FItemDragging; }
     void SetItemDragging(bool v);
     // A drag of an item is under way.

@@ -27,7 +27,8 @@ void TTreeCustomGrid::SetItemDragging(bool v)
 bool TTreeCustomGrid::ItemDragPress(int32_t X, int32_t Y)
 {
     FItemDrag = {};
-    if (!FItemDragging || FAttachedTree == nullptr || EditingOn()) return false;
+    // With an automatic drag between grids the press is that drag's.
+    if (!FItemDragging || FAttachedTree == nullptr || EditingOn() || ExtDragMode() == dmAutomatic) return false;
     const TGridCell c = CellAtPoint(X, Y);
     TVellTreeNode* node = NodeAtRow(c.Row);
     if (node == nullptr || node->IsRoot() || c.Col < 0 || ColIndex(c.Col) != FTreeColumn || ExpandAreaHit()) return false;

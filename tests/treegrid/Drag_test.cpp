@@ -120,3 +120,14 @@ TEST_F(TreeGridDrag, AClosedFolderOpensAfterARestAndTheGridScrollsNearItsEdge)
     Driver().KeyPress(VK_ESCAPE);
     Driver().MouseUp(bottom);
 }
+
+// With the automatic drag between grids the press is that drag's, as before.
+TEST_F(TreeGridDrag, TheAutomaticDragBetweenGridsKeepsItsPresses)
+{
+    Grid->SetExtDragMode(dmAutomatic);
+    Drag(6, On(1), false);
+    EXPECT_FALSE(Grid->ItemDragActive());
+    EXPECT_EQ(TFixSelCustomGrid::ExtDragSource(), Grid);
+    Driver().MouseUp(On(1));
+    EXPECT_EQ(Children(-1), (TIds{1, 4, 6}));
+}
