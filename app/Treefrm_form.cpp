@@ -86,6 +86,7 @@ void TForm1::FormCreate(TObject*)
     TreeDrawGrid1->AttachTree(Tree.get());
     TreeDrawGrid1->SetSortOnHeaderClick(true);
     TreeDrawGrid1->SetItemDragging(true);
+    TreeDrawGrid1->SetCellHints(true);
     TreeDrawGrid1->OnCompareNodes = [this](TObject* sender, int32_t col, TVellTreeNode* a, TVellTreeNode* b,
                                            int32_t& result) { TreeDrawGrid1CompareNodes(sender, col, a, b, result); };
     TreeDrawGrid1->OnCheckCellValue = [this](TObject* sender, int32_t col, int32_t row, const std::string& value,

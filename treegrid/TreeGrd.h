@@ -60,6 +60,7 @@ using TTreeGridNodeTextEvent = std::function<void(TObject* Sender, TVellTreeNode
 
 class TCustomEdit;
 class TPopupMenu;
+class THintWindow;
 class TTreeFindField;
 
 // The grid's glyphs, in the order they are created and loaded.
@@ -278,6 +279,15 @@ public:
     // A drag of an item is under way.
     bool ItemDragActive() const { return FItemDrag.Active; }
 
+    // -- tips (TreeGrd_hint.cpp) --
+    // Resting the pointer half a second on a cell whose text does not fit in the part of it
+    // that shows brings up the whole text in a tip; a press, a key, scrolling or leaving the
+    // cell takes it away. Off by default.
+    bool CellHints() const { return FCellHints; }
+    void SetCellHints(bool v);
+    bool CellHintShown() const;
+    std::string CellHintText() const;  // empty while none shows
+
     // One column's comparison: OnCompareNodes when assigned, else CompareNodeTexts.
     virtual int32_t CompareNodes(int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B);
     // The column's texts (GetSortText) by CompareCellTexts.
@@ -344,6 +354,18 @@ protected:
     void KeyPress(char32_t& Key) override;
     // With SortOnHeaderClick a header click sorts; then the engine's OnFixedCellClick.
     void FixedCellClick(int32_t ACol, int32_t ARow) override;
+    // The tip's steps: the pointer over a cell (the rest starts anew on another), the rest
+    // over, and taking it away.
+    void TrackCellHint(int32_t X, int32_t Y);
+    void ShowCellHint();
+    void HideCellHint();
+    // The cell's text as it shows, and whether it is wider than the room the cell gives it.
+    bool CellTextClipped(int32_t ACol, int32_t ARow, std::string& Text);
+    // Where the tree column's text starts right of the cell's left edge: the level's indent and,
+    // with signs, the glyph.
+    int32_t TreeTextIndent(TVellTreeNode& node);
+    void CMMouseLeave(TMessage& Message) override;
+    void TopLeftChanged() override;
     // The item drag's steps: a press that may start one, a move (true while it is the drag's),
     // the release (true when it ended one), a timer tick, the target under a client point.
     bool ItemDragPress(int32_t X, int32_t Y);
@@ -457,6 +479,11 @@ private:
         uint64_t RestSince = 0;
     };
     TItemDragState FItemDrag;
+    std::unique_ptr<THintWindow> FHint;  // made when first shown
+    TGridCell FHintCell{-1, -1};        // the cell the pointer rests on
+    bool FCellHints = false;
+    bool FHintArmed = false;  // the rest's timer runs
+    static constexpr uintptr_t kHintTimer = 5;
     static constexpr uintptr_t kItemDragTimer = 4;  // scrolling and the rest check of a drag
     bool FItemDragging = false;
     std::vector<std::pair<int32_t, int32_t>> FHiddenColumns;  // logical column, width before

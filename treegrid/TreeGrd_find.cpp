@@ -332,6 +332,7 @@ void TTreeCustomGrid::PlaceFindField()
 
 void TTreeCustomGrid::WMSize(TMessage& Message)
 {
+    HideCellHint();  // the cells moved under the pointer
     TFixSelCustomGrid::WMSize(Message);
     if (FindFieldShown()) PlaceFindField();
 }

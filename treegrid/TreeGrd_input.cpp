@@ -233,6 +233,7 @@ int32_t TTreeCustomGrid::MarkDragRowAt(int32_t Y) const
 
 void TTreeCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
+    HideCellHint();
     // 1.
     if (Button != mbLeft || FAttachedTree == nullptr) {
         TFixSelCustomGrid::MouseDown(Button, Shift, X, Y);
@@ -294,6 +295,7 @@ void TTreeCustomGrid::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
     }
     // 2. An item drag takes the moves from the grid's selecting.
     if (ItemDragMove(X, Y)) return;
+    if ((Shift & (ssLeft | ssRight | ssMiddle)) == 0) TrackCellHint(X, Y);
     // 3.
     TFixSelCustomGrid::MouseMove(Shift, X, Y);
 }
@@ -385,6 +387,7 @@ void TTreeCustomGrid::WMTimer(TMessage& Message)
         }
     }
     if (Message.WParam == kItemDragTimer) ItemDragTick();
+    if (Message.WParam == kHintTimer) ShowCellHint();
     // 2.
     TFixSelCustomGrid::WMTimer(Message);
 }
@@ -405,6 +408,7 @@ void TTreeCustomGrid::WMSetCursor(TMessage& Message)
 void TTreeCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     FKeyHandled = false;
+    HideCellHint();
     if (Key == VK_ESCAPE && FItemDrag.Active) {
         CancelItemDrag();
         Key = 0;
@@ -484,8 +488,7 @@ void TTreeCustomGrid::SetEditorPosition(int32_t ACol, int32_t ARow, TCellInplace
 {
     TVellTreeNode* node = NodeAtRow(ARow);
     if (DefaultDrawing() && ColIndex(ACol) == FTreeColumn && node != nullptr && Editor != nullptr) {
-        int32_t shift = node->NodeLevel() * LevelStep();
-        if (FShowTreeSigns) shift += static_cast<int32_t>(GlyphForNode(*node).Width() * DeviceScale());
+        const int32_t shift = TreeTextIndent(*node);
         const TRect b = Editor->BoundsRect();
         Editor->SetBounds(b.Left + shift, b.Top, b.Right - b.Left - shift, b.Bottom - b.Top);
     }

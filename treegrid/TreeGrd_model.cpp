@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/components/Streaming.h"
+#include "platform/widgets/HintWindow.h"
 
 namespace {
 // In creation order; the hidden overlay is asked for in mixed case, resource names match
