@@ -174,7 +174,8 @@ TVellTreeNode* PrevShown(TVellTreeNode* n, TVellTreeNode* root)
 // ---- the search field ---------------------------------------------------------------------------
 
 // A text field that searches its grid as its text changes; Enter and F3 find the next match,
-// with Shift the previous; Escape closes it, and so does the focus going elsewhere.
+// with Shift the previous; Escape closes it, and so does the focus going elsewhere. The toggle
+// at its right end (or Ctrl+Shift+F) turns filter mode on and off.
 class TTreeFindField : public TCustomEdit {
 public:
     explicit TTreeFindField(TTreeCustomGrid* grid) : TCustomEdit(grid), FGrid(grid) {}
@@ -217,10 +218,33 @@ public:
     }
 
 protected:
-    // The status stands grey at the field's right end.
+    // The filter toggle at the field's right end: a square the text leaves free.
+    TRect ToggleRect() const
+    {
+        const TRect e = TCustomEdit::EditRect();
+        const int32_t side = e.Bottom - e.Top;
+        return TRect{e.Right - side, e.Top, e.Right, e.Bottom};
+    }
+    TRect EditRect() const override
+    {
+        TRect r = TCustomEdit::EditRect();
+        r.Right = ToggleRect().Left;
+        return r;
+    }
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override
+    {
+        if (Button == mbLeft && PtInRect(ToggleRect(), TPoint{X, Y})) {
+            SetFilterMode(!FFilterMode);
+            return;
+        }
+        TCustomEdit::MouseDown(Button, Shift, X, Y);
+    }
+    // The status stands grey at the text's right end; the toggle draws a funnel, sunken while
+    // filter mode is on.
     void Paint() override
     {
         TCustomEdit::Paint();
+        PaintToggle();
         if (FStatus.empty()) return;
         TCanvas& c = Canvas();
         const TRect r = TextRect();
@@ -291,6 +315,22 @@ protected:
     }
 
 private:
+    void PaintToggle()
+    {
+        TCanvas& c = Canvas();
+        TRect t = ToggleRect();
+        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetColor(FFilterMode ? clBtnShadow : clBtnFace);
+        c.FillRect(t);
+        c.Frame3D(t, FFilterMode ? clBtnShadow : clBtnHighlight, FFilterMode ? clBtnHighlight : clBtnShadow, 1);
+        // A funnel: a row of shrinking lines, then its stem.
+        c.Brush().SetColor(FFilterMode ? clBtnHighlight : clBtnText);
+        const int32_t cx = (t.Left + t.Right) / 2, top = t.Top + (t.Bottom - t.Top) / 4;
+        const int32_t half = std::max((t.Right - t.Left) / 3, 2);
+        for (int32_t i = 0; i < half; ++i) c.FillRect(TRect{cx - half + i, top + i, cx + half - i + 1, top + i + 1});
+        c.FillRect(TRect{cx - 1, top + half, cx + 1, std::min(top + 2 * half, t.Bottom - 1)});
+    }
+
     TTreeCustomGrid* FGrid;
     std::string FStatus;
     bool FFilterMode = false;

@@ -39,12 +39,12 @@ protected:
         Driver().KeyPress('F', kmCtrl);
         ASSERT_TRUE(Grid->FindFieldShown());
     }
-    // The field's colour where no text is drawn: its right inner edge.
+    // The field's colour where no text is drawn: the margin below the text, at its left.
     uint32_t FieldColour()
     {
         TCustomEdit* f = Grid->FindField();
         Snap();
-        return Px(f->Left() + f->Width() - 4, f->Top() + f->Height() / 2);
+        return Px(f->Left() + 4, f->Top() + f->Height() - 3);
     }
 };
 }  // namespace
@@ -268,14 +268,14 @@ TEST_F(TreeGridFind, TheFieldCountsTheMatchesAndSaysWhenTheSearchWrapped)
             for (int32_t y = f->Top() + 2; y < f->Top() + f->Height() - 2; ++y) n += Px(x, y) == Rgb(clGrayText);
         return n;
     };
-    const int32_t w = f->Width();
+    const int32_t w = f->Width() - f->Height();  // the filter toggle at the right end left out
     EXPECT_GT(greyIn(2, w / 2), 0);  // the hint
-    EXPECT_EQ(greyIn(w / 2, w - 2), 0);
+    EXPECT_EQ(greyIn(w * 3 / 4, w - 2), 0);  // no count yet
     Node(3).CloseNode();  // Gamma's subtree closed: its matches count all the same
     Grid->RefreshTree();
     Driver().TypeText("a");  // Alpha, beta, Gamma, Delta, alphabet, Omega (hidden, shown), Gammon
     EXPECT_EQ(greyIn(2, w / 4), 0);  // text typed: the hint is gone
-    EXPECT_GT(greyIn(w / 2, w - 2), 0);  // the count
+    EXPECT_GT(greyIn(w * 3 / 4, w - 2), 0);  // the count
     const struct {
         uint16_t Key;
         TKeyModifier Mods;
@@ -446,7 +446,10 @@ TEST_F(TreeGridFind, FilterModeShowsOnlyMatchesWithTheirFoldersAndEscapeShowsAll
     EXPECT_FALSE(Grid->FindFieldFilters());
     EXPECT_TRUE(Grid->FindFieldShown());
     EXPECT_EQ(RowIds(Grid), all);
-    Driver().KeyPress('F', kmCtrl | kmShift);
+    // The toggle at the field's right end does the same.
+    TCustomEdit* f = Grid->FindField();
+    Driver().Click(Driver().ScreenPoint(f->Handle(), {f->Width() - f->Height() / 2, f->Height() / 2}));
+    EXPECT_TRUE(Grid->FindFieldFilters());
     EXPECT_EQ(RowIds(Grid), (TIds{-1, 8}));
     Driver().KeyPress(VK_ESCAPE);
     EXPECT_FALSE(Grid->FindFieldShown());
