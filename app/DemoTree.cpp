@@ -47,6 +47,18 @@ void TDemoTreeItem::SumData(const TVellTreeItem& child)
     NumericAttr += AsDemoItem(child).NumericAttr;
 }
 
+void TDemoTreeItem::SubtractData(const TVellTreeItem& child)
+{
+    NumericAttr -= AsDemoItem(child).NumericAttr;
+}
+
+void TDemoTreeItem::Copy(TSortableObject& destination) const
+{
+    auto* item = dynamic_cast<TDemoTreeItem*>(&destination);
+    if (item == nullptr) throw EInvalidCast("Invalid class typecast: " + destination.ClassName() + " is not a TDemoTreeItem");
+    *item = *this;
+}
+
 namespace {
 constexpr int32_t kAttrCount = 5;
 }  // namespace

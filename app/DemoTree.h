@@ -26,6 +26,11 @@ public:
     void ResetData() override { NumericAttr = 0; }
     // Raises EInvalidCast for an item of another class.
     void SumData(const TVellTreeItem& child) override;
+    // Numeric only adds up, so a leaf's change goes up its path as a difference.
+    bool CanSubtractData() const override { return true; }
+    void SubtractData(const TVellTreeItem& child) override;
+    // Every field (ChangeItem); raises EInvalidCast for an object of another class.
+    void Copy(TSortableObject& destination) const override;
     // The data order of children: by the tree's sort attribute and direction (TDemoTree),
     // then by id; by id alone while nothing was sorted.
     int32_t CompareData(const TVellTreeItem& other, const TVellTree& tree) const override;

@@ -137,7 +137,9 @@ void TForm1::TreeDrawGrid1EditorStop(TObject*, int32_t ACol, int32_t ARow, const
     try {
         TVellTreeNode* node = grid.NodeAtRow(grid.RowIndex(ARow));
         if (node == nullptr) throw Exception("Treee Node not found");
-        TDemoTreeItem& item = EditedItemOf(*node);
+        // The value goes in through the manager: outside a paste the changed item's path is
+        // summed and sorted again at once; a paste is one bulk update, summed once at its end.
+        TDemoTreeItem item = EditedItemOf(*node);
         if (grid.ColIndex(ACol) == grid.TreeColumn()) {
             item.Name = Value;
         } else {
@@ -152,10 +154,8 @@ void TForm1::TreeDrawGrid1EditorStop(TObject*, int32_t ACol, int32_t ARow, const
             default: break;
             }
         }
+        TreeManager->ChangeItem(item);
         FEditedItems.insert(item.Id);
-        Tree->RecalcAll();
-        // A sorted tree keeps the node, and its ancestors whose sums changed, in their places.
-        node->ResortInParent();
         grid.RefreshTree();
     } catch (const Exception& e) {
         MessageDlg(e.Message(), mtError, MsgDlgButtons({mbOK}));

@@ -345,6 +345,16 @@ public:
     virtual void GetCopyText(int32_t ACol, int32_t ARow, std::string& Text);
     // Whether a pasted value fits the cell: OnCheckCellValue's answer (true without it).
     virtual bool CheckCellValue(int32_t ACol, int32_t ARow, const std::string& Value, std::string& Reason);
+    // A paste's rows as keys taken before the first value is stored, and the row a key sits at
+    // when its values are stored (-1: gone, its values are dropped). A grid whose rows move
+    // when a value is stored (a sorted tree) gives keys that follow what its rows show; the
+    // plain grid's rows are their own keys.
+    virtual int64_t PasteRowKey(int32_t ARow) { return ARow; }
+    virtual int32_t PasteKeyRow(int64_t Key) { return int32_t(Key); }
+    // Around the storing of one paste's values, also when storing one fails (a tree grid makes
+    // the paste one bulk update of its tree).
+    virtual void BeginPasteStore() {}
+    virtual void EndPasteStore() {}
 
 protected:
     std::unique_ptr<TAccessible> CreateAccessible() override;

@@ -105,7 +105,8 @@ void TFixSelCustomGrid::PasteText(const std::string& Text)
                                     std::to_string(std::max<int64_t>(colsLeft, 0)) + " cells follow it");
     // Which cells take a value, decided and checked before the first one is stored.
     struct TTarget {
-        int32_t Col, Row;
+        int32_t Col;
+        int64_t RowKey;
         const std::string* Value;
     };
     std::vector<TTarget> targets;
@@ -113,6 +114,7 @@ void TFixSelCustomGrid::PasteText(const std::string& Text)
     std::string reason;
     for (size_t i = 0; i < table.size(); ++i) {
         const int32_t row = from.Row + int32_t(i);
+        const int64_t rowKey = PasteRowKey(row);
         for (size_t j = 0; j < table[i].size(); ++j) {
             const int32_t col = from.Col + int32_t(j);
             if (!HasOption(goEditing) || !GetCellEditable(col, row) || !GetCellEditorEnabled(col, row)) continue;
@@ -121,10 +123,22 @@ void TFixSelCustomGrid::PasteText(const std::string& Text)
             if (!CheckCellValue(col, row, value, reason))
                 throw EInvalidGridOperation("Cannot paste \"" + value + "\" into " + CellPlaceName(col, row) +
                                             (reason.empty() ? std::string() : ": " + reason));
-            targets.push_back({col, row, &value});
+            targets.push_back({col, rowKey, &value});
         }
     }
-    for (const TTarget& t : targets) EditorStop(t.Col, t.Row, *t.Value, true);
+    // Storing a value may move rows: each one goes to the row its key sits at by then.
+    struct TStoring {
+        TFixSelCustomGrid& Grid;
+        ~TStoring() { Grid.EndPasteStore(); }
+    };
+    BeginPasteStore();
+    {
+        TStoring storing{*this};
+        for (const TTarget& t : targets) {
+            const int32_t row = PasteKeyRow(t.RowKey);
+            if (row >= 0) EditorStop(t.Col, row, *t.Value, true);
+        }
+    }
     RepaintArea({from.Col, from.Row, from.Col + int32_t(width) - 1, from.Row + int32_t(table.size()) - 1});
 }
 

@@ -250,6 +250,13 @@ public:
     // Copying: the engine's text, or OnGetCellText's when the engine gave none; in the tree
     // column indented by two spaces per level.
     void GetCopyText(int32_t ACol, int32_t ARow, std::string& Text) override;
+    // A paste stores into the items its rows showed when it began (item ids as the keys), as
+    // one bulk update of the tree's manager: the sums and the order follow once, at its end,
+    // and the rows with them (RefreshTree waits until then).
+    int64_t PasteRowKey(int32_t ARow) override;
+    int32_t PasteKeyRow(int64_t Key) override;
+    void BeginPasteStore() override;
+    void EndPasteStore() override;
 
     // -- sorting (TreeGrd_sort.cpp) --
     // The logical column every folder's children are sorted by, -1 for the arranged order;
@@ -493,6 +500,7 @@ private:
     TTreeItemPlace FAnchorPlace;
     TTreeItemPlace FTopPlace;
     bool FReplacingRows = false;
+    TVellTreeManager* FPasteManager = nullptr;  // runs a paste's bulk update while it stores
     std::string FSortTextA, FSortTextB;  // reused by every comparison of a sort
     int32_t FSortColumn = -1;
     int32_t FSecondarySortColumn = -1;

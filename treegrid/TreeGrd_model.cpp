@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/components/Streaming.h"
 #include "platform/widgets/HintWindow.h"
@@ -86,6 +87,7 @@ void TTreeCustomGrid::TreeDestroying(TVellTree* tree)
 
 void TTreeCustomGrid::RefreshTree()
 {
+    if (FPasteManager != nullptr) return;  // EndPasteStore refreshes
     SyncRowCount();
     InvalidateGrid();
 }
@@ -168,6 +170,34 @@ int32_t TTreeCustomGrid::ItemIdAtRow(int32_t ARow) const
 {
     const TVellTreeNode* node = NodeAtRow(ARow);
     return node == nullptr ? kNoItem : node->Item()->GetId();
+}
+
+// ---- pasting ------------------------------------------------------------------------------------
+
+int64_t TTreeCustomGrid::PasteRowKey(int32_t ARow)
+{
+    return ItemIdAtRow(ARow);
+}
+
+int32_t TTreeCustomGrid::PasteKeyRow(int64_t Key)
+{
+    if (FAttachedTree == nullptr || Key == kNoItem) return -1;
+    const int32_t index = FAttachedTree->VisibleIndex(FAttachedTree->FindNode(int32_t(Key)));
+    return index < 0 ? -1 : index + FixedRows();
+}
+
+void TTreeCustomGrid::BeginPasteStore()
+{
+    if (FAttachedTree == nullptr || FPasteManager != nullptr) return;
+    FPasteManager = &FAttachedTree->Manager();
+    FPasteManager->BeginUpdate();
+}
+
+void TTreeCustomGrid::EndPasteStore()
+{
+    if (FPasteManager == nullptr) return;
+    std::exchange(FPasteManager, nullptr)->EndUpdate();
+    RefreshTree();
 }
 
 // ---- columns ------------------------------------------------------------------------------------

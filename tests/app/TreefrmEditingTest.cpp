@@ -204,6 +204,39 @@ TEST_F(DemoEditing, PastedValuesAreCheckedAsTheEditorsCheckThem)
     }
 }
 
+// In a tree sorted by Numeric every pasted value moves its item to another row; each value
+// still goes into the item that sat in its row when the paste began.
+TEST_F(DemoEditing, APasteIntoTheSortedColumnStoresEveryValueInItsOwnItem)
+{
+    RecordErrorBoxes();
+    Grid->SortByColumn(Grid->ColIndex(kNumericCol), false);
+    Driver.RunUntilIdle();
+    // Three leaves under one parent, in rows that follow each other.
+    int32_t first = -1;
+    for (int32_t r = 1; r + 2 < Grid->RowCount() && first < 0; ++r) {
+        bool run = true;
+        for (int32_t k = 0; k < 3; ++k)
+            run = run && !Grid->NodeAtRow(r + k)->HasChildren() &&
+                  Grid->NodeAtRow(r + k)->Parent() == Grid->NodeAtRow(r)->Parent();
+        if (run) first = r;
+    }
+    ASSERT_GT(first, 0);
+    std::vector<int32_t> ids;
+    for (int32_t k = 0; k < 4; ++k) ids.push_back(Grid->ItemIdAtRow(first + k));
+    const int64_t untouched = ItemAt(first + 3).NumericAttr;
+    // Larger than every sibling, so that each stored value sends its item to the end.
+    Grid->MoveCurrentCell(kNumericCol, first, true, true);
+    Driver.RunUntilIdle();
+    SetClipboardText("2000000001\n2000000002\n2000000003");
+    Driver.KeyPress('V', kmCtrl);
+    EXPECT_TRUE(ErrorBoxes.empty());
+    for (int32_t k = 0; k < 3; ++k) {
+        const auto* item = dynamic_cast<TDemoTreeItem*>(Node(ids[size_t(k)])->Item());
+        EXPECT_EQ(item->NumericAttr, 2000000001 + k) << "item " << ids[size_t(k)];
+    }
+    EXPECT_EQ(dynamic_cast<TDemoTreeItem*>(Node(ids[3])->Item())->NumericAttr, untouched);
+}
+
 TEST_F(DemoEditing, ANonNumberIsRefusedWithTheConversionErrorAndTheEditorStays)
 {
     RecordErrorBoxes();
