@@ -47,8 +47,8 @@ void TForm1::TreeDrawGrid1GetCellEditable(TObject*, int32_t ACol, int32_t ARow, 
     Editable = !(grid.Marking() && grid.ColIndex(ACol) == grid.MarkingColumn());
     if (Editable && grid.AttrIndexOfColumn(ACol) == kNumericAttr) {
         if (TVellTreeNode* node = grid.NodeAtRow(grid.RowIndex(ARow))) Editable = !node->HasChildren();
-        // Typing on a folder's sum finds a row by its first letters instead.
-        if (!Editable && !grid.EditByTyping())
+        // Typing on a folder's sum finds a row by its first letters instead; a paste skips it.
+        if (!Editable && !grid.EditByTyping() && !grid.Pasting())
             MessageDlg("This parameter may be edited for a leaf item only", mtError, MsgDlgButtons({mbOK}));
     }
 }

@@ -1,11 +1,13 @@
 // Painting the demo's main-window grid as the program starts it, and a 1920 x 1080 tree grid
 // over the 797,160-item sample tree (twelve levels of three): a full frame, a frame after a page
 // down, closing and opening the root with the repaint that follows, the keystrokes of find
-// and of typing a row's first letters, sorting every folder by the names, and filtering. Reported per frame, per cell drawn, and as heap allocations per frame (every
+// and of typing a row's first letters, sorting every folder by the names, filtering, and a
+// paste into the demo's window. Reported per frame, per cell drawn, and as heap allocations per frame (every
 // operator new of the process is counted), which must not grow with the cells drawn.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -331,6 +333,51 @@ static void BM_MainWindowGrid(benchmark::State& state)
     app.reset();
 }
 BENCHMARK(BM_MainWindowGrid)->Unit(benchmark::kMicrosecond);
+
+// Ctrl+V of a column of 1,000 Numeric values into the demo's main window, its tree nine
+// levels deep (88,572 items) and open throughout, from the first leaf on: the rows run on until
+// 1,000 of them are leaves (the folders' sums take no value), each value checked and stored as
+// an edit of its own item, then the sums and the rows brought up to date.
+static void BM_DemoPasteNumericColumn(benchmark::State& state)
+{
+    THeadlessDriver driver;
+    ItemCounter = 0;
+    const int32_t oldLevels = DemoStartOptions.Levels;
+    DemoStartOptions.Levels = 9;
+    auto app = std::make_unique<TApplication>(nullptr);
+    TForm1* form = nullptr;
+    app->CreateForm(form);
+    form->Show();
+    driver.RunUntilIdle();
+    TTreeDrawGrid* grid = form->TreeDrawGrid1;
+    grid->ExpandItemSubtree(RootItemId);
+    int32_t first = grid->FixedRows();
+    while (grid->NodeAtRow(first)->HasChildren()) ++first;
+    std::string text;
+    int32_t leaves = 0;
+    for (int32_t r = first; leaves < 1000; ++r) {
+        leaves += grid->NodeAtRow(r)->HasChildren() ? 0 : 1;
+        text += std::to_string(r) + "\n";
+    }
+    constexpr int32_t kNumericCol = 3;
+    grid->MoveCurrentCell(kNumericCol, first, true, true);
+    driver.RunUntilIdle();
+    // An error box would mean a refused value: it ends the run with its text.
+    driver.OnModal([&](HWND wnd) {
+        auto* box = dynamic_cast<TCustomForm*>(TWinControl::FindControl(wnd));
+        auto* message = box != nullptr ? dynamic_cast<TControl*>(box->FindComponent("Message")) : nullptr;
+        std::fprintf(stderr, "box: %s\n", message != nullptr ? message->Caption().c_str() : "?");
+        std::abort();
+    });
+    for (auto _ : state) grid->PasteText(text);
+    if (static_cast<TDemoTreeItem*>(grid->NodeAtRow(first)->Item())->NumericAttr != first)
+        state.SkipWithError("the first value was not stored in its row");
+    state.counters["cells"] = leaves;
+    state.counters["nodes"] = double(form->Tree->NodeCount());
+    app.reset();
+    DemoStartOptions.Levels = oldLevels;
+}
+BENCHMARK(BM_DemoPasteNumericColumn)->Unit(benchmark::kMillisecond);
 
 // What keeping the current cell, the anchor and the first row on their items costs. Expanding
 // the whole tree from its closed root, and a refresh after a change (the visible list refilled,

@@ -168,6 +168,9 @@ public:
     // True while a typed character asks whether its cell can be edited (GetCellEditable): an
     // application may then refuse silently, since the character goes on to type-ahead.
     bool EditByTyping() const { return FEditByTyping; }
+    // True while a paste asks which cells take its values and stores them: a cell refused
+    // then is skipped, so an application may refuse silently.
+    bool Pasting() const { return FPasting; }
     TCellInplaceEdit* InplaceEditor() const { return FInplaceEditor; }
     TBitmap& LeftArrowGlyph() { return *FLeftArrowGlyph; }
 
@@ -497,6 +500,7 @@ private:
     TGridCell FEditorCell{-1, -1};
     bool FEditingOn = false;
     bool FEditByTyping = false;
+    bool FPasting = false;
     int32_t FPixelOffset = 0;
     bool FIsPseudoCol = false;
     std::unique_ptr<TFont> FFixedFont;

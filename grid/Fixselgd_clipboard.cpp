@@ -103,6 +103,11 @@ void TFixSelCustomGrid::PasteText(const std::string& Text)
                                     std::to_string(width) + " values from the current cell: only " +
                                     std::to_string(std::max<int64_t>(rowsLeft, 0)) + " rows of " +
                                     std::to_string(std::max<int64_t>(colsLeft, 0)) + " cells follow it");
+    struct TPasting {
+        bool& Flag;
+        ~TPasting() { Flag = false; }
+    } pasting{FPasting};
+    FPasting = true;
     // Which cells take a value, decided and checked before the first one is stored.
     struct TTarget {
         int32_t Col;

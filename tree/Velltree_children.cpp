@@ -415,9 +415,14 @@ void TVellTreeNode::ReplaceItemData(const TVellTreeItem& data)
         DeferSums();
     else if (!byDifference)
         RecalcUp(this, 0);
-    UpdateShownState();
-    if (!deferred) ResortInParent();
-    Tree()->ResetVisible();
+    // A leaf's shown state changes only with its filter's verdict, and only then its rows: in
+    // a bulk update, where nothing moves before EndUpdate, the visible list of a tree whose
+    // leaves change one by one is then filled once, not once per change.
+    if (HasChildren())
+        UpdateShownState();
+    else
+        RefreshExclusion();
+    if (!deferred) ResortInParent();  // resets the visible list
 }
 
 // --- moves ----------------------------------------------------------------------------------

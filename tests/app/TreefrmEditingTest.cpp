@@ -235,6 +235,15 @@ TEST_F(DemoEditing, APasteIntoTheSortedColumnStoresEveryValueInItsOwnItem)
         EXPECT_EQ(item->NumericAttr, 2000000001 + k) << "item " << ids[size_t(k)];
     }
     EXPECT_EQ(dynamic_cast<TDemoTreeItem*>(Node(ids[3])->Item())->NumericAttr, untouched);
+    // A folder's sum in the pasted block is skipped without a box.
+    const int32_t folderRow = RowOf(Node(ids[0])->Parent()->NodeId());
+    const int64_t sum = ItemAt(folderRow).NumericAttr;
+    Grid->MoveCurrentCell(kNumericCol, folderRow, true, true);
+    Driver.RunUntilIdle();
+    SetClipboardText("7");
+    Driver.KeyPress('V', kmCtrl);
+    EXPECT_TRUE(ErrorBoxes.empty());
+    EXPECT_EQ(ItemAt(folderRow).NumericAttr, sum);
 }
 
 TEST_F(DemoEditing, ANonNumberIsRefusedWithTheConversionErrorAndTheEditorStays)
