@@ -79,13 +79,20 @@ TEST_F(Demo, ItemsStartWithTheirCreationValues)
     TDemoTreeItem other;
     TMemoryStream stream;
     EXPECT_EQ(MessageOf([&] { item.GetItemName(); }), "Not redefined TVellTreeItem.GetItemName");
-    EXPECT_EQ(MessageOf([&] { item.Copy(other); }), "Not redefined TSortableObject.Copy");
     EXPECT_EQ(MessageOf([&] { item.IsEqual(other); }), "Not redefined TSortableObject.IsEqual");
     EXPECT_EQ(MessageOf([&] {
                   TWriter w(stream);
                   item.Write(w);
               }),
               "Not redefined TSortableObject.Write");
+    // Edits go in through ChangeItem, which copies every field.
+    other.Name = "Copied";
+    other.NumericAttr = -7;
+    other.Copy(item);
+    EXPECT_EQ(item.Name, "Copied");
+    EXPECT_EQ(item.NumericAttr, -7);
+    TVellTreeItem plain;
+    EXPECT_EQ(MessageOf([&] { other.Copy(plain); }), "Invalid class typecast: TVellTreeItem is not a TDemoTreeItem");
 }
 
 TEST_F(Demo, ItemsSumNumericAndCompareById)

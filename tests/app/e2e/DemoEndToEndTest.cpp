@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -729,6 +730,73 @@ TEST_F(DemoEndToEnd, TheHeaderMenuSortsAndHidesColumns)
     EXPECT_EQ(Grid->ColWidths(kDateCol), width);
     SingleClick(CellCentre(kTreeCol, 0));
     EXPECT_EQ(Grid->SortColumn(), Grid->TreeColumn());
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+}
+
+// Ctrl+Shift+F, then a text typed: the rows are the matches and the folders that hold them, and
+// the field shows "N of M" in grey at its right end on the screen; Escape brings every row back
+// with the current item kept.
+TEST_F(DemoEndToEnd, FilterModeShowsTheMatchesWithTheirFoldersAndEscapeShowsAllAgain)
+{
+    const int32_t allRows = Grid->RowCount();
+    SingleClick(CellCentre(kStringCol, Grid->FixedRows()));
+    Key("Control_L+Shift_L+f");
+    ASSERT_TRUE(Grid->FindFieldShown());
+    ASSERT_TRUE(Grid->FindFieldFilters());
+    TCustomEdit* field = Grid->FindField();
+    // Grey pixels of the field's right part on the screen (the toggle left out): the count.
+    const auto greyInStatus = [&] {
+        std::vector<uint32_t> shown;
+        int32_t w = 0, h = 0;
+        if (!Sdl->ReadScreenPixels(Form->Handle(), shown, w, h)) return int64_t{-1};
+        const TColor c = ColorToRGB(clGrayText);
+        const uint32_t grey = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+        const TPoint origin = field->ClientToScreen(TPoint{0, 0});
+        const TRect me = GetWindowRect(Form->Handle());
+        const int32_t textRight = field->Width() - field->Height();
+        int64_t n = 0;
+        for (int32_t y = 2; y < field->Height() - 2; ++y)
+            for (int32_t x = textRight * 3 / 4; x < textRight - 2; ++x) {
+                const int32_t lx = origin.X + x - me.Left, ly = origin.Y + y - me.Top;
+                if (lx >= 0 && ly >= 0 && lx < w && ly < h) n += shown[size_t(ly) * size_t(w) + size_t(lx)] == grey;
+            }
+        return n;
+    };
+    EXPECT_EQ(greyInStatus(), 0);  // nothing typed, no count
+    Type("item no 12");
+    const std::string needle = "item no 12";
+    const auto matches = [&](int32_t row) {
+        std::string name(ItemAt(row).Name.View());
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+        return name.find(needle) != std::string::npos;
+    };
+    const int32_t rows = Grid->RowCount() - Grid->FixedRows();
+    ASSERT_GT(rows, 1);
+    ASSERT_LT(Grid->RowCount(), allRows);
+    int32_t matched = 0;
+    for (int32_t r = Grid->FixedRows(); r < Grid->RowCount(); ++r) {
+        const bool match = matches(r);
+        matched += match ? 1 : 0;
+        // A row that does not match is a folder whose shown children follow it.
+        if (!match)
+            EXPECT_TRUE(r + 1 < Grid->RowCount() && Grid->NodeAtRow(r + 1)->Parent() == Grid->NodeAtRow(r))
+                << "row " << r << " neither matches nor holds a match";
+    }
+    EXPECT_GT(matched, 1);
+    // The count leaves out the root's row.
+    EXPECT_EQ(Grid->FilterShownCount(), rows - (Grid->ItemIdAtRow(Grid->FixedRows()) == RootItemId ? 1 : 0));
+    EXPECT_EQ(Grid->FilterTotalCount(), Form->Tree->NodeCount() - 1);
+    EXPECT_TRUE(WaitFor([&] { return greyInStatus() > 20; })) << "no count drawn: " << greyInStatus();
+    // A match further down is current when the whole tree comes back.
+    Key("Down");
+    const int32_t current = Grid->ItemIdAtRow(Grid->Row());
+    EXPECT_TRUE(matches(Grid->Row()));
+    Key("Escape");
+    EXPECT_FALSE(Grid->FindFieldShown());
+    EXPECT_EQ(Grid->RowCount(), allRows);
+    EXPECT_EQ(Grid->ItemIdAtRow(Grid->Row()), current);
+    EXPECT_GE(Grid->Row(), Grid->FirstScrollRow());
+    EXPECT_LE(Grid->Row(), Grid->LastShownRow());
     EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
 }
 
