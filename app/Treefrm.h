@@ -199,6 +199,9 @@ public:
     int32_t SortAttr() const;
     // Sorts by an attribute, the names (AttrsCount) or nothing (kNoSort).
     void SortByAttr(int32_t attr, bool descending);
+    // The second key the same way (kNoSort: none).
+    int32_t SecondarySortAttr() const;
+    void SetSecondarySortAttr(int32_t attr, bool descending);
 
     // -- buttons: they act on the grid's current row --
     void Button1Click(TObject* Sender);  // Mark Subtree

@@ -118,21 +118,42 @@ void TForm1::TreeDrawGrid1CompareNodes(TObject*, int32_t ALogicalCol, TVellTreeN
     Result = CompareDemoAttr(DemoItemOf(*A), DemoItemOf(*B), attr);
 }
 
+namespace {
+// A sort key's logical column as an attribute, AttrsCount for the names, kNoSort for none.
+int32_t AttrOfSortColumn(const TTreeDrawGrid& grid, int32_t logical)
+{
+    if (logical < 0) return TDemoTree::kNoSort;
+    if (logical == grid.TreeColumn()) return grid.AttrsCount();
+    for (int32_t c = 0; c < grid.ColCount(); ++c)
+        if (grid.ColIndex(c) == logical) return grid.AttrIndexOfColumn(c);
+    return TDemoTree::kNoSort;
+}
+
+int32_t SortColumnOfAttr(const TTreeDrawGrid& grid, int32_t attr)
+{
+    if (attr == grid.AttrsCount()) return grid.TreeColumn();
+    for (int32_t c = 0; c < grid.ColCount() && attr >= 0; ++c)
+        if (grid.AttrIndexOfColumn(c) == attr) return grid.ColIndex(c);
+    return -1;
+}
+}  // namespace
+
 int32_t TForm1::SortAttr() const
 {
-    const TTreeDrawGrid& grid = *TreeDrawGrid1;
-    if (grid.SortColumn() < 0) return TDemoTree::kNoSort;
-    if (grid.SortColumn() == grid.TreeColumn()) return grid.AttrsCount();
-    for (int32_t c = 0; c < grid.ColCount(); ++c)
-        if (grid.ColIndex(c) == grid.SortColumn()) return grid.AttrIndexOfColumn(c);
-    return TDemoTree::kNoSort;
+    return AttrOfSortColumn(*TreeDrawGrid1, TreeDrawGrid1->SortColumn());
 }
 
 void TForm1::SortByAttr(int32_t attr, bool descending)
 {
-    TTreeDrawGrid& grid = *TreeDrawGrid1;
-    int32_t logical = attr == grid.AttrsCount() ? grid.TreeColumn() : -1;
-    for (int32_t c = 0; c < grid.ColCount() && logical < 0 && attr >= 0; ++c)
-        if (grid.AttrIndexOfColumn(c) == attr) logical = grid.ColIndex(c);
-    grid.SortByColumn(logical, descending);
+    TreeDrawGrid1->SortByColumn(SortColumnOfAttr(*TreeDrawGrid1, attr), descending);
+}
+
+int32_t TForm1::SecondarySortAttr() const
+{
+    return AttrOfSortColumn(*TreeDrawGrid1, TreeDrawGrid1->SecondarySortColumn());
+}
+
+void TForm1::SetSecondarySortAttr(int32_t attr, bool descending)
+{
+    TreeDrawGrid1->SetSecondarySort(SortColumnOfAttr(*TreeDrawGrid1, attr), descending);
 }

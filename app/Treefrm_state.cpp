@@ -41,7 +41,7 @@ TDemoStartOptions DemoStartOptions;
 namespace {
 
 constexpr const char* kWindowSection = "TForm1";
-constexpr int32_t kWindowVersion = 2;
+constexpr int32_t kWindowVersion = 3;
 constexpr const char* kTextsSection = "TDemoTexts";  // read only
 constexpr const char* kItemsSection = "TDemoItems";
 constexpr int32_t kItemsVersion = 1;
@@ -121,6 +121,19 @@ void ParseWindow(TReader& r, int32_t version, const TForm1& form, TWindowState& 
         state.Bounds.Right = state.Bounds.Left + ReadInRange(r, 1, kFar, "the window's width");
         state.Bounds.Bottom = state.Bounds.Top + ReadInRange(r, 1, kFar, "the window's height");
         state.Maximized = ReadStrictBoolean(r);
+    }
+    if (version >= 3) {
+        state.SecondarySortAttr = ReadInRange(r, TDemoTree::kNoSort, grid.AttrsCount(), "the second sort column");
+        state.SecondarySortDescending = ReadStrictBoolean(r);
+        const int32_t hidden = ReadInRange(r, 0, cols, "the hidden column count");
+        for (int32_t i = 0; i < hidden; ++i) {
+            const int32_t logical = ReadInRange(r, 0, cols - 1, "a hidden column");
+            if (logical == grid.TreeColumn() || (grid.Marking() && logical == grid.MarkingColumn()))
+                throw EStateError("column " + std::to_string(logical) + " cannot be hidden");
+            for (const auto& h : state.HiddenColumns)
+                if (h.first == logical) throw EStateError("hidden column " + std::to_string(logical) + " comes twice");
+            state.HiddenColumns.emplace_back(logical, ReadInRange(r, 0, kMaxColumnWidth, "a hidden column's width"));
+        }
     }
     r.ReadListEnd();
 }
@@ -333,6 +346,16 @@ void TForm1::WriteState(TStream& stream)
     w.WriteInteger(std::max(1, SizeToFile(bounds.Width())));
     w.WriteInteger(std::max(1, SizeToFile(bounds.Height())));
     w.WriteBoolean(false);  // the window system has no maximized state yet
+    w.WriteInteger(SecondarySortAttr());
+    w.WriteBoolean(grid.SecondarySortDescending());
+    std::vector<int32_t> hidden;
+    for (int32_t c = 0; c < grid.ColCount(); ++c)
+        if (grid.ColIndex(c) >= 0 && !grid.ColumnShown(grid.ColIndex(c))) hidden.push_back(grid.ColIndex(c));
+    w.WriteInteger(int32_t(hidden.size()));
+    for (int32_t logical : hidden) {
+        w.WriteInteger(logical);
+        w.WriteInteger(std::min(SizeToFile(grid.ShownColumnWidth(logical)), kMaxColumnWidth));
+    }
     w.WriteListEnd();
     sections.EndSection();
 

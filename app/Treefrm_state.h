@@ -3,6 +3,7 @@
 // applied (Treefrm_state.cpp reads it, Treefrm_state_apply.cpp applies it).
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Treefrm.h"
@@ -32,6 +33,11 @@ struct TWindowState {
     bool HasBounds = false;  // files before version 2 do not know the window's place
     TRect Bounds;
     bool Maximized = false;
+    // Version 3 on: the second sort key, and each hidden column (logical index) with the width
+    // it gets back when shown.
+    int32_t SecondarySortAttr = TDemoTree::kNoSort;
+    bool SecondarySortDescending = false;
+    std::vector<std::pair<int32_t, int32_t>> HiddenColumns;
 };
 
 struct TSavedState {

@@ -240,6 +240,12 @@ void ApplyWindowState(TForm1& form, const TWindowState& state)
     for (int32_t c = 0; c < grid.ColCount(); ++c)
         if (SizeToFile(grid.ColWidths(c)) != state.ColWidths[size_t(c)])
             grid.SetColWidths(c, SizeFromFile(state.ColWidths[size_t(c)]));
+    // A hidden column gets its width back first, so that showing it again brings that back.
+    for (const auto& [logical, width] : state.HiddenColumns) {
+        for (int32_t c = 0; c < grid.ColCount(); ++c)
+            if (grid.ColIndex(c) == logical) grid.SetColWidths(c, SizeFromFile(width));
+        grid.SetColumnShown(logical, false);
+    }
     form.ScrollBar1->SetPosition(state.LevelMargin);
     form.CheckBox1->SetChecked(state.TreeLines);
     form.CheckBox2->SetChecked(state.HiddenShown);
@@ -249,6 +255,8 @@ void ApplyWindowState(TForm1& form, const TWindowState& state)
     form.FixedSpinEdit->SetValue(state.FixedCols);
     form.FixSelSpinEdit->SetValue(state.FixSelCols);
     if (state.SortAttr != TDemoTree::kNoSort) form.SortByAttr(state.SortAttr, state.SortDescending);
+    if (state.SecondarySortAttr != TDemoTree::kNoSort)
+        form.SetSecondarySortAttr(state.SecondarySortAttr, state.SecondarySortDescending);
     grid.SelectItem(state.CurrentItem);
     if (state.CurrentCol >= grid.FixedCols()) grid.SetSelection({state.CurrentCol, grid.Row(), state.CurrentCol, grid.Row()});
     if (state.FirstRow >= grid.FixedRows() && state.FirstRow < grid.RowCount()) grid.SetFirstScrollRow(state.FirstRow);

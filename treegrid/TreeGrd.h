@@ -286,6 +286,8 @@ public:
     // EInvalidGridOperation "Grid index out of range" for a column that does not exist.
     bool ColumnShown(int32_t ALogicalCol) const;
     void SetColumnShown(int32_t ALogicalCol, bool Shown);
+    // The width a hidden column gets back when shown (a shown one: its width).
+    int32_t ShownColumnWidth(int32_t ALogicalCol) const;
     // -- moving items by dragging (TreeGrd_drag.cpp) --
     // A left press on a row's name that moves further than the drag distance drags the item:
     // dropped on the middle of a folder's row it goes into it (last), on the upper or lower part

@@ -275,6 +275,15 @@ bool TTreeCustomGrid::ColumnShown(int32_t ALogicalCol) const
                         [&](const auto& h) { return h.first == ALogicalCol; }) == FHiddenColumns.end();
 }
 
+int32_t TTreeCustomGrid::ShownColumnWidth(int32_t ALogicalCol) const
+{
+    for (const auto& [col, width] : FHiddenColumns)
+        if (col == ALogicalCol) return width;
+    for (int32_t c = 0; c < ColCount(); ++c)
+        if (ColIndex(c) == ALogicalCol) return ColWidths(c);
+    throw EInvalidGridOperation("Grid index out of range");
+}
+
 void TTreeCustomGrid::SetColumnShown(int32_t ALogicalCol, bool Shown)
 {
     int32_t display = -1;

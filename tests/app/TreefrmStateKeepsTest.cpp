@@ -123,6 +123,40 @@ TEST_F(DemoStateKeeps, ASortByEditedValuesComesBackInTheSameOrder)
     EXPECT_EQ(again, shown);
 }
 
+// The second sort key and the hidden columns come back; a hidden column shown again gets the
+// width it had.
+TEST_F(DemoStateKeeps, TheSecondSortKeyAndTheHiddenColumnsComeBack)
+{
+    const int32_t stringCol = 2, dateCol = 5;  // display columns, none moved
+    const int32_t dateWidth = Grid->ColWidths(dateCol) + 7;
+    Grid->SetColWidths(dateCol, dateWidth);
+    Grid->SetColumnShown(Grid->ColIndex(dateCol), false);
+    Form->SortByAttr(kLogical, true);
+    Form->SetSecondarySortAttr(kNumeric, false);
+    std::vector<int32_t> shown;
+    for (int32_t r = 1; r < 30; ++r) shown.push_back(Grid->ItemIdAtRow(r));
+    Restart();
+    EXPECT_EQ(Said, "");
+    EXPECT_EQ(Form->SortAttr(), kLogical);
+    EXPECT_TRUE(Grid->SortDescending());
+    EXPECT_EQ(Form->SecondarySortAttr(), kNumeric);
+    EXPECT_FALSE(Grid->SecondarySortDescending());
+    std::vector<int32_t> again;
+    for (int32_t r = 1; r < 30; ++r) again.push_back(Grid->ItemIdAtRow(r));
+    EXPECT_EQ(again, shown);
+    EXPECT_FALSE(Grid->ColumnShown(Grid->ColIndex(dateCol)));
+    EXPECT_TRUE(Grid->ColumnShown(Grid->ColIndex(stringCol)));
+    EXPECT_EQ(Grid->ColWidths(dateCol), 0);
+    Grid->SetColumnShown(Grid->ColIndex(dateCol), true);
+    EXPECT_EQ(Grid->ColWidths(dateCol), dateWidth);
+    // Shown again and the second key dropped: so it stays.
+    Form->SetSecondarySortAttr(TDemoTree::kNoSort, false);
+    Restart();
+    EXPECT_TRUE(Grid->ColumnShown(Grid->ColIndex(dateCol)));
+    EXPECT_EQ(Form->SecondarySortAttr(), TDemoTree::kNoSort);
+    EXPECT_EQ(Form->SortAttr(), kLogical);
+}
+
 // A state from another depth gives the flags of the ids that exist, and reorders no folder: an
 // order applies only where it names exactly the folder's children.
 TEST_F(DemoStateKeeps, AStateOfAnotherDepthReordersNothingAndADeeperRunKeepsWhatTheOtherDidNotHave)
