@@ -242,6 +242,39 @@ TEST_F(TreeGridPlaces, AnOpenEditorGoesWithItsItem)
     expectNamesUntouchedBut(7, "before find");
 }
 
+// A paste into a sorted tree whose every stored value moves its item (stored, re-sorted and
+// refreshed at once, as an application without bulk updates does): each value still reaches
+// the item its row showed when the paste began, and the paste is one bulk update of the tree.
+TEST_F(TreeGridPlaces, APastedValueGoesIntoTheItemItsRowShowedWhenThePasteBegan)
+{
+    Grid->SetOptions(Grid->Options() | GridOpt(goEditing));
+    SmallTree();
+    Tree->SortBy(0, false);  // by String: n1 .. n9
+    Grid->RefreshTree();
+    bool updating = false;
+    Grid->OnEditorStop = [&](TObject*, int32_t, int32_t ARow, const std::string& Value, bool Confirmed, bool& Valid) {
+        Valid = true;
+        updating = updating || Manager->Updating();
+        TVellTreeNode* n = Grid->NodeAtRow(ARow);
+        if (n == nullptr || !Confirmed) return;
+        static_cast<TDemoTreeItem*>(n->Item())->StringAttr = Value;
+        n->ResortInParent();
+        Grid->RefreshTree();
+    };
+    Select(4);
+    Grid->PasteText("z1\nz2\nz3");  // rows of 4, 5 and 6; "z" sorts each one last
+    Run();
+    EXPECT_TRUE(updating);
+    EXPECT_FALSE(Manager->Updating());
+    const auto text = [this](int32_t id) { return std::string(static_cast<TDemoTreeItem*>(Node(id).Item())->StringAttr.View()); };
+    EXPECT_EQ(text(4), "z1");
+    EXPECT_EQ(text(5), "z2");
+    EXPECT_EQ(text(6), "z3");
+    for (int32_t id : {1, 2, 3, 7, 8, 9}) EXPECT_EQ(text(id), "n" + std::to_string(id)) << id;
+    ExpectRowsFollowTheList();
+    EXPECT_EQ(Current(), 4);
+}
+
 TEST_F(TreeGridPlaces, AFixedColumnNeverBecomesCurrent)
 {
     SmallTree();
