@@ -778,9 +778,10 @@ TEST_F(DemoEndToEnd, FilterModeShowsTheMatchesWithTheirFoldersAndEscapeShowsAllA
         const bool match = matches(r);
         matched += match ? 1 : 0;
         // A row that does not match is a folder whose shown children follow it.
-        if (!match)
+        if (!match) {
             EXPECT_TRUE(r + 1 < Grid->RowCount() && Grid->NodeAtRow(r + 1)->Parent() == Grid->NodeAtRow(r))
                 << "row " << r << " neither matches nor holds a match";
+        }
     }
     EXPECT_GT(matched, 1);
     // The count leaves out the root's row.
