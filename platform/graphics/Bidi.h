@@ -39,6 +39,10 @@ inline bool NeedsBidiLayout(const char* s, size_t n) {
 // The display order of one line of UTF-8; a malformed byte is one U+FFFD, as everywhere.
 TVisualLine LayoutBidiLine(const char* s, size_t n, TBidiDirection direction = TBidiDirection::Auto);
 
+// The embedding level of each character of a line (code points in logical order; even: left to
+// right), by the bidirectional algorithm. Valid until the next layout on this thread.
+const uint8_t* BidiLevels(const char32_t* chars, size_t len, TBidiDirection direction);
+
 // The direction of the first strong character of s (Auto when there is none).
 TBidiDirection FirstStrongDirection(const char* s, size_t n);
 

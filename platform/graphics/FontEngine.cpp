@@ -9,6 +9,8 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -208,10 +210,43 @@ public:
             std::max(1, int32_t(std::lround(double(FFace->underline_thickness) * EmPixels / upem)));
         StrikeOutPos = std::max(1, (Ascent - Descent) / 2 + 1);
     }
-    ~TFreeTypeFace() override { FT_Done_Face(FFace); }
+    ~TFreeTypeFace() override {
+        if (FShapingFont) hb_font_destroy(FShapingFont);
+        FT_Done_Face(FFace);
+    }
 
-    size_t CachedGlyphCount() const override { return FOther.size(); }
-    bool Has(char32_t c) const { return FT_Get_Char_Index(FFace, FT_ULong(c)) != 0; }
+    size_t CachedGlyphCount() const override { return FOther.size() + FIndexed.size(); }
+    bool Has(char32_t c) const override { return FT_Get_Char_Index(FFace, FT_ULong(c)) != 0; }
+    TFaceInstance* FaceWith(char32_t c) override {
+        if (Has(c)) return this;
+        return FallbackFor(c);
+    }
+    // Positions in whole pixels (the scale is the pixel size), from the font's own tables: the
+    // advances and mark offsets the font designer gave, as HarfBuzz reads them anywhere.
+    hb_font_t* ShapingFont() override {
+        if (!FShapingFont) {
+            hb_face_t* face = hb_ft_face_create_referenced(FFace);
+            FShapingFont = hb_font_create(face);
+            hb_face_destroy(face);
+            hb_font_set_scale(FShapingFont, EmPixels, EmPixels);
+            hb_font_set_ppem(FShapingFont, unsigned(EmPixels), unsigned(EmPixels));
+        }
+        return FShapingFont;
+    }
+    const detail::TGlyph& IndexedGlyph(uint32_t index) override {
+        if (auto it = FIndexed.find(index); it != FIndexed.end()) return it->second.Glyph;
+        if (FIndexed.size() >= detail::kMaxCachedGlyphs || FIndexedBytes >= kMaxOtherBytes) {
+            FIndexed.clear();
+            FIndexedBytes = 0;
+        }
+        TStoredGlyph& s = FIndexed[index];
+        // Unhinted, as the shaper positions them: hinting would widen some glyphs past the
+        // advances the font gives.
+        if (index == detail::kBoxGlyph || !RenderIndex(index, s.Glyph, s.Bits, FT_LOAD_NO_HINTING))
+            Box(s.Glyph, s.Bits);
+        FIndexedBytes += s.Bits.size() + sizeof(TStoredGlyph);
+        return s.Glyph;
+    }
     // The fallback faces chosen may have been let go.
     void ForgetFallbacks() { FFallbacks.clear(); }
 
@@ -258,8 +293,8 @@ private:
         Box(g, bits);
     }
 
-    bool RenderIndex(FT_UInt index, detail::TGlyph& g, std::vector<uint8_t>& bits) {
-        if (FT_Load_Glyph(FFace, index, FT_LOAD_TARGET_MONO)) return false;
+    bool RenderIndex(FT_UInt index, detail::TGlyph& g, std::vector<uint8_t>& bits, FT_Int32 flags = 0) {
+        if (FT_Load_Glyph(FFace, index, FT_LOAD_TARGET_MONO | flags)) return false;
         FT_GlyphSlot slot = FFace->glyph;
         if (FSynthBold) FT_GlyphSlot_Embolden(slot);
         if (FSynthItalic) FT_GlyphSlot_Oblique(slot);
@@ -315,6 +350,9 @@ private:
     std::array<std::vector<uint8_t>, detail::kDirectGlyphs> FDirectBits;
     std::unordered_map<char32_t, TStoredGlyph> FOther;
     size_t FOtherBytes = 0;
+    std::unordered_map<uint32_t, TStoredGlyph> FIndexed;  // by glyph index, for shaped text
+    size_t FIndexedBytes = 0;
+    hb_font_t* FShapingFont = nullptr;
     // Per block of code points: the face that had its first code point asked for, or none.
     std::unordered_map<uint32_t, TFreeTypeFace*> FFallbacks;
 };
