@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Grapheme.h"
 #include "platform/core/Utf8.h"
 
 namespace {
@@ -200,7 +201,7 @@ void TRichText::Left(bool extend)
     if (!extend && FEdit.HasSelection())
         FEdit.MoveCaret(FEdit.SelStart(), false);
     else
-        FEdit.MoveCaret(int32_t(Utf8Prior(Text(), size_t(FEdit.Caret()))), extend);
+        FEdit.MoveCaret(int32_t(GraphemePrior(Text(), size_t(FEdit.Caret()))), extend);
     FHasPending = false;
 }
 
@@ -209,7 +210,7 @@ void TRichText::Right(bool extend)
     if (!extend && FEdit.HasSelection())
         FEdit.MoveCaret(FEdit.SelEnd(), false);
     else
-        FEdit.MoveCaret(int32_t(Utf8Next(Text(), size_t(FEdit.Caret()))), extend);
+        FEdit.MoveCaret(int32_t(GraphemeNext(Text(), size_t(FEdit.Caret()))), extend);
     FHasPending = false;
 }
 
@@ -225,8 +226,8 @@ int32_t TRichText::PrevWordStart(int32_t pos) const
 {
     const std::string& t = Text();
     size_t p = size_t(Boundary(pos));
-    while (p > 0 && !IsWordAt(int32_t(Utf8Prior(t, p)))) p = Utf8Prior(t, p);
-    while (p > 0 && IsWordAt(int32_t(Utf8Prior(t, p)))) p = Utf8Prior(t, p);
+    while (p > 0 && !IsWordAt(int32_t(GraphemePrior(t, p)))) p = GraphemePrior(t, p);
+    while (p > 0 && IsWordAt(int32_t(GraphemePrior(t, p)))) p = GraphemePrior(t, p);
     return int32_t(p);
 }
 
@@ -234,8 +235,8 @@ int32_t TRichText::NextWordStart(int32_t pos) const
 {
     const std::string& t = Text();
     size_t p = size_t(Boundary(pos));
-    while (p < t.size() && IsWordAt(int32_t(p))) p = Utf8Next(t, p);
-    while (p < t.size() && !IsWordAt(int32_t(p))) p = Utf8Next(t, p);
+    while (p < t.size() && IsWordAt(int32_t(p))) p = GraphemeNext(t, p);
+    while (p < t.size() && !IsWordAt(int32_t(p))) p = GraphemeNext(t, p);
     return int32_t(p);
 }
 
@@ -245,11 +246,11 @@ void TRichText::WordAt(int32_t pos, int32_t& start, int32_t& end) const
     start = end = Boundary(pos);
     if (t.empty()) return;
     // At the end of the text take the run before the point.
-    size_t probe = size_t(start) < t.size() ? size_t(start) : Utf8Prior(t, t.size());
+    size_t probe = size_t(start) < t.size() ? size_t(start) : GraphemePrior(t, t.size());
     const bool word = IsWordAt(int32_t(probe));
     size_t s = probe, e = probe;
-    while (s > 0 && IsWordAt(int32_t(Utf8Prior(t, s))) == word) s = Utf8Prior(t, s);
-    while (e < t.size() && IsWordAt(int32_t(e)) == word) e = Utf8Next(t, e);
+    while (s > 0 && IsWordAt(int32_t(GraphemePrior(t, s))) == word) s = GraphemePrior(t, s);
+    while (e < t.size() && IsWordAt(int32_t(e)) == word) e = GraphemeNext(t, e);
     start = int32_t(s);
     end = int32_t(e);
 }
@@ -378,7 +379,7 @@ bool TRichText::DeleteBackward()
 {
     if (!FEdit.HasSelection()) {
         if (FEdit.Caret() == 0) return false;
-        FEdit.SetSelection(FEdit.Caret(), int32_t(Utf8Prior(Text(), size_t(FEdit.Caret()))));
+        FEdit.SetSelection(FEdit.Caret(), int32_t(GraphemePrior(Text(), size_t(FEdit.Caret()))));
     }
     return ReplaceSelection(std::string());
 }
@@ -387,7 +388,7 @@ bool TRichText::DeleteForward()
 {
     if (!FEdit.HasSelection()) {
         if (FEdit.Caret() == Length()) return false;
-        FEdit.SetSelection(FEdit.Caret(), int32_t(Utf8Next(Text(), size_t(FEdit.Caret()))));
+        FEdit.SetSelection(FEdit.Caret(), int32_t(GraphemeNext(Text(), size_t(FEdit.Caret()))));
     }
     return ReplaceSelection(std::string());
 }

@@ -6,6 +6,7 @@
 #include "platform/controls/ControlPaint.h"
 #include "platform/controls/Forms.h"
 #include "platform/components/Streaming.h"
+#include "platform/core/Grapheme.h"
 #include "platform/core/Utf8.h"
 
 namespace {
@@ -166,25 +167,29 @@ TRect TCustomEdit::TextRect() const
 int32_t TCustomEdit::XFromPos(int32_t pos) const
 {
     FMeasure.Font().Assign(Font());
-    pos = static_cast<int32_t>(Utf8Boundary(FEdit.Text(), size_t(std::clamp(pos, 0, FEdit.Length()))));
-    return TextRect().Left - FScrollX + FMeasure.TextWidth(FEdit.Text().substr(0, size_t(pos)));
+    FMeasure.TextCaretStops(FEdit.Text(), FStops);
+    pos = static_cast<int32_t>(GraphemeBoundary(FEdit.Text(), size_t(std::clamp(pos, 0, FEdit.Length()))));
+    return TextRect().Left - FScrollX + FStops[size_t(pos)];
 }
 
 int32_t TCustomEdit::PosFromX(int32_t x) const
 {
+    // One pass over the drawn glyphs, then the nearest cluster boundary: linear in the length.
     FMeasure.Font().Assign(Font());
     const std::string& t = FEdit.Text();
-    int32_t rel = x - (TextRect().Left - FScrollX);
-    int32_t prev = 0;
+    FMeasure.TextCaretStops(t, FStops);
+    const int32_t rel = x - (TextRect().Left - FScrollX);
+    size_t best = 0;
+    int32_t bestDistance = std::abs(FStops[0] - rel);
     for (size_t i = 0; i < t.size();) {
-        const size_t after = Utf8Next(t, i);
-        int32_t next = FMeasure.TextWidth(t.substr(0, after));
-        // Nearer to the boundary before the character, or after it.
-        if (rel < (prev + next + 1) / 2) return int32_t(i);
-        prev = next;
-        i = after;
+        i = GraphemeNext(t, i);
+        const int32_t d = std::abs(FStops[i] - rel);
+        if (d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
     }
-    return int32_t(t.size());
+    return int32_t(best);
 }
 
 void TCustomEdit::ScrollCaretIntoView()
@@ -192,9 +197,10 @@ void TCustomEdit::ScrollCaretIntoView()
     FMeasure.Font().Assign(Font());
     TRect area = TextRect();
     int32_t width = area.Width();
+    FMeasure.TextCaretStops(FEdit.Text(), FStops);
     // One pixel is kept for the caret after the last character.
     int32_t textWidth = FMeasure.TextWidth(FEdit.Text()) + 1;
-    int32_t caretX = FMeasure.TextWidth(FEdit.Text().substr(0, size_t(FEdit.Caret())));
+    int32_t caretX = FStops[size_t(FEdit.Caret())];
     if (caretX < FScrollX)
         FScrollX = caretX;
     else if (caretX + 1 > FScrollX + width)

@@ -19,6 +19,7 @@
 // OnChange follows every change of the text, by the user or by the program.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/widgets/CaretBlinker.h"
 #include "platform/controls/Controls.h"
@@ -127,6 +128,7 @@ private:
     TCaretBlinker FBlink{*this, CaretBlinkTime};
     bool FMouseSelecting = false;  // a left press is extending the selection
     mutable TCanvas FMeasure;      // measures text in the control's font outside painting
+    mutable std::vector<int32_t> FStops;  // caret x per byte offset, reused between measurings
 };
 
 class TEdit : public TCustomEdit {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EditsFixture.h"
+#include "platform/core/Grapheme.h"
 #include "platform/core/Utf8.h"
 #include "platform/widgets/ComboBox.h"
 #include "platform/widgets/Edit.h"
@@ -126,7 +127,8 @@ TEST(EditTextUnicode, PositionsInsideACharacterMoveToItsStartAndWordsAreFoundAro
 TEST(EditTextUnicode, TheCharacterCountFollowsEveryEditIncludingMalformedJoins)
 {
     const std::string pieces[] = {"", "a", "\xC3", "\xA9", "\x80", "\xC3\xA9", "\xE6\x97", "\xA5",
-                                  "\xF0\x9F", "\x98\x80", "\xF0\x9F\x98\x80", "\xED\xA0\x80", "\xCE\xA9x"};
+                                  "\xF0\x9F", "\x98\x80", "\xF0\x9F\x98\x80", "\xED\xA0\x80", "\xCE\xA9x",
+                                  "\xCC\x81", "\xE2\x80\x8D", "\xF0\x9F\x87\xA9", "\xE1\x84\x80", "\xE1\x85\xA1"};
     std::mt19937 rng(17);
     TEditText e;
     e.SetText("start \xE6\x97\xA5");
@@ -140,8 +142,8 @@ TEST(EditTextUnicode, TheCharacterCountFollowsEveryEditIncludingMalformedJoins)
         case 1: e.DeleteForward(); break;
         default: e.ReplaceSelection(pieces[rng() % std::size(pieces)]); break;
         }
-        ASSERT_EQ(e.CharCount(), static_cast<int32_t>(Utf8Length(e.Text()))) << i;
-        ASSERT_EQ(Utf8Boundary(e.Text(), size_t(e.Caret())), size_t(e.Caret())) << i;
+        ASSERT_EQ(e.CharCount(), static_cast<int32_t>(GraphemeCount(e.Text()))) << i;
+        ASSERT_EQ(GraphemeBoundary(e.Text(), size_t(e.Caret())), size_t(e.Caret())) << i;
         if (e.Length() > 200) e.SetText(e.Text().substr(0, 20));
     }
 }
@@ -366,3 +368,34 @@ TEST_F(ComboUnicodeTest, SortedItemsFoldCaseAndKeepMalformedNamesApart)
 }
 
 }  // namespace
+
+// What a reader sees as one character is one caret step, one Backspace, one Delete and one
+// unit of MaxLength: a letter with its mark, Hangul jamo, a family emoji with joiners, a flag.
+TEST(EditTextUnicode, CaretStepsDeletionsAndMaxLengthGoByGraphemeClusters)
+{
+    const std::string clusters[] = {"e\xCC\x81", "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8",
+                                    "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+                                    "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "\xE0\xA4\x95\xE0\xA4\xBF"};
+    for (const std::string& c : clusters) {
+        SCOPED_TRACE(c);
+        TEditText e;
+        e.SetText("a" + c + "b");
+        e.MoveCaret(1, false);
+        e.Right(false);
+        EXPECT_EQ(e.Caret(), int32_t(1 + c.size()));
+        e.Left(false);
+        EXPECT_EQ(e.Caret(), 1);
+        e.MoveCaret(3, false);  // inside the cluster: back to its start
+        EXPECT_EQ(e.Caret(), 1);
+        EXPECT_TRUE(e.DeleteForward());
+        EXPECT_EQ(e.Text(), "ab");
+        e.SetText("a" + c + "b");
+        e.MoveCaret(int32_t(1 + c.size()), false);
+        EXPECT_TRUE(e.DeleteBackward());
+        EXPECT_EQ(e.Text(), "ab");
+        EXPECT_EQ(e.CharCount(), 2);
+        e.SetMaxLength(3);
+        e.ReplaceSelection(c + c);
+        EXPECT_EQ(e.Text(), "a" + c + "b") << "MaxLength counts clusters";
+    }
+}
