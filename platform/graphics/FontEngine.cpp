@@ -122,9 +122,14 @@ FcFontSet* FallbackOrder(TFontStyles style) {
     return set;
 }
 
-// The first installed outline face in the fallback order that has the code point. Colour
-// (bitmap) faces are left out: text is drawn one bit per pixel.
-std::optional<TResolvedFont> FindFaceWith(char32_t c, TFontStyles style) {
+// Pictographs drawn as emoji by default: they come from a colour face when one is installed.
+bool IsColourEmoji(char32_t c) {
+    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x1F1E6 && c <= 0x1F1FF);
+}
+
+// The first installed face in the fallback order that has the code point: for emoji the first
+// colour face, else the first outline face (colour and bitmap faces are left out).
+std::optional<TResolvedFont> FindFaceWith(char32_t c, TFontStyles style, bool colour) {
     ++FallbackSearches;
     FcFontSet* fonts = FallbackOrder(style);
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
@@ -135,8 +140,9 @@ std::optional<TResolvedFont> FindFaceWith(char32_t c, TFontStyles style) {
         FcBool scalable = FcFalse, color = FcFalse;
         if (FcPatternGetCharSet(f, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, FcChar32(c)))
             continue;
-        if (FcPatternGetBool(f, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) continue;
-        if (FcPatternGetBool(f, FC_COLOR, 0, &color) == FcResultMatch && color) continue;
+        FcPatternGetBool(f, FC_COLOR, 0, &color);
+        if (colour != bool(color)) continue;
+        if (!colour && FcPatternGetBool(f, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) continue;
         if (FcPatternGetString(f, FC_FAMILY, 0, &family) != FcResultMatch ||
             FcPatternGetString(f, FC_FILE, 0, &file) != FcResultMatch)
             continue;
@@ -194,7 +200,16 @@ public:
         } else {
             EmPixels = std::max(1, int32_t(std::lround(double(height) * upem / std::max(1, ascU + descU))));
         }
-        FT_Set_Pixel_Sizes(FFace, 0, FT_UInt(EmPixels));
+        if (!FT_IS_SCALABLE(FFace) && FFace->num_fixed_sizes > 0) {
+            // A colour bitmap face: its largest strike, scaled to the pixel size when drawn.
+            int best = 0;
+            for (int k = 1; k < FFace->num_fixed_sizes; ++k)
+                if (FFace->available_sizes[k].y_ppem > FFace->available_sizes[best].y_ppem) best = k;
+            FT_Select_Size(FFace, best);
+            FStrikeScale = double(EmPixels) / std::max(1.0, double(FFace->available_sizes[best].y_ppem) / 64.0);
+        } else {
+            FT_Set_Pixel_Sizes(FFace, 0, FT_UInt(EmPixels));
+        }
         Ascent = int32_t(std::ceil(double(ascU) * EmPixels / upem - 0.01));
         Descent = int32_t(std::ceil(double(descU) * EmPixels / upem - 0.01));
         FSynthBold = (style & fsBold) && !(FFace->style_flags & FT_STYLE_FLAG_BOLD);
@@ -242,9 +257,10 @@ public:
         TStoredGlyph& s = FIndexed[index];
         // Unhinted, as the shaper positions them: hinting would widen some glyphs past the
         // advances the font gives.
-        if (index == detail::kBoxGlyph || !RenderIndex(index, s.Glyph, s.Bits, FT_LOAD_NO_HINTING))
-            Box(s.Glyph, s.Bits);
-        FIndexedBytes += s.Bits.size() + sizeof(TStoredGlyph);
+        const bool drawn = index != detail::kBoxGlyph &&
+                           (FStrikeScale > 0 ? RenderColour(index, s) : RenderIndex(index, s.Glyph, s.Bits, FT_LOAD_NO_HINTING));
+        if (!drawn) Box(s.Glyph, s.Bits);
+        FIndexedBytes += s.Bits.size() + s.Colour.size() * sizeof(uint32_t) + sizeof(TStoredGlyph);
         return s.Glyph;
     }
     // The fallback faces chosen may have been let go.
@@ -276,7 +292,47 @@ private:
     struct TStoredGlyph {
         detail::TGlyph Glyph;
         std::vector<uint8_t> Bits;
+        std::vector<uint32_t> Colour;
     };
+
+    // A glyph of a colour bitmap face, scaled from its strike to the pixel size: each pixel the
+    // average of the strike's pixels it covers (premultiplied, so averaging is right).
+    bool RenderColour(FT_UInt index, TStoredGlyph& s) {
+        if (FT_Load_Glyph(FFace, index, FT_LOAD_COLOR)) return false;
+        FT_GlyphSlot slot = FFace->glyph;
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) return false;
+        const FT_Bitmap& bm = slot->bitmap;
+        detail::TGlyph& g = s.Glyph;
+        g = {};
+        if (bm.width == 0 || bm.rows == 0) return true;  // a blank
+        if (bm.pixel_mode != FT_PIXEL_MODE_BGRA) return false;
+        const double k = FStrikeScale;
+        g.Left = int32_t(std::lround(slot->bitmap_left * k));
+        g.Top = int32_t(std::lround(slot->bitmap_top * k));
+        g.Width = std::max(1, int32_t(std::lround(bm.width * k)));
+        g.Height = std::max(1, int32_t(std::lround(bm.rows * k)));
+        s.Colour.assign(size_t(g.Width) * size_t(g.Height), 0);
+        for (int32_t y = 0; y < g.Height; ++y) {
+            const auto y0 = uint32_t(y * bm.rows / uint32_t(g.Height));
+            const auto y1 = std::max(y0 + 1, uint32_t((y + 1) * bm.rows / uint32_t(g.Height)));
+            for (int32_t x = 0; x < g.Width; ++x) {
+                const auto x0 = uint32_t(x * bm.width / uint32_t(g.Width));
+                const auto x1 = std::max(x0 + 1, uint32_t((x + 1) * bm.width / uint32_t(g.Width)));
+                uint32_t sum[4] = {0, 0, 0, 0};
+                for (uint32_t sy = y0; sy < y1; ++sy) {
+                    const uint8_t* row = bm.buffer + ptrdiff_t(sy) * bm.pitch;
+                    for (uint32_t sx = x0; sx < x1; ++sx)
+                        for (int c = 0; c < 4; ++c) sum[c] += row[sx * 4 + uint32_t(c)];
+                }
+                const uint32_t n = (y1 - y0) * (x1 - x0);
+                const uint32_t b = sum[0] / n, gr = sum[1] / n, r = sum[2] / n, a = sum[3] / n;
+                s.Colour[size_t(y * g.Width + x)] = (a << 24) | (r << 16) | (gr << 8) | b;
+            }
+        }
+        g.Colour = s.Colour.data();
+        return true;
+    }
+    double FStrikeScale = 0;  // > 0: a colour bitmap face, drawn at this fraction of its strike
     static constexpr size_t kMaxOtherBytes = size_t(4) << 20;
 
     void Render(char32_t c, detail::TGlyph& g, std::vector<uint8_t>& bits) {
@@ -416,7 +472,10 @@ TFreeTypeFace* TFreeTypeFace::FallbackFor(char32_t c) {
     const bool first = known == FFallbacks.end();
     if (!first && known->second && known->second->Has(c)) return known->second;
     TFreeTypeFace* face = nullptr;
-    if (std::optional<TResolvedFont> font = FindFaceWith(c, Style & (fsBold | fsItalic))) {
+    std::optional<TResolvedFont> font;
+    if (IsColourEmoji(c)) font = FindFaceWith(c, Style & (fsBold | fsItalic), true);
+    if (!font) font = FindFaceWith(c, Style & (fsBold | fsItalic), false);
+    if (font) {
         try {
             face = &FaceForFile(*font, -EmPixels, Style);
         } catch (const EFontError&) {

@@ -88,8 +88,10 @@ void Itemize(TWork& w, TFaceInstance& face, const uint8_t* levels) {
         const char32_t c = w.Chars[i];
         const uint8_t level = levels ? levels[i] : 0;
         TFaceInstance* f;
-        if (i > 0 && (IsInvisibleJoiner(c) || c == ' '))
-            f = prevFace ? prevFace : &face;  // a blank shapes in any face: the run stays whole
+        if (i > 0 && IsInvisibleJoiner(c))
+            f = prevFace ? prevFace : &face;
+        else if (c == ' ')  // a blank keeps the run whole where its face has one (emoji faces do not)
+            f = prevFace && prevFace->Has(c) ? prevFace : &face;
         else if (i > 0 && ClingsToBase(u, c) && (!prevFace || prevFace->Has(c) || !face.FaceWith(c)))
             f = prevFace;
         else
@@ -145,6 +147,9 @@ void ShapeRun(TWork& w, const TRun& run, TFaceInstance& primary, const char* s, 
     hb_buffer_set_direction(b, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     if (!IsCommonScript(run.Script)) hb_buffer_set_script(b, run.Script);
     hb_buffer_guess_segment_properties(b);
+    // Joiners, selectors and format characters steer the shaping and leave no glyph: some faces
+    // draw something for the blank glyph that would stand for them.
+    hb_buffer_set_flags(b, hb_buffer_flags_t(HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES));
     hb_shape(run.Face->ShapingFont(), b, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(b, &count);

@@ -138,3 +138,38 @@ TEST(Shaping, ShapedLinesAreCachedAndBounded) {
         ASSERT_LE(detail::CachedShapedLineCount(), detail::kMaxShapedLines);
     }
 }
+
+// Emoji come in colour from the colour face, scaled to the line; a sequence with joiners or a
+// flag is one glyph where the face has one.
+TEST(Shaping, EmojiAreColourGlyphsScaledToTheLineAndSequencesAreOneGlyph) {
+    if (ResolveFont("Noto Color Emoji", 0).Family != "Noto Color Emoji")
+        GTEST_SKIP() << "no colour emoji face installed (fonts-noto-color-emoji)";
+    const std::string face = "\xF0\x9F\x98\x80";
+    const std::string family = "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+    const std::string flag = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";
+    for (int32_t size : {11, 24}) {
+        SCOPED_TRACE(size);
+        TTextPicture p(120, 60);
+        p.C().Font().SetHeight(-size);
+        p.C().TextOut(5, 5, face);
+        const TRect ink = p.Painted();
+        const int32_t lineHeight = p.C().TextHeight(face);
+        ASSERT_FALSE(IsRectEmpty(ink));
+        EXPECT_GE(ink.Top, 5);
+        EXPECT_LE(ink.Bottom, 5 + lineHeight);
+        EXPECT_GE(ink.Height(), size * 3 / 4) << "not scaled to the line";
+        int yellow = 0;
+        for (int32_t y = ink.Top; y < ink.Bottom; ++y)
+            for (int32_t x = ink.Left; x < ink.Right; ++x) {
+                const uint32_t c = p.At(x, y);
+                yellow += ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0x90 && (c & 0xFF) < 0x60;
+            }
+        EXPECT_GT(yellow, ink.Width() * ink.Height() / 4) << "the smiling face is not yellow";
+        detail::TFaceInstance& f = p.C().Font().Face();
+        for (const std::string& seq : {family, flag}) {
+            const detail::TShapedLine& line = detail::ShapeLine(f, seq.data(), seq.size(), {});
+            EXPECT_EQ(line.Glyphs.size(), 1u) << seq;
+            EXPECT_EQ(p.C().TextWidth(seq), p.C().TextWidth(face)) << seq;
+        }
+    }
+}
