@@ -6,8 +6,11 @@
 // each step is constant time and a search allocates nothing.
 // Typing a row's first letters (goEditing off) walks the same way over the open nodes only.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/core/Clock.h"
+#include "platform/core/Folding.h"
 #include "platform/core/Utf8.h"
 #include "platform/widgets/Edit.h"
 #include "treegrid/TreeGrd.h"
@@ -20,76 +23,54 @@ constexpr int32_t kFindFieldMargin = 2;
 // A pause this long in typing starts a new prefix.
 constexpr uint64_t kTypeAheadPause = 1000;
 
-// Find and typing compare folded characters. A malformed byte compares as a value of its own
-// above every character, as Utf8CompareText has it, so that it matches only the same byte.
-constexpr char32_t kMalformedKey = MaxCodePoint + 1;
-
 inline unsigned Byte(char c) { return static_cast<unsigned char>(c); }
 inline unsigned LowerAscii(unsigned b) { return b - 'A' < 26 ? b + 0x20 : b; }
 
-// The character of a node's text at pos, folded; pos moves past it.
-char32_t TextKey(std::string_view text, size_t& pos)
+// Text past ASCII is compared by its search keys: the full folding of the canonical form, so
+// "STRASSE" finds "Stra\u00DFe" and an accent typed as a combining mark finds the accented
+// letter. ASCII text keeps the byte comparison: its key is itself folded, so a needle whose key
+// is ASCII (also "\u017F" or the Kelvin sign) is compared as ASCII, and one whose key is not
+// cannot match it at all.
+struct TNeedle {
+    const std::string* Source = nullptr;  // the folded needle this was made from
+    std::string Of;
+    std::u32string Key;
+    bool Ascii = true;       // the key is ASCII ...
+    std::string AsciiKey;    // ... and this is it
+};
+
+// Made once per search; a caller that did not prepare its needle has it made on first use.
+const TNeedle& PrepareNeedle(const std::string& folded, bool force = false)
 {
-    const unsigned b = Byte(text[pos]);
-    size_t length = 1;
-    const char32_t c = Utf8CharAt(text, pos, &length);
-    pos += length;
-    return c == ReplacementCharacter && length == 1 ? kMalformedKey + b : FoldCase(c);
+    static TNeedle n;  // finding runs on the thread of the windows
+    if (!force && n.Source == &folded && n.Of.size() == folded.size()) return n;
+    n.Source = &folded;
+    n.Of = folded;
+    Utf8SearchKey(folded, n.Key);
+    n.Ascii = std::all_of(n.Key.begin(), n.Key.end(), [](char32_t c) { return c < 0x80; });
+    n.AsciiKey.assign(n.Key.begin(), n.Key.end());
+    return n;
 }
 
-// The same for the needle, which Utf8Folded has folded already.
-char32_t NeedleKey(std::string_view folded, size_t& pos)
+std::u32string_view TextSearchKey(std::string_view text)
 {
-    const unsigned b = Byte(folded[pos]);
-    size_t length = 1;
-    const char32_t c = Utf8CharAt(folded, pos, &length);
-    pos += length;
-    return c == ReplacementCharacter && length == 1 ? kMalformedKey + b : c;
+    thread_local std::u32string key;
+    Utf8SearchKey(text, key);
+    return key;
 }
 
-// Whether text from at, a character's start, goes on with the folded needle from j. Characters
-// are compared whole, so a match ends on a character's end; the folded forms of a character
-// may differ in length from it, so nothing is assumed about the byte lengths.
-bool FoldedRestMatches(std::string_view text, size_t at, std::string_view folded, size_t j)
+bool IsAscii(std::string_view s)
 {
-    while (j < folded.size()) {
-        if (at >= text.size()) return false;
-        const unsigned a = Byte(text[at]), b = Byte(folded[j]);
-        if ((a | b) < 0x80) {
-            if (LowerAscii(a) != b) return false;
-            ++at, ++j;
-        } else if (TextKey(text, at) != NeedleKey(folded, j)) {
-            return false;
-        }
+    // Eight bytes at a time: this runs over the rest of every name a search passes.
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if (w & 0x8080808080808080ull) return false;
     }
+    for (; i < s.size(); ++i)
+        if (Byte(s[i]) >= 0x80) return false;
     return true;
-}
-
-// The same from the needle's start, with ASCII on both sides compared here and the rest there.
-inline bool FoldedStartsWith(std::string_view text, size_t at, std::string_view folded, size_t j = 0)
-{
-    for (; j < folded.size(); ++j, ++at) {
-        if (at >= text.size()) return false;
-        const unsigned a = Byte(text[at]), b = Byte(folded[j]);
-        if ((a | b) >= 0x80) return FoldedRestMatches(text, at, folded, j);
-        if (LowerAscii(a) != b) return false;
-    }
-    return true;
-}
-
-// The fewest bytes of text a match of the folded needle covers. Only ASCII folds to ASCII, and
-// a character outside it takes two bytes at least, whatever the length of its folded form.
-size_t ShortestMatch(std::string_view folded)
-{
-    size_t bytes = 0;
-    for (size_t j = 0; j < folded.size();) {
-        if (Byte(folded[j]) < 0x80) {
-            ++j, ++bytes;
-            continue;
-        }
-        bytes += NeedleKey(folded, j) >= kMalformedKey ? 1 : 2;  // a malformed byte matches itself
-    }
-    return bytes;
 }
 
 // The node after n in pre-order over the shown nodes, the root after the last one; with
@@ -255,30 +236,47 @@ bool TTreeCustomGrid::NodeTextContains(TVellTreeNode* node, const std::string& f
     FNodeText.clear();
     GetNodeText(node, FNodeText);
     if (foldedNeedle.empty()) return true;
+    const TNeedle& needle = PrepareNeedle(foldedNeedle);
     const std::string_view text = FNodeText;
-    const unsigned first = Byte(foldedNeedle[0]);
-    // Matches start only where characters start. An ASCII character folds to ASCII, so it can
-    // start only a needle that starts with the same ASCII byte; any other character is compared.
-    for (size_t at = 0; at + shortest <= text.size();) {
+    if (!needle.Ascii) return !IsAscii(text) && SearchKeyContains(TextSearchKey(text), needle.Key);
+    const std::string_view ascii = needle.AsciiKey;
+    shortest = std::min(shortest, ascii.size());
+    const unsigned first = Byte(ascii[0]);
+    // Over the places a match can start: where the text goes past ASCII, the keys decide.
+    size_t at = 0;
+    for (; at + shortest <= text.size(); ++at) {
         const unsigned a = Byte(text[at]);
-        if (a < 0x80) {
-            if (LowerAscii(a) == first && FoldedStartsWith(text, at + 1, foldedNeedle, 1)) return true;
-            ++at;
-        } else {
-            if (FoldedStartsWith(text, at, foldedNeedle)) return true;
-            size_t length = 1;
-            Utf8CharAt(text, at, &length);
-            at += length;
-        }
+        if (a >= 0x80) break;
+        if (LowerAscii(a) != first) continue;
+        size_t j = 1;
+        while (j < ascii.size() && at + j < text.size() && Byte(text[at + j]) < 0x80 &&
+               LowerAscii(Byte(text[at + j])) == Byte(ascii[j]))
+            ++j;
+        const size_t end = at + j;
+        if (end < text.size() && Byte(text[end]) >= 0x80) break;  // a mark may follow, or a letter go on
+        if (j == ascii.size()) return true;
     }
-    return false;
+    // Ran out of places to start: a match cannot start within the last bytes either, since
+    // no character folds to more ASCII letters than it has bytes.
+    if (at + shortest > text.size()) return false;
+    return SearchKeyContains(TextSearchKey(text), needle.Key);
 }
 
 bool TTreeCustomGrid::NodeTextStartsWith(TVellTreeNode* node, const std::string& foldedPrefix)
 {
     FNodeText.clear();
     GetNodeText(node, FNodeText);
-    return FoldedStartsWith(FNodeText, 0, foldedPrefix);
+    const TNeedle& prefix = PrepareNeedle(foldedPrefix);
+    const std::string_view text = FNodeText;
+    if (!prefix.Ascii) return !IsAscii(text) && SearchKeyStartsWith(TextSearchKey(text), prefix.Key);
+    const std::string_view ascii = prefix.AsciiKey;
+    for (size_t j = 0; j <= ascii.size(); ++j) {
+        // Past ASCII in the text (or a mark right after the prefix): the keys decide.
+        if (j < text.size() && Byte(text[j]) >= 0x80) return SearchKeyStartsWith(TextSearchKey(text), prefix.Key);
+        if (j == ascii.size()) return true;
+        if (j == text.size() || LowerAscii(Byte(text[j])) != Byte(ascii[j])) return false;
+    }
+    return true;
 }
 
 bool TTreeCustomGrid::FindText(const std::string& Text, bool Forward, bool FromCurrent)
@@ -286,7 +284,7 @@ bool TTreeCustomGrid::FindText(const std::string& Text, bool Forward, bool FromC
     TVellTreeNode* root = FAttachedTree != nullptr ? FAttachedTree->RootNode() : nullptr;
     if (root == nullptr || Text.empty()) return false;
     const std::string needle = Utf8Folded(Text);
-    const size_t shortest = ShortestMatch(needle);
+    const size_t shortest = PrepareNeedle(needle, true).AsciiKey.size();
     TVellTreeNode* start = NodeAtRow(Row());
     if (start == nullptr) start = root;
     TVellTreeNode* n = start;
@@ -333,6 +331,7 @@ bool TTreeCustomGrid::TypeAhead(char32_t Key)
     FTypedAt = now;
     if (!continues) FTypedPrefix.clear();
     Utf8Append(FTypedPrefix, FoldCase(Key));
+    PrepareNeedle(FTypedPrefix, true);
     TVellTreeNode* root = FAttachedTree->RootNode();
     if (root == nullptr) return true;
     // A longer prefix may still fit the current row; a new one looks from the next row on.

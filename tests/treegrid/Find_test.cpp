@@ -146,8 +146,10 @@ TEST_F(TreeGridFind, LettersFoldAndHiddenNodesFollowShowHidden)
 // shorter in bytes than the text's character still matches it.
 TEST_F(TreeGridFind, UnicodeTextFoldsAndMatchesWholeCharacters)
 {
-    const char* names[] = {"Größe", "Ωμέγα", "日本語", "ÉTÉ", "😀 abc\x80" "def", "Omega", "Ⱥ \u212A"};
-    for (int32_t id = 2; id <= 8; ++id) static_cast<TDemoTreeItem*>(Node(id).Item())->Name = names[id - 2];
+    const char* names[] = {"Größe", "Ωμέγα", "日本語", "ÉTÉ", "😀 abc\x80" "def", "Omega", "Ⱥ \u212A",
+                           "Straße", "λόγος", "5 µm", "cafe\u0301"};
+    AddItems({{9, -1}, {10, -1}, {11, -1}, {12, -1}});
+    for (int32_t id = 2; id <= 12; ++id) static_cast<TDemoTreeItem*>(Node(id).Item())->Name = names[id - 2];
     const struct {
         const char* Needle;
         int32_t Found;  // RootItemId: nothing, with a beep
@@ -161,6 +163,11 @@ TEST_F(TreeGridFind, UnicodeTextFoldsAndMatchesWholeCharacters)
         {"ⱥ", 8},                   // folded from two bytes to three
         {"K", 8},                   // the Kelvin sign folds to k, three bytes to one
         {"ωμέγα ", RootItemId},
+        {"STRASSE", 9},             // full folding: ß is ss
+        {"ΛΌΓΟΣ", 10},              // final sigma, tonos
+        {"5 μm", 11},               // the micro sign is mu
+        {"café", 12},               // é finds e with a combining acute
+        {"CAFE", RootItemId},       // e alone is not é
     };
     OpenFind();
     TCustomEdit* f = Grid->FindField();

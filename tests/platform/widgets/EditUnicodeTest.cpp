@@ -363,8 +363,9 @@ TEST_F(ComboUnicodeTest, SortedItemsFoldCaseAndKeepMalformedNamesApart)
     c->SetSorted(true);
     std::vector<std::string> got;
     for (int32_t i = 0; i < c->Items().Count(); ++i) got.push_back(c->Items()[i]);
-    // Case folded, then by code point; each malformed byte after every character.
-    EXPECT_EQ(got, (std::vector<std::string>{"A", "a\x80", "a\x81", "b", "\xC3\xA4", "\xCE\x91", "\xCE\xB2"}));
+    // Case folded and decomposed (ä is a with a mark, beside a), then by code point; each
+    // malformed byte after every character.
+    EXPECT_EQ(got, (std::vector<std::string>{"A", "\xC3\xA4", "a\x80", "a\x81", "b", "\xCE\x91", "\xCE\xB2"}));
 }
 
 }  // namespace
