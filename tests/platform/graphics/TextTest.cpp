@@ -222,3 +222,15 @@ TEST(TextClipping, TextOffEveryEdgeDrawsWhatIsInsideAndNothingElse) {
             }
     }
 }
+
+// A tab that is not expanded (TextOut, single-line cells) stands as a space, in every script,
+// instead of vanishing between the words it separates.
+TEST(TextTabs, AnUnexpandedTabIsASpace) {
+    TBitmap b(10, 10);
+    for (const char* pair : {"a|b", "\xD7\xA9|\xD7\x9C", "\xCE\xA9|\xCE\xBC"}) {
+        std::string withTab = pair, withSpace = pair;
+        withTab[withTab.find('|')] = '\t';
+        withSpace[withSpace.find('|')] = ' ';
+        EXPECT_EQ(b.Canvas().TextWidth(withTab), b.Canvas().TextWidth(withSpace)) << pair;
+    }
+}
