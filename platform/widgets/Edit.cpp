@@ -133,7 +133,10 @@ void TCustomEdit::Change()
 void TCustomEdit::Updated(bool changed)
 {
     ScrollCaretIntoView();
-    if (Focused()) FBlink.Restart();
+    if (Focused()) {
+        FBlink.Restart();
+        PlaceCompositionWindow();
+    }
     Invalidate();
     if (changed) {
         Perform(CM_TEXTCHANGED);
@@ -217,18 +220,24 @@ void TCustomEdit::WndProc(TMessage& Message)
         Invalidate();
         return;
     }
+    if (Message.Msg == WM_IME_COMPOSITION) {
+        WMImeComposition(Message);
+        return;
+    }
     TCustomControl::WndProc(Message);
 }
 
 void TCustomEdit::WMSetFocus(TMessage& Message)
 {
     TCustomControl::WMSetFocus(Message);
+    PlaceCompositionWindow();
     FBlink.Restart();
     Invalidate();
 }
 
 void TCustomEdit::WMKillFocus(TMessage& Message)
 {
+    FComposition.clear();  // the input method resets its composition on focus changes too
     TCustomControl::WMKillFocus(Message);
     FBlink.Stop();
     FMouseSelecting = false;
@@ -379,6 +388,61 @@ void TCustomEdit::Paint()
     PaintText(c, TextRect());
 }
 
+// ---- input methods ----------------------------------------------------------------------------
+
+void TCustomEdit::WMImeComposition(TMessage& Message)
+{
+    const bool starts = FComposition.empty();
+    FComposition = Focused() && CanUserModify() ? CompositionText() : std::string();
+    FCompositionCursor = std::clamp(int32_t(Message.WParam), 0, int32_t(FComposition.size()));
+    // As in GTK's entries, composing over a selection replaces it.
+    if (starts && !FComposition.empty() && FEdit.HasSelection()) {
+        FEdit.DeleteSelection();
+        Updated(true);
+    }
+    PlaceCompositionWindow();
+    Invalidate();
+}
+
+void TCustomEdit::PlaceCompositionWindow()
+{
+    if (!HandleAllocated()) return;
+    FMeasure.Font().Assign(Font());
+    int32_t x = XFromPos(FEdit.Caret());
+    if (!FComposition.empty()) {
+        FMeasure.TextCaretStops(FComposition, FStops);
+        x += FStops[size_t(FCompositionCursor)];
+    }
+    const TRect area = TextRect();
+    SetCompositionRect(Handle(), Rect(x, area.Top, x + 1, area.Top + FMeasure.TextHeight("Ag")));
+}
+
+// The text with the composition at the caret, the composition underlined and the caret at the
+// input method's cursor in it.
+void TCustomEdit::PaintComposition(TCanvas& c, const TRect& area)
+{
+    const std::string& t = FEdit.Text();
+    const auto caret = size_t(FEdit.Caret());
+    const std::string shown = t.substr(0, caret) + FComposition + t.substr(caret);
+    c.TextCaretStops(shown, FStops);
+    const int32_t x0 = area.Left - FScrollX, y = area.Top, h = c.TextHeight("Ag");
+    c.Font().SetColor(Font().Color());
+    c.TextOut(x0, y, shown);
+    c.Pen().SetMode(pmCopy);
+    c.Pen().SetStyle(psSolid);
+    c.Pen().SetWidth(1);
+    c.Pen().SetColor(Font().Color());
+    c.MoveTo(x0 + FStops[caret], y + h - 1);
+    c.LineTo(x0 + FStops[caret + FComposition.size()], y + h - 1);
+    if (FBlink.Shown()) {
+        const int32_t cx = x0 + FStops[caret + size_t(FCompositionCursor)];
+        c.Pen().SetMode(pmNot);
+        c.MoveTo(cx, y);
+        c.LineTo(cx, y + h);
+        c.Pen().SetMode(pmCopy);
+    }
+}
+
 void TCustomEdit::PaintText(TCanvas& c, const TRect& area)
 {
     c.Font().Assign(Font());
@@ -388,7 +452,9 @@ void TCustomEdit::PaintText(TCanvas& c, const TRect& area)
     int32_t x0 = area.Left - FScrollX;
     int32_t y = area.Top;
     c.SetBkMode(bkTransparent);
-    if (!Enabled()) {
+    if (!FComposition.empty() && Focused()) {
+        PaintComposition(c, area);
+    } else if (!Enabled()) {
         // Embossed: a highlight copy one pixel down and right, grey text over it.
         c.Font().SetColor(clBtnHighlight);
         c.TextOut(x0 + 1, y + 1, t);

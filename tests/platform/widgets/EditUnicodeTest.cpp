@@ -171,6 +171,71 @@ protected:
     }
 };
 
+// An input method's composition: drawn at the caret and underlined, the text itself unchanged
+// until the input method commits; the candidate window is told where the caret is; cancelling
+// and leaving the field drop it.
+TEST_F(EditUnicodeTest, CompositionShowsAtTheCaretUnderlinedAndCommitsAsTypedText)
+{
+    Edit->SetText("ab");
+    Edit->SetSelStart(1);
+    Driver.RunUntilIdle();
+    const int32_t h = 13;  // the line of the default face
+    auto inkRight = [&]() {
+        int32_t right = 0;
+        for (int32_t y = 2; y < 2 + h; ++y)
+            for (int32_t x = 0; x < Edit->ClientWidth(); ++x)
+                if (Pixel(Edit, x, y) == clBlack) right = std::max(right, x + 1);
+        return right;
+    };
+    const int32_t plainRight = inkRight();
+    const TRect caretBefore = Driver.Backend().TextInputRect();
+    EXPECT_EQ(Driver.Backend().TextInputWindow(), Form->Handle());
+
+    const std::string composing = "\xE3\x81\x8B\xE3\x82\x93";  // かん, the cursor after か
+    Driver.Compose(composing, 3);
+    EXPECT_EQ(Edit->Text(), "ab") << "composing changes no text";
+    EXPECT_GT(inkRight(), plainRight + 10) << "the composition is not drawn";
+    // Underlined: a row of ink under the composition, none under the text outside it.
+    const TRect r = Edit->ClientRect();
+    int32_t underline = 0;
+    for (int32_t y = 2; y < r.Bottom; ++y) {
+        int32_t run = 0;
+        for (int32_t x = 0; x < r.Right; ++x) run += Pixel(Edit, x, y) == clBlack;
+        underline = std::max(underline, run);
+    }
+    EXPECT_GE(underline, 15) << "no underline as long as the composition";
+    const TRect caretComposing = Driver.Backend().TextInputRect();
+    EXPECT_GT(caretComposing.Left, caretBefore.Left + 5) << "the candidate window stays behind";
+
+    Driver.Compose("", 0);
+    Driver.TypeText("\xE6\x84\x9F");  // committed: 感
+    EXPECT_EQ(Edit->Text(), "a\xE6\x84\x9F" "b");
+    EXPECT_EQ(Edit->SelStart(), 4);
+
+    // Cancelled: nothing stays.
+    Driver.Compose(composing, 6);
+    Driver.Compose("", 0);
+    EXPECT_EQ(Edit->Text(), "a\xE6\x84\x9F" "b");
+    // Leaving the field drops the composition from view.
+    Driver.Compose(composing, 6);
+    TEdit* other = Make<TEdit>(10, 60, 100, 21);
+    other->SetFocus();
+    Driver.RunUntilIdle();
+    Edit->SetFocus();
+    Driver.RunUntilIdle();
+    const std::vector<uint32_t> before = [&] { int32_t w, hh; return Driver.ReadPixels(Edit->Handle(), w, hh); }();
+    Edit->Invalidate();
+    Driver.RunUntilIdle();
+    int32_t w = 0, hh = 0;
+    EXPECT_EQ(Driver.ReadPixels(Edit->Handle(), w, hh), before);
+    EXPECT_EQ(Edit->Text(), "a\xE6\x84\x9F" "b");
+    // Composing over a selection replaces it, as in GTK's entries.
+    Edit->SelectAll();
+    Driver.Compose(composing, 6);
+    EXPECT_EQ(Edit->Text(), "");
+    Driver.Compose("", 0);
+}
+
 TEST_F(EditUnicodeTest, TypedCodePointsArriveWholeAndKeysEditByCharacter)
 {
     const std::string typed[] = {"Gr\xC3\xB6\xC3\x9F" "e", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1",
