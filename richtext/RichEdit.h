@@ -298,6 +298,12 @@ private:
     bool UserReplace(const std::string& s, const TFormatRuns* formats);
     void PaintRow(TCanvas& c, int32_t para, const TRow& row, int32_t y, const TRect& area);
     void ApplyFont(TCanvas& c, const TCharFormat& f) const;
+    // The input method's text being composed: drawn at the caret in the format typing would
+    // give, underlined, until it is committed (as typed characters) or cancelled; the
+    // candidate window opens at the caret.
+    void WMImeComposition(TMessage& Message);
+    void PaintComposition(TCanvas& c, int32_t caretX, int32_t rowTop, const TRow& row);
+    void PlaceCompositionWindow();
 
     TRichEditLines FLines;
     TTextAttributes FDefAttributes;
@@ -326,6 +332,8 @@ private:
     TCaretBlinker FBlink{*this, CaretBlinkTime};
     bool FMouseSelecting = false;
     mutable TCanvas FMeasure;
+    std::string FComposition;        // being composed at the caret (empty: nothing)
+    int32_t FCompositionCursor = 0;  // byte offset of the input method's cursor in it
 };
 
 class TRichEdit : public TCustomRichEdit {

@@ -367,7 +367,12 @@ void TCustomRichEdit::Paint()
             if (y + row.Height > area.Top) PaintRow(c, para, row, y, area);
             int32_t rs = ps + row.Start, re = rs + row.Length;
             bool last = ri + 1 == pl.Rows.size();
-            if (!caretDrawn && Focused() && FBlink.Shown() && caret >= rs && (caret < re || (last && caret == re))) {
+            const bool caretRow = caret >= rs && (caret < re || (last && caret == re));
+            if (caretRow && Focused() && !FComposition.empty()) {
+                PaintComposition(c, area.Left + XInRow(para, row, caret), y, row);
+                caretDrawn = true;
+            }
+            if (!caretDrawn && Focused() && FBlink.Shown() && caretRow) {
                 int32_t cx = area.Left + XInRow(para, row, caret);
                 // Inverting keeps the caret visible over the selection too.
                 c.Pen().SetMode(pmNot);
@@ -382,6 +387,32 @@ void TCustomRichEdit::Paint()
         }
     }
     c.RestoreClip();
+}
+
+// Over the text at the caret: the composition on the field's colour, underlined, with the
+// input method's cursor.
+void TCustomRichEdit::PaintComposition(TCanvas& c, int32_t caretX, int32_t rowTop, const TRow& row)
+{
+    const TCharFormat& f = FDoc.InsertFormat();
+    const TMetrics& m = MetricsOf(f);
+    ApplyFont(c, f);
+    const int32_t w = c.TextWidth(FComposition), y = rowTop + row.Ascent - m.Ascent;
+    c.Brush().SetColor(Color());
+    c.FillRect(Rect(caretX, rowTop, caretX + w + 1, rowTop + row.Height));
+    c.TextOut(caretX, y, FComposition);
+    c.Pen().SetMode(pmCopy);
+    c.Pen().SetStyle(psSolid);
+    c.Pen().SetWidth(1);
+    c.Pen().SetColor(c.Font().Color());
+    c.MoveTo(caretX, y + m.Height - 1);
+    c.LineTo(caretX + w, y + m.Height - 1);
+    if (FBlink.Shown()) {
+        const int32_t cx = caretX + c.TextWidth(FComposition.substr(0, size_t(FCompositionCursor)));
+        c.Pen().SetMode(pmNot);
+        c.MoveTo(cx, rowTop);
+        c.LineTo(cx, rowTop + row.Height);
+        c.Pen().SetMode(pmCopy);
+    }
 }
 
 void TCustomRichEdit::PaintRow(TCanvas& c, int32_t para, const TRow& row, int32_t y, const TRect& area)

@@ -544,3 +544,37 @@ TEST_F(RichEditTest, ScreenshotOfMixedAttributes)
 }
 
 }  // namespace
+
+namespace {
+
+// The rich field (and the grid's in-place editor, which is one) shows an input method's
+// composition at the caret, underlined, tells the input method where the caret is, and takes
+// the commit as typed text.
+TEST_F(RichEditTest, CompositionShowsAtTheCaretAndCommitsAsTypedText)
+{
+    Rich->SetText("ab");
+    Rich->SetSelStart(1);
+    Driver.RunUntilIdle();
+    const TRect caretBefore = Driver.Backend().TextInputRect();
+    const auto ink = [&] {
+        int n = 0;
+        for (int32_t y = 0; y < 30; ++y)
+            for (int32_t x = 0; x < 120; ++x) n += Pixel(Rich, x, y) == clBlack;
+        return n;
+    };
+    const int plain = ink();
+    Driver.Compose("\xE3\x81\x8B\xE3\x82\x93", 6);
+    EXPECT_EQ(Rich->Text(), "ab");
+    EXPECT_GT(ink(), plain + 30) << "the composition is not drawn";
+    EXPECT_GT(Driver.Backend().TextInputRect().Left, caretBefore.Left + 10) << "the candidate window stays behind";
+    EXPECT_EQ(Driver.Backend().TextInputRect().Top, caretBefore.Top);
+    Driver.Compose("", 0);
+    EXPECT_EQ(ink(), plain) << "cancelled, nothing stays";
+    Driver.Compose("\xE3\x81\x8B", 3);
+    Driver.Compose("", 0);
+    Driver.TypeText("\xE6\x84\x9F");
+    EXPECT_EQ(Rich->Text(), "a\xE6\x84\x9F" "b");
+    EXPECT_EQ(Rich->SelStart(), 4);
+}
+
+}  // namespace
