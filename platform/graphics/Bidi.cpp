@@ -117,6 +117,25 @@ const uint8_t* BidiLevels(const char32_t* chars, size_t len, TBidiDirection dire
     return reinterpret_cast<const uint8_t*>(b.Levels.data());
 }
 
+void OrderByLevels(const uint8_t* levels, size_t count, std::vector<size_t>& order) {
+    order.resize(count);
+    uint8_t high = 0, lowOdd = 255;
+    for (size_t i = 0; i < count; ++i) {
+        order[i] = i;
+        high = std::max(high, levels[i]);
+        if (levels[i] & 1) lowOdd = std::min(lowOdd, levels[i]);
+    }
+    for (int level = high; level >= lowOdd && level > 0; --level) {
+        for (size_t i = 0; i < count;) {
+            if (levels[order[i]] < level) { ++i; continue; }
+            size_t j = i;
+            while (j < count && levels[order[j]] >= level) ++j;
+            std::reverse(order.begin() + ptrdiff_t(i), order.begin() + ptrdiff_t(j));
+            i = j;
+        }
+    }
+}
+
 TVisualLine LayoutBidiLine(const char* s, size_t n, TBidiDirection direction) {
     TBuffers& b = Buffers();
     const std::string_view text(s, n);

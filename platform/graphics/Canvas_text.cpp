@@ -1,6 +1,7 @@
-// Text on the canvas: measuring, TextOut, TextRect and formatted DrawText. Text is UTF-8 and
-// steps by characters (a malformed byte is one U+FFFD); glyphs come from the font's cached
-// face, and a short text draws without allocating.
+// Text on the canvas: measuring, TextOut, TextRect and formatted DrawText. Text is UTF-8 (a
+// malformed byte is one U+FFFD). Text below U+0300 goes glyph by glyph through the face's flat
+// table and draws without allocating; other text is shaped (Shaping.h) and its shaped lines are
+// cached. Measuring walks the same glyphs drawing does.
 #include <algorithm>
 #include <string>
 #include <string_view>

@@ -56,6 +56,7 @@ struct TWork {
     std::vector<char32_t> Chars;    // the line's code points, as they are shaped
     std::vector<uint32_t> Source;   // byte offset of each
     std::vector<TRun> Runs;
+    std::vector<uint8_t> Levels;    // of the runs
     std::vector<size_t> Order;      // runs in display order
     hb_buffer_t* Buffer = nullptr;
     ~TWork() { if (Buffer) hb_buffer_destroy(Buffer); }
@@ -109,25 +110,11 @@ void Itemize(TWork& w, TFaceInstance& face, const uint8_t* levels) {
     }
 }
 
-// The runs in display order: from the highest level down to the lowest odd one, every
-// sequence of runs at that level or above is reversed.
+// The runs in display order, by their levels.
 void Reorder(TWork& w) {
-    w.Order.resize(w.Runs.size());
-    for (size_t i = 0; i < w.Order.size(); ++i) w.Order[i] = i;
-    uint8_t high = 0, lowOdd = 255;
-    for (const TRun& r : w.Runs) {
-        high = std::max(high, r.Level);
-        if (r.Level & 1) lowOdd = std::min(lowOdd, r.Level);
-    }
-    for (int level = high; level >= lowOdd && level > 0; --level) {
-        for (size_t i = 0; i < w.Order.size();) {
-            if (w.Runs[w.Order[i]].Level < level) { ++i; continue; }
-            size_t j = i;
-            while (j < w.Order.size() && w.Runs[w.Order[j]].Level >= level) ++j;
-            std::reverse(w.Order.begin() + ptrdiff_t(i), w.Order.begin() + ptrdiff_t(j));
-            i = j;
-        }
-    }
+    w.Levels.resize(w.Runs.size());
+    for (size_t i = 0; i < w.Runs.size(); ++i) w.Levels[i] = w.Runs[i].Level;
+    OrderByLevels(w.Levels.data(), w.Levels.size(), w.Order);
 }
 
 void ShapeRun(TWork& w, const TRun& run, TFaceInstance& primary, const char* s, TShapedLine& out) {
