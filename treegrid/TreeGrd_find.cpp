@@ -19,6 +19,7 @@ namespace {
 // The field's tint while its text matches nothing.
 const TColor kNoMatchColor = TColor(0x00C0C0FF);
 constexpr int32_t kFindFieldWidth = 160;
+constexpr int32_t kFindFieldHeight = 21;  // an edit's height for the grid's font at 96 dpi
 constexpr int32_t kFindFieldMargin = 2;
 // A pause this long in typing starts a new prefix.
 constexpr uint64_t kTypeAheadPause = 1000;
@@ -192,8 +193,8 @@ void TTreeCustomGrid::ShowFindField()
 void TTreeCustomGrid::PlaceFindField()
 {
     if (FFindField == nullptr) return;
-    const int32_t h = FFindField->Height();
     // Sizes at 96 dots per inch, scaled to the screen like the rest of the grid.
+    const int32_t h = ScaleToScreen(kFindFieldHeight);
     const int32_t margin = ScaleToScreen(kFindFieldMargin);
     const int32_t w = std::min(ScaleToScreen(kFindFieldWidth), std::max(GridClientWidth() - 2 * margin, 1));
     FFindField->SetBounds(GridClientWidth() - w - margin, GridClientHeight() - h - margin, w, h);
