@@ -40,17 +40,27 @@ struct TNeedle {
     std::string AsciiKey;    // ... and this is it
 };
 
-// Made once per search; a caller that did not prepare its needle has it made on first use.
-const TNeedle& PrepareNeedle(const std::string& folded, bool force = false)
+// The needle of the search under way, made once per search (finding runs on the thread of the
+// windows).
+TNeedle Prepared;
+
+const TNeedle& PrepareNeedle(const std::string& folded)
 {
-    static TNeedle n;  // finding runs on the thread of the windows
-    if (!force && n.Source == &folded && n.Of.size() == folded.size()) return n;
+    TNeedle& n = Prepared;
     n.Source = &folded;
     n.Of = folded;
     Utf8SearchKey(folded, n.Key);
     n.Ascii = std::all_of(n.Key.begin(), n.Key.end(), [](char32_t c) { return c < 0x80; });
     n.AsciiKey.assign(n.Key.begin(), n.Key.end());
     return n;
+}
+
+// The prepared needle, checked in line for every node a search passes; a caller that did not
+// prepare its needle has it made here.
+inline const TNeedle& NeedleOf(const std::string& folded)
+{
+    if (Prepared.Source == &folded && Prepared.Of.size() == folded.size()) return Prepared;
+    return PrepareNeedle(folded);
 }
 
 std::u32string_view TextSearchKey(std::string_view text)
@@ -237,7 +247,7 @@ bool TTreeCustomGrid::NodeTextContains(TVellTreeNode* node, const std::string& f
     FNodeText.clear();
     GetNodeText(node, FNodeText);
     if (foldedNeedle.empty()) return true;
-    const TNeedle& needle = PrepareNeedle(foldedNeedle);
+    const TNeedle& needle = NeedleOf(foldedNeedle);
     const std::string_view text = FNodeText;
     if (!needle.Ascii) return !IsAscii(text) && SearchKeyContains(TextSearchKey(text), needle.Key);
     const std::string_view ascii = needle.AsciiKey;
@@ -267,7 +277,7 @@ bool TTreeCustomGrid::NodeTextStartsWith(TVellTreeNode* node, const std::string&
 {
     FNodeText.clear();
     GetNodeText(node, FNodeText);
-    const TNeedle& prefix = PrepareNeedle(foldedPrefix);
+    const TNeedle& prefix = NeedleOf(foldedPrefix);
     const std::string_view text = FNodeText;
     if (!prefix.Ascii) return !IsAscii(text) && SearchKeyStartsWith(TextSearchKey(text), prefix.Key);
     const std::string_view ascii = prefix.AsciiKey;
@@ -285,7 +295,7 @@ bool TTreeCustomGrid::FindText(const std::string& Text, bool Forward, bool FromC
     TVellTreeNode* root = FAttachedTree != nullptr ? FAttachedTree->RootNode() : nullptr;
     if (root == nullptr || Text.empty()) return false;
     const std::string needle = Utf8Folded(Text);
-    const size_t shortest = PrepareNeedle(needle, true).AsciiKey.size();
+    const size_t shortest = PrepareNeedle(needle).AsciiKey.size();
     TVellTreeNode* start = NodeAtRow(Row());
     if (start == nullptr) start = root;
     TVellTreeNode* n = start;
@@ -332,7 +342,7 @@ bool TTreeCustomGrid::TypeAhead(char32_t Key)
     FTypedAt = now;
     if (!continues) FTypedPrefix.clear();
     Utf8Append(FTypedPrefix, FoldCase(Key));
-    PrepareNeedle(FTypedPrefix, true);
+    PrepareNeedle(FTypedPrefix);
     TVellTreeNode* root = FAttachedTree->RootNode();
     if (root == nullptr) return true;
     // A longer prefix may still fit the current row; a new one looks from the next row on.
