@@ -23,7 +23,6 @@ void TRichText::SetContent(const std::string& text, const TFormatRuns& runs)
 {
     int32_t oldLength = Length();
     FEdit.SetText(text);
-    FCharCount = int32_t(Utf8Length(text));
     FRuns.clear();
     if (!text.empty()) {
         if (RunsLength(runs) == int32_t(text.size()))
@@ -272,15 +271,14 @@ void TRichText::WordRight(bool extend)
 int32_t TRichText::RoomLeft() const
 {
     if (FMaxLength == 0) return -1;
-    const int32_t selected = int32_t(Utf8Length(std::string_view(Text()).substr(size_t(FEdit.SelStart()),
-                                                                                size_t(FEdit.SelLength()))));
-    return std::max(0, FMaxLength - (FCharCount - selected));
+    const int32_t selected = int32_t(GraphemeCount(std::string_view(Text()).substr(size_t(FEdit.SelStart()),
+                                                                                  size_t(FEdit.SelLength()))));
+    return std::max(0, FMaxLength - (FEdit.CharCount() - selected));
 }
 
 void TRichText::Replace(int32_t start, int32_t length, const std::string& s, const TFormatRuns& runs)
 {
     // Undo, redo and the program restore exactly what was there: no limit applies here.
-    FCharCount += int32_t(Utf8Length(s)) - int32_t(Utf8Length(std::string_view(Text()).substr(size_t(start), size_t(length))));
     FEdit.SetSelection(start, start + length);
     FEdit.ReplaceSelection(s);
     EraseRuns(start, length);
@@ -327,12 +325,12 @@ bool TRichText::DoStep(TStep step)
 
 bool TRichText::ReplaceSelection(const std::string& s, const TFormatRuns* formats)
 {
-    // What does not fit is cut after its last whole character that does.
+    // What does not fit is cut after its last whole cluster that does.
     std::string in = s;
     int32_t room = RoomLeft();
     if (room >= 0) {
         size_t keep = 0;
-        for (int32_t n = 0; n < room && keep < in.size(); ++n) keep = Utf8Next(in, keep);
+        for (int32_t n = 0; n < room && keep < in.size(); ++n) keep = GraphemeNext(in, keep);
         in.resize(keep);
     }
     if (in.empty() && !FEdit.HasSelection()) return false;
