@@ -163,9 +163,12 @@ void TForm1::TreeDrawGrid1BeforeOpenNode(TObject*, TVellTreeNode* Node)
     const int32_t level = Node->NodeLevel();
     GenerateChildItems(*TreeManager, DemoStartOptions.Levels, level, Node->Item()->GetId());
     // Each sample as the full tree has it: every third hidden, folders down to the last level.
+    // Items added while the folder waited (ids above the samples') stay as they were added.
+    const int32_t lastSampleId = SampleSubtreeSize(DemoStartOptions.Levels, 0);
     for (int32_t i = 0; i < Node->ChildCount(); ++i) {
         TVellTreeNode* child = Node->ChildAt(i);
         const int32_t id = child->Item()->GetId();
+        if (id > lastSampleId) continue;
         if (id % 3 == 1) child->SetHidden(true);
         if (level < DemoStartOptions.Levels) child->SetChildrenToLoad(true);
     }

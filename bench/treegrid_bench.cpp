@@ -14,6 +14,7 @@
 #include "bench/AllocationCounter.h"
 #include "platform/widgets/Edit.h"
 #include "platform/backend/headless/Headless.h"
+#include "platform/controls/Accessible.h"
 #include "platform/controls/Forms.h"
 #include "treegrid/TreeGrd.h"
 
@@ -258,3 +259,108 @@ static void BM_MainWindowGrid(benchmark::State& state)
     app.reset();
 }
 BENCHMARK(BM_MainWindowGrid)->Unit(benchmark::kMicrosecond);
+
+// What keeping the current cell, the anchor and the first row on their items costs. Expanding
+// the whole tree from its closed root, and a refresh after a change (the visible list refilled,
+// no paint), each through the grid as it is, bookkeeping included; and the bookkeeping alone
+// as one sync does it, with the three places on items at the deepest level: each place's row
+// found again, then each item remembered anew with its neighbours.
+static void BM_PlacesExpandAll(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.grid->CloseItem(RootItemId);
+        state.ResumeTiming();
+        b.grid->ExpandItemSubtree(RootItemId);
+    }
+    state.counters["rows"] = double(b.grid->RowCount());
+}
+BENCHMARK(BM_PlacesExpandAll)->Unit(benchmark::kMillisecond);
+
+static void BM_PlacesRefresh(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    b.tree->RootNode()->OpenSubtree();
+    b.grid->RefreshTree();
+    b.grid->SelectItem(b.tree->VisibleNode(b.tree->VisibleCount() / 2)->NodeId());
+    for (auto _ : state) {
+        b.tree->ResetVisible();
+        b.grid->RefreshTree();
+    }
+    state.counters["rows"] = double(b.grid->RowCount());
+}
+BENCHMARK(BM_PlacesRefresh)->Unit(benchmark::kMillisecond);
+
+static void BM_PlacesBookkeeping(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    b.tree->RootNode()->OpenSubtree();
+    b.grid->RefreshTree();
+    const int32_t n = b.tree->VisibleCount();
+    TVellTreeNode* deep[3] = {b.tree->VisibleNode(n / 4), b.tree->VisibleNode(n / 2), b.tree->VisibleNode(n - 1)};
+    TTreeItemPlace places[3];
+    for (int i = 0; i < 3; ++i) places[i].Remember(deep[i]);
+    int64_t rows = 0;
+    for (auto _ : state) {
+        for (TTreeItemPlace& p : places) rows += b.tree->VisibleIndex(p.Find(*b.tree));
+        for (int i = 0; i < 3; ++i) places[i].Remember(deep[i]);
+    }
+    benchmark::DoNotOptimize(rows);
+    state.counters["level"] = double(deep[2]->NodeLevel());
+}
+BENCHMARK(BM_PlacesBookkeeping)->Unit(benchmark::kMicrosecond);
+
+// A key press that moves the current cell over the 797,160 rows (all open), with assistive
+// technology listening (argument 1) and without (0): while listening, the watcher samples the
+// focused grid after the key and the listener asks the active descendant for what a screen
+// reader reads (name, states, level, row), as the AT-SPI bridge does for its events. Without a
+// listener nothing accessible is ever made.
+namespace {
+class TReadingListener : public TAccessibleListener {
+public:
+    void Notify(TAccessible& object, TAccessibleEvent, uint32_t, const TAccessibleTextChange*) override
+    {
+        TAccessible* read = &object;
+        if (TAccessibleTable* table = object.TableView())
+            if (TAccessible* cell = table->ActiveDescendant()) read = cell;
+        Bytes += read->Name().size() + read->Attributes().size();
+        States ^= read->States();
+        if (TAccessibleTableCell* cell = read->TableCellView()) States ^= uint32_t(cell->RowIndex());
+    }
+    void Destroyed(TAccessible&) override { ++Gone; }
+    size_t Bytes = 0;
+    uint32_t States = 0;
+    int64_t Gone = 0;
+};
+}  // namespace
+
+static void BM_KeyMovesCurrentCell(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    b.grid->ExpandItemSubtree(RootItemId);
+    b.grid->MoveCurrentCell(1, b.grid->RowCount() / 2, true, true);
+    b.driver.RunUntilIdle();
+    const bool listening = state.range(0) != 0;
+    TReadingListener listener;
+    std::unique_ptr<TAccessibleWatcher> watcher;
+    if (listening) {
+        SetAccessibleListener(&listener);
+        watcher = std::make_unique<TAccessibleWatcher>();
+        watcher->Sample();
+    }
+    uint16_t key = VK_DOWN;
+    int32_t steps = 0;
+    for (auto _ : state) {
+        b.driver.KeyPress(key);
+        b.driver.RunUntilIdle();
+        if (watcher) watcher->Sample();
+        if (++steps == 100) key = key == VK_DOWN ? VK_UP : VK_DOWN, steps = 0;  // past the screen: scrolls
+    }
+    state.counters["rows"] = double(b.grid->RowCount());
+    state.counters["cells dropped/key"] = double(listener.Gone) / double(state.iterations());
+    benchmark::DoNotOptimize(listener.Bytes + listener.States);
+    watcher.reset();
+    SetAccessibleListener(nullptr);
+}
+BENCHMARK(BM_KeyMovesCurrentCell)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

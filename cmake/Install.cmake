@@ -59,5 +59,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-noto-core, fonts-noto-cjk, fonts-noto-color-emoji, libsdl2-dev, libfreetype-dev, libfontconfig-dev, libfribidi-dev, libharfbuzz-dev, libutf8proc-dev, libpng-dev, pkg-config, cmake (>= 3.25), g++ (>= 4:12)")
+    "fonts-noto-core, fonts-noto-cjk, fonts-noto-color-emoji, libsdl2-dev, libfreetype-dev, libfontconfig-dev, libfribidi-dev, libharfbuzz-dev, libutf8proc-dev, libpng-dev, libatk1.0-dev, libatk-bridge2.0-dev, pkg-config, cmake (>= 3.25), g++ (>= 4:12)")
 include(CPack)

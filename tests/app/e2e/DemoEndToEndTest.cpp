@@ -434,6 +434,37 @@ TEST_F(DemoEndToEnd, ANameAndAStringAreTypedIn)
     EXPECT_GT(InkOnScreen(Form->Handle(), TRect{text.X - 30, text.Y - 6, text.X + 30, text.Y + 6}), 20);
 }
 
+// Typed text reaches only its own item, whatever sorts the rows under the editor: a click on
+// the String header sorts while the editor holds text, and a value confirmed in the sorted
+// tree takes the current cell along to the item's new place.
+TEST_F(DemoEndToEnd, TypedTextStaysWithItsItemWhileTheRowsAreSorted)
+{
+    const int32_t row = FirstLeafRow();
+    ASSERT_GT(row, 0);
+    const int32_t id = ItemAt(row).Id;
+    Edit(kStringCol, row);
+    Key("Control_L+a");
+    Type("Typed while sorting");
+    SingleClick(CellCentre(kStringCol, 0));
+    ASSERT_NE(Form->Tree->SortAttr(), TDemoTree::kNoSort);
+    Key("Return");
+    int32_t holders = 0;
+    for (int32_t i = 0; i < Form->Tree->NodeCount(); ++i)
+        holders += dynamic_cast<TDemoTreeItem*>(Form->Tree->NodeAt(i)->Item())->StringAttr == "Typed while sorting";
+    EXPECT_EQ(holders, 1);
+    EXPECT_EQ(Grid->ItemIdAtRow(Grid->Row()), id);
+    // Confirmed in the sorted tree: the item moves, the current cell with it.
+    const int32_t sortedRow = Grid->Row();
+    Key("F2");
+    ASSERT_TRUE(EditorShown());
+    Key("Control_L+a");
+    Type("aaa");  // first of its siblings now
+    Key("Return");
+    EXPECT_EQ(Grid->ItemIdAtRow(Grid->Row()), id);
+    EXPECT_NE(Grid->Row(), sortedRow);
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+}
+
 // Letters of other scripts, typed on the keys a layout of their script has, reach the name and
 // a String as typed (UTF-8), and the grid draws each of them.
 TEST_F(DemoEndToEnd, GreekAndCyrillicAreTypedIn)
