@@ -132,18 +132,17 @@ void TFixSelCustomGrid::PasteText(const std::string& Text)
         }
     }
     // Storing a value may move rows: each one goes to the row its key sits at by then.
-    struct TStoring {
-        TFixSelCustomGrid& Grid;
-        ~TStoring() { Grid.EndPasteStore(); }
-    };
     BeginPasteStore();
-    {
-        TStoring storing{*this};
+    try {
         for (const TTarget& t : targets) {
             const int32_t row = PasteKeyRow(t.RowKey);
             if (row >= 0) EditorStop(t.Col, row, *t.Value, true);
         }
+    } catch (...) {
+        EndPasteStore();
+        throw;
     }
+    EndPasteStore();
     RepaintArea({from.Col, from.Row, from.Col + int32_t(width) - 1, from.Row + int32_t(table.size()) - 1});
 }
 
