@@ -67,10 +67,32 @@ struct TAccessibleRelationTarget {
     TAccessible* Target;
 };
 
+// How a stretch of text looks.
+struct TAccessibleTextStyle {
+    std::string Family;
+    int32_t Size = 0;  // points
+    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+    uint8_t Red = 0, Green = 0, Blue = 0;  // the foreground
+    bool operator==(const TAccessibleTextStyle&) const = default;
+};
+
 // The text view (byte offsets).
 class TAccessibleText {
 public:
     virtual ~TAccessibleText() = default;
+    // The style of the run of characters holding offset and the run's extent (end excluded);
+    // false where the text has no styles of its own (a plain field).
+    virtual bool StyleAt(int32_t offset, int32_t& start, int32_t& end, TAccessibleTextStyle& style) const
+    {
+        (void)offset, (void)start, (void)end, (void)style;
+        return false;
+    }
+    // The style of text that has none set: new text without a format of its own.
+    virtual bool DefaultStyle(TAccessibleTextStyle& style) const
+    {
+        (void)style;
+        return false;
+    }
     virtual std::string Text() const = 0;
     virtual int32_t CaretOffset() const = 0;
     virtual bool SetCaretOffset(int32_t offset) = 0;

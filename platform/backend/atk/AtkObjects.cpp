@@ -424,12 +424,47 @@ gchar* GetTextAtOffset(AtkText* t, gint offset, AtkTextBoundary boundary, gint* 
     return GetStringAtOffset(t, offset, g, start, end);
 }
 
+AtkAttributeSet* AddTextAttribute(AtkAttributeSet* set, AtkTextAttribute which, std::string value)
+{
+    auto* a = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
+    a->name = g_strdup(atk_text_attribute_get_name(which));
+    a->value = g_strdup(value.c_str());
+    return g_slist_prepend(set, a);
+}
+
+// A style in ATK's words; the colour in 16 bits a channel, as GTK writes it.
+AtkAttributeSet* StyleAttributes(const TAccessibleTextStyle& s)
+{
+    AtkAttributeSet* set = nullptr;
+    const auto wide = [](uint8_t c) { return std::to_string(c * 257); };
+    set = AddTextAttribute(set, ATK_TEXT_ATTR_FG_COLOR, wide(s.Red) + "," + wide(s.Green) + "," + wide(s.Blue));
+    set = AddTextAttribute(set, ATK_TEXT_ATTR_STRIKETHROUGH, s.StrikeOut ? "true" : "false");
+    set = AddTextAttribute(set, ATK_TEXT_ATTR_UNDERLINE, s.Underline ? "single" : "none");
+    set = AddTextAttribute(set, ATK_TEXT_ATTR_STYLE, s.Italic ? "italic" : "normal");
+    set = AddTextAttribute(set, ATK_TEXT_ATTR_WEIGHT, s.Bold ? "700" : "400");
+    set = AddTextAttribute(set, ATK_TEXT_ATTR_SIZE, std::to_string(s.Size));
+    return AddTextAttribute(set, ATK_TEXT_ATTR_FAMILY_NAME, s.Family);
+}
+
 AtkAttributeSet* GetRunAttributes(AtkText* t, gint offset, gint* start, gint* end)
 {
+    TAccessibleText* v = TextOf(t);
+    const std::string text = v != nullptr ? v->Text() : std::string();
     *start = 0;
-    *end = GetCharacterCount(t);
-    (void)offset;
-    return nullptr;
+    *end = gint(Utf8Length(text));
+    TAccessibleTextStyle style;
+    int32_t a = 0, b = 0;
+    if (v == nullptr || offset < 0 || !v->StyleAt(CharsToBytes(text, offset), a, b, style)) return nullptr;
+    *start = BytesToChars(text, a);
+    *end = BytesToChars(text, b);
+    return StyleAttributes(style);
+}
+
+AtkAttributeSet* GetDefaultAttributes(AtkText* t)
+{
+    TAccessibleText* v = TextOf(t);
+    TAccessibleTextStyle style;
+    return v != nullptr && v->DefaultStyle(style) ? StyleAttributes(style) : nullptr;
 }
 
 void TextInit(gpointer iface, gpointer)
@@ -448,6 +483,7 @@ void TextInit(gpointer iface, gpointer)
     i->get_string_at_offset = GetStringAtOffset;
     i->get_text_at_offset = GetTextAtOffset;
     i->get_run_attributes = GetRunAttributes;
+    i->get_default_attributes = GetDefaultAttributes;
 }
 
 // Edits run from the loop like actions; the position is advanced at once, as callers expect.

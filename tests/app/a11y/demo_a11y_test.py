@@ -12,7 +12,7 @@ import pyatspi
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from a11y_reading import (COLLAPSE, EXPAND, Events, attributes, cell, check, check_tree_table,  # noqa: E402
                           column_headers, do_action, find, find_all, find_application, finish, keys,
-                          role, states, type_text, wait_for)
+                          role, states, text_run, type_text, wait_for)
 
 TITLE = "TTreeDrawGrid Demo"
 HEADERS = ["", "Tree", "String", "Numeric", "Logical", "Date", "Colour"]
@@ -158,6 +158,13 @@ def editor(table, name_col):
           None if inserted is None else inserted.detail1)
     check("... and the text and caret follow", text.getText(0, -1) == name + "Z" and text.caretOffset == len(name) + 1,
           (text.getText(0, -1), text.caretOffset))
+    # The cell's editor shows plain text: one run in its font, the default's.
+    run, start, end = text_run(text, 1)
+    default = dict(p.split(":", 1) for p in text.getDefaultAttributes().split(";") if p)
+    check("the editor's text is one run of regular weight in its font, the default one",
+          (start, end) == (0, len(name) + 1) and run.get("weight") == "400" and run.get("style") == "normal" and
+          run.get("family-name") and run.get("family-name") == default.get("family-name") and
+          int(run.get("size", "0")) > 0, (run, start, end, default))
     keys(None, "Escape")
     check("Escape leaves the cell as it was", wait_for(lambda: "focused" in states(table) and
                                                        cell(table, 1, name_col).name == name))
