@@ -128,6 +128,9 @@ public:
     virtual int32_t ColumnCount() const = 0;
     virtual TAccessible* CellAt(int32_t row, int32_t column) = 0;
     virtual TAccessible* ColumnHeader(int32_t column) = 0;  // nullptr without headers
+    // How many columns, from the first, head their rows (the fixed columns); their cells are
+    // the row's headers.
+    virtual int32_t RowHeaderColumns() const { return 0; }
     virtual bool IsSelected(int32_t row, int32_t column) const = 0;
     // The cell input goes to (the current cell), or nullptr.
     virtual TAccessible* ActiveDescendant() = 0;
@@ -153,7 +156,8 @@ enum class TAccessibleEvent : uint8_t {
     TextChanged,              // detail: offset of the first change (bytes); see TextChange
     CaretMoved,
     ValueChanged,
-    ChildrenChanged,          // the set of children changed (rows scrolled in or out)
+    ChildAdded,               // detail: the new child's index (a row scrolled or opened into view)
+    ChildRemoved,             // detail: the index the child had; sent before it goes
     VisibleDataChanged,
     ActiveDescendantChanged,  // the current cell moved
     WindowShown,

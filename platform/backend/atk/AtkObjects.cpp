@@ -649,6 +649,25 @@ AtkObject* GetColumnHeader(AtkTable* t, gint col)
     return h != nullptr ? Wrap(h) : nullptr;  // not a new reference (ATK's rule for headers)
 }
 
+// The row's header: the cell of the last column that heads the rows, nearest the data.
+TAccessible* RowHeaderOf(TAccessibleTable* v, gint row)
+{
+    const int32_t headers = v != nullptr ? v->RowHeaderColumns() : 0;
+    return headers > 0 && row >= 0 && row < v->RowCount() ? v->CellAt(row, headers - 1) : nullptr;
+}
+
+AtkObject* GetRowHeader(AtkTable* t, gint row)
+{
+    TAccessible* h = RowHeaderOf(TableOf(t), row);
+    return h != nullptr ? Wrap(h) : nullptr;  // not a new reference, as for column headers
+}
+
+const gchar* GetRowDescription(AtkTable* t, gint row)
+{
+    TAccessible* h = RowHeaderOf(TableOf(t), row);
+    return Keep(t, "tdg-row-description", h != nullptr ? h->Name() : std::string());
+}
+
 const gchar* GetColumnDescription(AtkTable* t, gint col)
 {
     TAccessibleTable* v = TableOf(t);
@@ -702,6 +721,8 @@ void TableInit(gpointer iface, gpointer)
     i->get_n_columns = GetNColumns;
     i->get_column_header = GetColumnHeader;
     i->get_column_description = GetColumnDescription;
+    i->get_row_header = GetRowHeader;
+    i->get_row_description = GetRowDescription;
     i->is_selected = IsSelected;
     i->is_row_selected = IsRowSelected;
     i->get_index_at = GetIndexAt;
@@ -750,7 +771,18 @@ GPtrArray* GetColumnHeaderCells(AtkTableCell* c)
     return cells;
 }
 
-GPtrArray* GetRowHeaderCells(AtkTableCell*) { return g_ptr_array_new_with_free_func(g_object_unref); }
+// The cells of the columns that head the rows, for a cell outside them.
+GPtrArray* GetRowHeaderCells(AtkTableCell* c)
+{
+    GPtrArray* cells = g_ptr_array_new_with_free_func(g_object_unref);
+    TAccessibleTableCell* v = CellOf(c);
+    TAccessibleTable* table = v != nullptr && v->Table() != nullptr ? v->Table()->TableView() : nullptr;
+    const int32_t headers = table != nullptr ? table->RowHeaderColumns() : 0;
+    if (table != nullptr && v->ColumnIndex() >= headers && v->RowIndex() >= 0)
+        for (int32_t col = 0; col < headers; ++col)
+            if (TAccessible* h = table->CellAt(v->RowIndex(), col)) g_ptr_array_add(cells, g_object_ref(Wrap(h)));
+    return cells;
+}
 
 void TableCellInit(gpointer iface, gpointer)
 {

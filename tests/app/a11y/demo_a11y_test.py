@@ -119,6 +119,10 @@ def keyboard(table, name_col):
           table.queryTable().nRows)
     keys(None, "KP_Add")
     wait_for(lambda: table.queryTable().nRows > 1)
+    # The fixed column heads the rows.
+    header = table.queryTable().getRowHeader(1)
+    check("a row's header is its fixed column's cell", header is not None and header == cell(table, 1, 0) and
+          table.queryTable().getRowDescription(1) == header.name, None if header is None else header.name)
     events.clear()
     keys(None, "Tab")
     left = events.wait(lambda e: e.type == "object:state-changed:focused" and e.detail1 == 1 and e.source != table)
