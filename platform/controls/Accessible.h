@@ -29,6 +29,7 @@ enum class TAccessibleRole : uint8_t {
     Unknown, Application, Frame, Dialog, Alert, Panel, Grouping, Label, PushButton, ToggleButton,
     CheckBox, Text, SpinButton, ScrollBar, ComboBox, List, ListItem, Menu, MenuItem, CheckMenuItem,
     Separator, Table, TreeTable, TableCell, ColumnHeader, RowHeader, Calendar, Filler, Icon,
+    Window,  // a top-level window without a frame (a drop-down list)
 };
 
 // The state set, as bits.
@@ -246,10 +247,12 @@ void NotifyAccessible(TAccessible& object, TAccessibleEvent event, uint32_t deta
 // The windows that are shown (forms, dialogs, message boxes, and the open popup menu), for the
 // application object.
 std::vector<TAccessible*> AccessibleTopLevels();
-// Shown windows that are no controls (the popup menu): a unit above this one says which; the
-// first of them with a focused child holds the focus while it is shown. Installed once.
+// Shown windows that are no controls (the open popup menu, a combo box's dropped list): a unit
+// above this one says which (window; nullptr while none is shown) and which of its objects has
+// the focus meanwhile (focus; nullptr: the focused control keeps it). Adding a pair again does
+// nothing.
 using TAccessiblePopupSource = TAccessible* (*)();
-void SetAccessiblePopupSource(TAccessiblePopupSource source);
+void AddAccessiblePopupSource(TAccessiblePopupSource window, TAccessiblePopupSource focus);
 
 // ---- the watcher ------------------------------------------------------------------------------
 // Finds what changed since the last Sample and announces it through NotifyAccessible. It

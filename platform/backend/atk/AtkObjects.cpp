@@ -60,6 +60,7 @@ AtkRole MapRole(TAccessible& o)
         case TAccessibleRole::List: return ATK_ROLE_LIST;
         case TAccessibleRole::ListItem: return ATK_ROLE_LIST_ITEM;
         case TAccessibleRole::Menu: return ATK_ROLE_MENU;
+        case TAccessibleRole::Window: return ATK_ROLE_WINDOW;
         case TAccessibleRole::MenuItem: return ATK_ROLE_MENU_ITEM;
         case TAccessibleRole::CheckMenuItem: return ATK_ROLE_CHECK_MENU_ITEM;
         case TAccessibleRole::Separator: return ATK_ROLE_SEPARATOR;
