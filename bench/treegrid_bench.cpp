@@ -406,7 +406,7 @@ static void BM_KeyMovesCurrentCell(benchmark::State& state)
         if (++steps == 100) key = key == VK_DOWN ? VK_UP : VK_DOWN, steps = 0;  // past the screen: scrolls
     }
     state.counters["rows"] = double(b.grid->RowCount());
-    state.counters["cells dropped/key"] = double(listener.Gone) / double(state.iterations());
+    if (listening && !atk) state.counters["cells dropped/key"] = double(listener.Gone) / double(state.iterations());
     if (reader) state.counters["ATK bytes read/key"] = double(reader->Bytes) / double(state.iterations());
     benchmark::DoNotOptimize(listener.Bytes + listener.States);
     watcher.reset();
