@@ -28,6 +28,9 @@ public:
 
 struct THeadlessConfig {
     TSize ScreenSize{1920, 1080};
+    // More screens than one, the primary first (its size is then the screen size); empty: one
+    // of ScreenSize, all usable.
+    std::vector<TMonitorInfo> Monitors;
     int BitsPerPixel = 32;
     int PixelsPerInch = 96;
     TDateTime StartDate = 45292.375;  // 1 January 2024, 09:00
@@ -65,7 +68,8 @@ public:
     bool HasClipboardText() override { return FHasClipboard; }
     std::string ClipboardText() override { return FClipboard; }
     void SetClipboardText(const std::string& utf8) override;
-    TSize ScreenSize() override { return FConfig.ScreenSize; }
+    TSize ScreenSize() override;
+    std::vector<TMonitorInfo> Monitors() override;
     int BitsPerPixel() override { return FConfig.BitsPerPixel; }
     int PixelsPerInch() override { return FConfig.PixelsPerInch; }
     void Beep(uint32_t type) override;

@@ -41,6 +41,8 @@ public:
     void SetClipboardText(const std::string& utf8) override;
 
     TSize ScreenSize() override;
+    std::vector<TMonitorInfo> Monitors() override;
+    bool MaximizeNativeWindow(HWND wnd, bool maximize) override;
     int BitsPerPixel() override;
     int PixelsPerInch() override;
     // Writes BEL to the terminal when stderr is one; nothing otherwise (SDL has no beep).
