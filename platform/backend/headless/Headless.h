@@ -74,6 +74,9 @@ public:
     int PixelsPerInch() override { return FConfig.PixelsPerInch; }
     void Beep(uint32_t type) override;
 
+    // Screens plugged in or out (as THeadlessConfig::Monitors).
+    void SetMonitors(std::vector<TMonitorInfo> monitors) { FConfig.Monitors = std::move(monitors); }
+
     // What tests look at.
     int BeepCount() const { return FBeepCount; }
     uint32_t LastBeep() const { return FLastBeep; }
