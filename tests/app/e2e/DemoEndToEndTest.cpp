@@ -809,6 +809,39 @@ TEST_F(DemoEndToEnd, TheWindowGrowsAtItsFrameNeverBelowItsDesignSizeAndOpensWher
     std::remove(state.c_str());
 }
 
+// Maximized, closed and started again: it comes back maximized, and restoring it gives the
+// normal bounds it had. With a window manager running the manager sizes it (its frame taken
+// off); without one the window fills the screen.
+TEST_F(DemoEndToEnd, TheWindowComesBackMaximizedAndRestoresToItsNormalBounds)
+{
+    const TRect design = Form->BoundsRect();
+    const std::string state = "/tmp/tdg_e2e_maximized_state_" + std::to_string(getpid());
+    std::remove(state.c_str());
+    DemoStartOptions.StateFile = state;
+    const TRect normal = Bounds(150, 120, design.Width() + 30, design.Height() + 20);
+    Form->SetBoundsRect(normal);
+    Settle();
+    Form->SetWindowState(wsMaximized);
+    ASSERT_TRUE(WaitFor([&] { return Form->Width() > normal.Width() + 100; })) << Form->Width();
+    const TRect maximized = Form->BoundsRect();
+    EXPECT_EQ(Form->WindowState(), wsMaximized);
+    App.reset();
+    StartDemo();
+    const unsigned long window = X->FindWindow("TTreeDrawGrid Demo");
+    ASSERT_NE(window, 0u);
+    int x = 0, y = 0, w = 0, h = 0;
+    EXPECT_TRUE(WaitFor([&] { return X->WindowGeometry(window, x, y, w, h) && w == maximized.Width() && h == maximized.Height(); }))
+        << w << " x " << h;
+    EXPECT_EQ(Form->WindowState(), wsMaximized);
+    EXPECT_EQ(Grid->Width(), 439 + maximized.Width() - design.Width());
+    Form->SetWindowState(wsNormal);
+    EXPECT_TRUE(WaitFor([&] { return X->WindowGeometry(window, x, y, w, h) && w == normal.Width() && h == normal.Height(); }))
+        << w << " x " << h;
+    EXPECT_EQ(Form->BoundsRect(), normal);
+    App.reset();
+    std::remove(state.c_str());
+}
+
 TEST_F(DemoEndToEnd, AStateThatCannotBeSavedIsToldInABoxOverTheWindowWhenItCloses)
 {
     // The state's folder is a file.
