@@ -141,7 +141,7 @@ bool TFontDialog::Execute()
     TDialogGuard guard{FDialog};
     TCustomForm* form = FDialog;
     form->SetBorderStyle(bsDialog);
-    form->SetPosition(poScreenCenter);
+    form->SetPosition(poOwnerFormCenter);  // over the window the user is in
     form->SetText("Font");
     form->SetClientSize(425, 258);
 
