@@ -9,7 +9,6 @@ TSimpleSetDateDlg::TSimpleSetDateDlg(TComponent* AOwner) : TForm(AOwner), FBindi
     FBindings.Handler("SetDateExtCalendarDblClick", &TSimpleSetDateDlg::SetDateExtCalendarDblClick);
     FBindings.Field("OKBtn", OKBtn).Field("CancelBtn", CancelBtn).Field("SetDateExtCalendar", SetDateExtCalendar);
     LoadFormFromResource(*this, "TSimpleSetDateDlg", &FBindings);
-    SetPosition(poOwnerFormCenter);  // over the window the user is in, not the screen's middle
 }
 
 void TSimpleSetDateDlg::SetDateExtCalendarDblClick(TObject*) { OKBtn->Click(); }

@@ -13,7 +13,6 @@ TSimpleSetColorDlg::TSimpleSetColorDlg(TComponent* AOwner) : TForm(AOwner), FBin
         .Field("TextFBColorGrid1", TextFBColorGrid1)
         .Field("Label1", Label1);
     LoadFormFromResource(*this, "TSimpleSetColorDlg", &FBindings);
-    SetPosition(poOwnerFormCenter);  // over the window the user is in, not the screen's middle
 }
 
 bool ShowSetColorDialog(TColor& colour)
