@@ -234,3 +234,40 @@ bool Utf8SameText(std::string_view a, std::string_view b)
 {
     return Utf8CompareText(a, b) == 0;
 }
+
+int32_t Utf8CompareNatural(std::string_view a, std::string_view b)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto lower = [](unsigned c) { return c - 'A' < 26 ? c + 0x20 : c; };
+    int32_t zeros = 0;  // the first difference in leading zeros, the last tie-break
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
+        if (digit(char(x)) && digit(char(y))) {
+            size_t si = i, sj = j;
+            while (si < a.size() && a[si] == '0') ++si;
+            while (sj < b.size() && b[sj] == '0') ++sj;
+            size_t ei = si, ej = sj;
+            while (ei < a.size() && digit(a[ei])) ++ei;
+            while (ej < b.size() && digit(b[ej])) ++ej;
+            // Without leading zeros the longer run is the larger number; equal lengths compare
+            // digit by digit.
+            if (ei - si != ej - sj) return ei - si < ej - sj ? -1 : 1;
+            const int c = a.substr(si, ei - si).compare(b.substr(sj, ej - sj));
+            if (c != 0) return c < 0 ? -1 : 1;
+            if (zeros == 0 && si - i != sj - j) zeros = si - i < sj - j ? -1 : 1;
+            i = ei, j = ej;
+            continue;
+        }
+        if ((x | y) < 0x80) {
+            if (lower(x) != lower(y)) return lower(x) < lower(y) ? -1 : 1;
+            ++i, ++j;
+            continue;
+        }
+        const char32_t p = CompareKey(a, i), q = CompareKey(b, j);
+        if (p != q) return p < q ? -1 : 1;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return zeros;
+}

@@ -44,3 +44,7 @@ std::string Utf8Folded(std::string_view text);
 // Negative, zero or positive: compares character by character after folding.
 int32_t Utf8CompareText(std::string_view a, std::string_view b);
 bool Utf8SameText(std::string_view a, std::string_view b);
+// Natural order: as Utf8CompareText, but a run of ASCII digits in both texts compares as the
+// number it writes ("Item 2" before "Item 10"); of runs of equal value the one with fewer
+// leading zeros comes first, when nothing else differs.
+int32_t Utf8CompareNatural(std::string_view a, std::string_view b);

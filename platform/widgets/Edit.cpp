@@ -373,6 +373,13 @@ void TCustomEdit::Paint()
     PaintText(c, TextRect());
 }
 
+void TCustomEdit::SetTextHint(const std::string& v)
+{
+    if (v == FTextHint) return;
+    FTextHint = v;
+    Invalidate();
+}
+
 void TCustomEdit::PaintText(TCanvas& c, const TRect& area)
 {
     c.Font().Assign(Font());
@@ -389,6 +396,10 @@ void TCustomEdit::PaintText(TCanvas& c, const TRect& area)
         c.Font().SetColor(clGrayText);
         c.TextOut(x0, y, t);
     } else {
+        if (t.empty() && !FTextHint.empty()) {
+            c.Font().SetColor(clGrayText);
+            c.TextOut(area.Left, y, FTextHint);
+        }
         c.Font().SetColor(Font().Color());
         c.TextOut(x0, y, t);
         bool showSel = FEdit.HasSelection() && (Focused() || !FHideSelection);
@@ -418,6 +429,8 @@ void TCustomEdit::PaintText(TCanvas& c, const TRect& area)
 }
 
 // ---- published properties ---------------------------------------------------------------------
+
+TDG_CLASSES_FILE(Edit);
 
 namespace {
 

@@ -45,6 +45,9 @@ public:
     // Selection kept visible while the field has no focus.
     bool HideSelection() const { return FHideSelection; }
     void SetHideSelection(bool v);
+    // Grey text shown in place of an empty text (what the field is for); repaints.
+    const std::string& TextHint() const { return FTextHint; }
+    void SetTextHint(const std::string& v);
 
     int32_t SelStart() const { return FEdit.SelStart(); }
     int32_t SelLength() const { return FEdit.SelLength(); }
@@ -123,6 +126,7 @@ private:
     bool FReadOnly = false;
     bool FAutoSelect = true;
     bool FHideSelection = true;
+    std::string FTextHint;
     TBorderStyle FBorderStyle = bsSingle;
     int32_t FScrollX = 0;          // pixels of text hidden left of the text rectangle
     TCaretBlinker FBlink{*this, CaretBlinkTime};

@@ -513,6 +513,8 @@ void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation)
 
 // ---- published properties ---------------------------------------------------------------------
 
+TDG_CLASSES_FILE(Menus);
+
 namespace {
 
 const TClassRegistration<TMenuItem, TComponent> regMenuItem("TMenuItem", [](TPublished<TMenuItem>& p) {

@@ -57,6 +57,9 @@ public:
     virtual bool HasClipboardText() = 0;
     virtual std::string ClipboardText() = 0;  // UTF-8
     virtual void SetClipboardText(const std::string& utf8) = 0;
+    // The same content in several forms, the plain text first (never empty); a backend that
+    // carries text only offers that.
+    virtual void SetClipboardItems(const std::vector<TClipboardItem>& items) { SetClipboardText(items.front().Data); }
 
     virtual TSize ScreenSize() = 0;
     // Every screen, the primary one first; by default the one of ScreenSize, all of it usable.

@@ -481,6 +481,13 @@ uint32_t RegisterClipboardFormat(const std::string& name);
 // UTF-8 text as it is; empty when there is none.
 std::string GetClipboardText();
 bool SetClipboardText(const std::string& text);
+// Puts the same content on the clipboard in several forms at once, each under its MIME type;
+// the first item is the plain text that GetClipboardText gives back.
+struct TClipboardItem {
+    std::string MimeType;  // "text/plain;charset=utf-8", "text/csv", ...
+    std::string Data;
+};
+bool SetClipboardItems(const std::vector<TClipboardItem>& items);
 
 // ---- the window system's life -----------------------------------------------------------------
 // Binds the window system to a backend (not owned) and starts it; raises EWindowError when one

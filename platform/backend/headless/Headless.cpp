@@ -161,6 +161,14 @@ void THeadlessBackend::SetClipboardText(const std::string& utf8)
 {
     FHasClipboard = true;
     FClipboard = utf8;
+    FClipboardItems = {{"text/plain;charset=utf-8", utf8}};
+}
+
+void THeadlessBackend::SetClipboardItems(const std::vector<TClipboardItem>& items)
+{
+    FHasClipboard = true;
+    FClipboard = items.front().Data;
+    FClipboardItems = items;
 }
 
 void THeadlessBackend::Beep(uint32_t type)

@@ -68,6 +68,9 @@ public:
     bool HasClipboardText() override { return FHasClipboard; }
     std::string ClipboardText() override { return FClipboard; }
     void SetClipboardText(const std::string& utf8) override;
+    void SetClipboardItems(const std::vector<TClipboardItem>& items) override;
+    // Every form the last copy offered (the text alone after SetClipboardText).
+    const std::vector<TClipboardItem>& ClipboardItems() const { return FClipboardItems; }
     TSize ScreenSize() override;
     std::vector<TMonitorInfo> Monitors() override;
     int BitsPerPixel() override { return FConfig.BitsPerPixel; }
@@ -90,7 +93,7 @@ public:
     // Rectangles and pixels presented so far.
     uint64_t PresentedRects() const { return FPresentedRects; }
     uint64_t PresentedPixels() const { return FPresentedPixels; }
-    void ClearClipboard() { FHasClipboard = false, FClipboard.clear(); }
+    void ClearClipboard() { FHasClipboard = false, FClipboard.clear(), FClipboardItems.clear(); }
     // With OnDisplay: the display the windows are shown on too (nullptr without).
     THeadlessDisplay* Display() const { return FDisplay.get(); }
     // The pixel at (x, y) of a top-level window's framebuffer as the display shows it. False
@@ -112,6 +115,7 @@ private:
     TCursorImage FImageCursor;
     bool FHasClipboard = false;
     std::string FClipboard;
+    std::vector<TClipboardItem> FClipboardItems;
     int FBeepCount = 0;
     uint32_t FLastBeep = 0;
     uint64_t FPresentedRects = 0;

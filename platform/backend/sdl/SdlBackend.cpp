@@ -15,6 +15,7 @@
 
 #include "platform/backend/sdl/SdlKeys.h"
 #include "platform/backend/sdl/SdlScreenReadback.h"
+#include "platform/backend/sdl/SdlX11Clipboard.h"
 #include "platform/backend/sdl/SdlX11Map.h"
 #include "platform/core/Utf8.h"
 
@@ -82,6 +83,8 @@ struct TSdlBackend::TImpl {
     SDL_Cursor* SystemCursors[SDL_NUM_SYSTEM_CURSORS] = {};
     std::vector<TImageCursor> ImageCursors;
     bool CursorHidden = false;
+    // Made with the first copy while a window exists (it needs the display of one).
+    std::unique_ptr<detail::TX11Clipboard> Clipboard;
 
     TNativeWindow* Find(HWND wnd) {
         auto it = Windows.find(wnd);
@@ -172,6 +175,9 @@ TSdlBackend::TSdlBackend() : F(std::make_unique<TImpl>()) {
 }
 
 TSdlBackend::~TSdlBackend() {
+    // What was copied outlives the program with the desktop's clipboard manager, if one runs.
+    if (F->Clipboard) F->Clipboard->SaveToManager(kClipboardSaveTimeoutMs);
+    F->Clipboard.reset();
     for (auto& [wnd, native] : F->Windows) SDL_DestroyWindow(native.Window);
     F->Windows.clear();
     SDL_SetCursor(SDL_GetDefaultCursor());
@@ -436,6 +442,9 @@ bool TSdlBackend::TImpl::DeliverWindowEvent(const SDL_WindowEvent& e) {
 
 bool TSdlBackend::TImpl::Deliver(const SDL_Event& e) {
     switch (e.type) {
+        case SDL_SYSWMEVENT:
+            if (Clipboard) Clipboard->Handle(e);
+            return false;
         case SDL_WINDOWEVENT: return DeliverWindowEvent(e.window);
         case SDL_MOUSEMOTION:
             MouseMove(ToScreen(e.motion.windowID, e.motion.x, e.motion.y));
@@ -562,16 +571,30 @@ void TSdlBackend::WarpPointer(TPoint screen) {
     F->WarpTarget = screen;
 }
 
-bool TSdlBackend::HasClipboardText() { return SDL_HasClipboardText() == SDL_TRUE; }
+// While the clipboard is ours, its text is read here: asking the server would have SDL wait
+// for an answer that only this same loop could give.
+bool TSdlBackend::HasClipboardText() {
+    if (F->Clipboard && F->Clipboard->Owned()) return true;
+    return SDL_HasClipboardText() == SDL_TRUE;
+}
 
 std::string TSdlBackend::ClipboardText() {
+    if (F->Clipboard && F->Clipboard->Owned()) return F->Clipboard->Text();
     char* text = SDL_GetClipboardText();
     std::string result = text ? text : "";
     SDL_free(text);
     return result;
 }
 
-void TSdlBackend::SetClipboardText(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
+void TSdlBackend::SetClipboardText(const std::string& utf8) { SetClipboardItems({{"text/plain;charset=utf-8", utf8}}); }
+
+void TSdlBackend::SetClipboardItems(const std::vector<TClipboardItem>& items) {
+    if (!F->Clipboard && !F->Windows.empty()) F->Clipboard = detail::TX11Clipboard::Create(F->Windows.begin()->second.Window);
+    if (F->Clipboard)
+        F->Clipboard->Set(items);
+    else
+        SDL_SetClipboardText(items.front().Data.c_str());  // text alone where the display is no X11
+}
 
 std::vector<TMonitorInfo> TSdlBackend::Monitors() {
     std::vector<TMonitorInfo> monitors;

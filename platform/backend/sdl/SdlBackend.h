@@ -39,6 +39,11 @@ public:
     bool HasClipboardText() override;
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& utf8) override;
+    // On X11 the program owns the clipboard itself: every form is offered, and at the end the
+    // desktop's clipboard manager (if one runs) is given them to keep, waiting up to
+    // kClipboardSaveTimeoutMs for it. Elsewhere SDL carries the text alone.
+    void SetClipboardItems(const std::vector<TClipboardItem>& items) override;
+    static constexpr int kClipboardSaveTimeoutMs = 2000;
 
     TSize ScreenSize() override;
     std::vector<TMonitorInfo> Monitors() override;
