@@ -167,11 +167,11 @@ void TCustomForm::PlaceOnShow()
         if (FPosition == poOwnerFormCenter && over == nullptr && Screen != nullptr) over = Screen->ActiveForm();
         if ((over == nullptr || over == this || !over->Visible()) && Application != nullptr) over = Application->MainForm();
         if (over != nullptr && over != this && over->Visible()) area = over->BoundsRect();
-        else area = MonitorFromRect(CentreOf(area)).Usable();
+        else area = MonitorFromRect(CentreOf(area)).WorkArea;
         break;
     }
     case poScreenCenter:
-    case poDesktopCenter: area = MonitorFromRect(CentreOf(area)).Usable(); break;
+    case poDesktopCenter: area = MonitorFromRect(CentreOf(area)).WorkArea; break;
     default: centre = false; break;
     }
     if (centre)
@@ -179,7 +179,7 @@ void TCustomForm::PlaceOnShow()
     // Wholly on the screen its centre (or the centre of the window it is shown over) is on, as
     // far as it fits: a design position scaled up, or a box centred over a window near the
     // edge, would leave part of it off.
-    const TRect screen = MonitorFromRect(CentreOf(area)).Usable();
+    const TRect screen = MonitorFromRect(CentreOf(area)).WorkArea;
     const int32_t left = std::max(screen.Left, std::min(Left(), screen.Right - Width()));
     const int32_t top = std::max(screen.Top, std::min(Top(), screen.Bottom - Height()));
     if (left != Left() || top != Top()) SetBounds(left, top, Width(), Height());

@@ -63,7 +63,11 @@ public:
 
     virtual TSize ScreenSize() = 0;
     // Every screen, the primary one first; by default the one of ScreenSize, all of it usable.
-    virtual std::vector<TMonitorInfo> Monitors() { return {TMonitorInfo{Rect(0, 0, ScreenSize().cx, ScreenSize().cy)}}; }
+    virtual std::vector<TMonitorInfo> Monitors()
+    {
+        const TRect all = Rect(0, 0, ScreenSize().cx, ScreenSize().cy);
+        return {TMonitorInfo{all, all}};
+    }
     virtual int BitsPerPixel() = 0;
     virtual int PixelsPerInch() = 0;
     virtual void Beep(uint32_t type) = 0;

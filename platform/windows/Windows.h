@@ -66,12 +66,10 @@ constexpr uint32_t CS_HREDRAW = 0x0002;
 constexpr uint32_t CS_DBLCLKS = 0x0008;  // the window gets WM_*BUTTONDBLCLK
 constexpr uint32_t CS_SAVEBITS = 0x0800;
 
-// A screen: all of it, and what windows may cover (without panels and docks). An empty work
-// area means all of it.
+// A screen: all of it, and what windows may cover (without panels and docks).
 struct TMonitorInfo {
     TRect Bounds;
     TRect WorkArea;
-    const TRect& Usable() const { return WorkArea.Width() > 0 && WorkArea.Height() > 0 ? WorkArea : Bounds; }
 };
 
 struct TCreateParams {

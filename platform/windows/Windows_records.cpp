@@ -611,7 +611,7 @@ void SetMaximized(TWindowRecord* rec, bool maximize)
     if (maximize) rec->NormalBounds = rec->Bounds;
     rec->Maximized = maximize;
     const bool native = rec->NativeCreated && backend && backend->MaximizeNativeWindow(wnd, maximize);
-    const TRect to = maximize ? MonitorFromRect(rec->Bounds).Usable() : rec->NormalBounds;
+    const TRect to = maximize ? MonitorFromRect(rec->Bounds).WorkArea : rec->NormalBounds;
     if (!native || !maximize)
         SetWindowPos(wnd, nullptr, to.Left, to.Top, to.Width(), to.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -48,7 +48,10 @@ std::vector<TMonitorInfo> GetMonitors()
     TBackend* b = State().Backend;
     std::vector<TMonitorInfo> monitors;
     if (b != nullptr) monitors = b->Monitors();
-    if (monitors.empty()) monitors.push_back(TMonitorInfo{Rect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN))});
+    if (monitors.empty()) {
+        const TRect all = Rect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        monitors.push_back(TMonitorInfo{all, all});
+    }
     return monitors;
 }
 

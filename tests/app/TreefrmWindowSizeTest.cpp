@@ -85,7 +85,8 @@ TEST_F(DemoWindowSize, AMaximizedWindowComesBackMaximizedAndRestoresToItsLastNor
 TEST_F(DemoWindowSize, APlaceOnAnyScreenIsRestoredAndOneOnNoneIsNot)
 {
     const TRect design = Form->BoundsRect();
-    Driver.Backend().SetMonitors({TMonitorInfo{Rect(0, 0, 1920, 1080)}, TMonitorInfo{Rect(1920, 0, 3840, 1200)}});
+    Driver.Backend().SetMonitors({TMonitorInfo{Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1080)},
+                                  TMonitorInfo{Rect(1920, 0, 3840, 1200), Rect(1920, 0, 3840, 1200)}});
     Form->SetBounds(2500, 300, design.Width(), design.Height());
     Driver.RunUntilIdle();
     Restart();

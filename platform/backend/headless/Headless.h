@@ -29,8 +29,8 @@ public:
 struct THeadlessConfig {
     TSize ScreenSize{1920, 1080};
     // More screens than one, the primary first (its size is then the screen size); empty: one
-    // of ScreenSize, all usable.
-    std::vector<TMonitorInfo> Monitors;
+    // of ScreenSize, all of it the work area.
+    std::vector<TMonitorInfo> Monitors{};
     int BitsPerPixel = 32;
     int PixelsPerInch = 96;
     TDateTime StartDate = 45292.375;  // 1 January 2024, 09:00
