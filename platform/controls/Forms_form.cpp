@@ -209,7 +209,9 @@ void TCustomForm::CMShowingChanged(TMessage&)
         PlaceOnShow();
         DoShow();
         ShowWindow(FHandle, SW_SHOW);
-        if (FWindowState == wsMaximized) ShowWindow(FHandle, SW_MAXIMIZE);
+        // As set while hidden (the window may still be maximized from before).
+        if (FWindowState == wsMaximized || IsZoomed(FHandle))
+            ShowWindow(FHandle, FWindowState == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
     } else {
         FWindowState = IsZoomed(FHandle) ? wsMaximized : wsNormal;
         ShowWindow(FHandle, SW_HIDE);

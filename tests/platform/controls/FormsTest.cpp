@@ -376,6 +376,14 @@ TEST_F(TwoScreensTest, AMaximizedFormFillsItsScreensWorkAreaAndGoesBackToItsNorm
     EXPECT_EQ(form->WindowState(), wsMaximized);
     EXPECT_EQ(form->BoundsRect(), Rect(0, 20, 1280, 990));
     EXPECT_EQ(form->RestoredBounds(), Bounds(200, 300, normal.Width(), normal.Height()));
+
+    // Hidden maximized, made normal while hidden: shown again at its normal bounds.
+    form->Hide();
+    EXPECT_EQ(form->WindowState(), wsMaximized);
+    form->SetWindowState(wsNormal);
+    ShowForm(form);
+    EXPECT_EQ(form->WindowState(), wsNormal);
+    EXPECT_EQ(form->BoundsRect(), Bounds(200, 300, normal.Width(), normal.Height()));
 }
 
 TEST_F(TwoScreensTest, AFormIsPlacedWhollyOnTheScreenOfItsCentre)
