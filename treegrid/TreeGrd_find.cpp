@@ -6,8 +6,12 @@
 // each step is constant time and a search allocates nothing.
 // Typing a row's first letters (where typing starts no editor) walks the same way over the open nodes only.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/core/Clock.h"
+#include "platform/core/Folding.h"
+#include "platform/core/Grapheme.h"
 #include "platform/core/Utf8.h"
 #include "platform/widgets/Edit.h"
 #include "treegrid/TreeGrd.h"
@@ -27,101 +31,144 @@ const char* const kSkippedStatus = ", folders not loaded skipped";
 // A pause this long in typing starts a new prefix.
 constexpr uint64_t kTypeAheadPause = 1000;
 
-// Find and typing compare folded characters. A malformed byte compares as a value of its own
-// above every character, as Utf8CompareText has it, so that it matches only the same byte.
-constexpr char32_t kMalformedKey = MaxCodePoint + 1;
-
 inline unsigned Byte(char c) { return static_cast<unsigned char>(c); }
 inline unsigned LowerAscii(unsigned b) { return b - 'A' < 26 ? b + 0x20 : b; }
 
-// The character of a node's text at pos, folded; pos moves past it.
-char32_t TextKey(std::string_view text, size_t& pos)
+// Text past ASCII is compared by its search keys: the full folding of the canonical form, so
+// "STRASSE" finds "Stra\u00DFe" and an accent typed as a combining mark finds the accented
+// letter. ASCII text keeps the byte comparison: its key is itself folded, so a needle whose key
+// is ASCII (also "\u017F" or the Kelvin sign) is compared as ASCII, and one whose key is not
+// cannot match it at all.
+struct TNeedle {
+    const std::string* Source = nullptr;  // the folded needle this was made from
+    std::string Of;
+    std::u32string Key;
+    bool Ascii = true;       // the key is ASCII ...
+    std::string AsciiKey;    // ... and this is it
+};
+
+// The needle of the search under way, made once per search (finding runs on the thread of the
+// windows).
+TNeedle Prepared;
+
+const TNeedle& PrepareNeedle(const std::string& folded)
 {
-    const unsigned b = Byte(text[pos]);
-    size_t length = 1;
-    const char32_t c = Utf8CharAt(text, pos, &length);
-    pos += length;
-    return c == ReplacementCharacter && length == 1 ? kMalformedKey + b : FoldCase(c);
+    TNeedle& n = Prepared;
+    n.Source = &folded;
+    n.Of = folded;
+    Utf8SearchKey(folded, n.Key);
+    n.Ascii = std::all_of(n.Key.begin(), n.Key.end(), [](char32_t c) { return c < 0x80; });
+    n.AsciiKey.assign(n.Key.begin(), n.Key.end());
+    return n;
 }
 
-// The same for the needle, which Utf8Folded has folded already.
-char32_t NeedleKey(std::string_view folded, size_t& pos)
+// The prepared needle, checked in line for every text a search compares: find, the filter and
+// the highlight each keep a needle of their own, so the one prepared may be another's.
+inline const TNeedle& NeedleOf(const std::string& folded)
 {
-    const unsigned b = Byte(folded[pos]);
-    size_t length = 1;
-    const char32_t c = Utf8CharAt(folded, pos, &length);
-    pos += length;
-    return c == ReplacementCharacter && length == 1 ? kMalformedKey + b : c;
+    if (Prepared.Source == &folded && Prepared.Of == folded) return Prepared;
+    return PrepareNeedle(folded);
 }
 
-// Whether text from at, a character's start, goes on with the folded needle from j; at moves
-// to the match's end. Characters are compared whole, so a match ends on a character's end;
-// the folded forms of a character may differ in length from it, so nothing is assumed about
-// the byte lengths.
-bool FoldedRestMatches(std::string_view text, size_t& at, std::string_view folded, size_t j)
+std::u32string_view TextSearchKey(std::string_view text)
 {
-    while (j < folded.size()) {
-        if (at >= text.size()) return false;
-        const unsigned a = Byte(text[at]), b = Byte(folded[j]);
-        if ((a | b) < 0x80) {
-            if (LowerAscii(a) != b) return false;
-            ++at, ++j;
-        } else if (TextKey(text, at) != NeedleKey(folded, j)) {
-            return false;
+    thread_local std::u32string key;
+    Utf8SearchKey(text, key);
+    return key;
+}
+
+bool IsAscii(std::string_view s)
+{
+    // Eight bytes at a time: this runs over the rest of every name a search passes.
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if (w & 0x8080808080808080ull) return false;
+    }
+    for (; i < s.size(); ++i)
+        if (Byte(s[i]) >= 0x80) return false;
+    return true;
+}
+
+// The fewest bytes of text a match of the folded needle covers: no character folds to more
+// ASCII letters than it has bytes. Prepares the needle, so it is said once per new needle.
+size_t ShortestMatch(const std::string& folded)
+{
+    const TNeedle& n = PrepareNeedle(folded);
+    return n.Ascii ? n.AsciiKey.size() : 0;
+}
+
+// Whether text holds the folded needle (not empty). An ASCII needle is compared byte by byte
+// over the places a match can start; where the text goes past ASCII, the keys decide. The
+// ASCII match's place comes back in [start, end).
+bool TextContains(std::string_view text, const TNeedle& needle, size_t shortest, size_t* start = nullptr,
+                  size_t* end = nullptr)
+{
+    if (!needle.Ascii) return !IsAscii(text) && SearchKeyContains(TextSearchKey(text), needle.Key);
+    const std::string_view ascii = needle.AsciiKey;
+    shortest = std::min(shortest, ascii.size());
+    const unsigned first = Byte(ascii[0]);
+    size_t at = 0;
+    for (; at + shortest <= text.size(); ++at) {
+        const unsigned a = Byte(text[at]);
+        if (a >= 0x80) break;
+        if (LowerAscii(a) != first) continue;
+        size_t j = 1;
+        while (j < ascii.size() && at + j < text.size() && Byte(text[at + j]) < 0x80 &&
+               LowerAscii(Byte(text[at + j])) == Byte(ascii[j]))
+            ++j;
+        const size_t e = at + j;
+        if (e < text.size() && Byte(text[e]) >= 0x80) break;  // a mark may follow, or a letter go on
+        if (j == ascii.size()) {
+            if (start != nullptr) *start = at, *end = e;
+            return true;
         }
     }
-    return true;
+    // Ran out of places to start: a match cannot start within the last bytes either.
+    if (at + shortest > text.size()) return false;
+    return SearchKeyContains(TextSearchKey(text), needle.Key);
 }
 
-// The same from the needle's start, with ASCII on both sides compared here and the rest there.
-inline bool FoldedStartsWith(std::string_view text, size_t& at, std::string_view folded, size_t j = 0)
+// Whether text starts with the folded prefix (type-ahead).
+bool TextStartsWith(std::string_view text, const TNeedle& prefix)
 {
-    for (; j < folded.size(); ++j, ++at) {
-        if (at >= text.size()) return false;
-        const unsigned a = Byte(text[at]), b = Byte(folded[j]);
-        if ((a | b) >= 0x80) return FoldedRestMatches(text, at, folded, j);
-        if (LowerAscii(a) != b) return false;
+    if (!prefix.Ascii) return !IsAscii(text) && SearchKeyStartsWith(TextSearchKey(text), prefix.Key);
+    const std::string_view ascii = prefix.AsciiKey;
+    for (size_t j = 0; j <= ascii.size(); ++j) {
+        // Past ASCII in the text (or a mark right after the prefix): the keys decide.
+        if (j < text.size() && Byte(text[j]) >= 0x80) return SearchKeyStartsWith(TextSearchKey(text), prefix.Key);
+        if (j == ascii.size()) return true;
+        if (j == text.size() || LowerAscii(Byte(text[j])) != Byte(ascii[j])) return false;
     }
     return true;
 }
 
-// Where the folded needle, which covers shortest bytes of text at least, first occurs in text:
-// [start, end) in bytes. Matches start only where characters start. An ASCII character folds
-// to ASCII, so it can start only a needle that starts with the same ASCII byte; any other
-// character is compared.
-bool FindFolded(std::string_view text, std::string_view folded, size_t shortest, size_t& start, size_t& end)
+// Where the folded needle first occurs in text: [start, end) in bytes, on cluster boundaries.
+// Past ASCII the keys do not map back to bytes: the match ends at the first boundary whose
+// prefix holds it and starts at the last boundary before that whose piece still holds it.
+// Only the highlight asks, for the cells it draws, so the pieces' keys are affordable.
+bool FindFolded(std::string_view text, const std::string& folded, size_t shortest, size_t& start, size_t& end)
 {
     if (folded.empty()) return false;
-    const unsigned first = Byte(folded[0]);
-    for (size_t at = 0; at + shortest <= text.size();) {
-        const unsigned a = Byte(text[at]);
-        size_t e = at;
-        if (a < 0x80) {
-            if (LowerAscii(a) == first && FoldedStartsWith(text, ++e, folded, 1)) return start = at, end = e, true;
-            ++at;
-        } else {
-            if (FoldedStartsWith(text, e, folded)) return start = at, end = e, true;
-            size_t length = 1;
-            Utf8CharAt(text, at, &length);
-            at += length;
+    const TNeedle& needle = NeedleOf(folded);
+    start = end = std::string_view::npos;
+    if (!TextContains(text, needle, shortest, &start, &end)) return false;
+    if (start != std::string_view::npos) return true;
+    end = text.size();
+    for (size_t e = GraphemeNext(text, 0); e <= text.size(); e = GraphemeNext(text, e)) {
+        if (SearchKeyContains(TextSearchKey(text.substr(0, e)), needle.Key)) {
+            end = e;
+            break;
         }
+        if (e == text.size()) break;
     }
-    return false;
-}
-
-// The fewest bytes of text a match of the folded needle covers. Only ASCII folds to ASCII, and
-// a character outside it takes two bytes at least, whatever the length of its folded form.
-size_t ShortestMatch(std::string_view folded)
-{
-    size_t bytes = 0;
-    for (size_t j = 0; j < folded.size();) {
-        if (Byte(folded[j]) < 0x80) {
-            ++j, ++bytes;
-            continue;
-        }
-        bytes += NeedleKey(folded, j) >= kMalformedKey ? 1 : 2;  // a malformed byte matches itself
+    start = 0;
+    for (size_t s = GraphemeNext(text, 0); s < end; s = GraphemeNext(text, s)) {
+        if (!SearchKeyContains(TextSearchKey(text.substr(s, end - s)), needle.Key)) break;
+        start = s;
     }
-    return bytes;
+    return true;
 }
 
 // When every character of text is the same one (typed more than once): that character alone;
@@ -413,17 +460,17 @@ void TTreeCustomGrid::GetNodeText(TVellTreeNode* node, std::string& Text)
 bool TTreeCustomGrid::NodeTextContains(TVellTreeNode* node, const std::string& foldedNeedle, size_t shortest)
 {
     if (foldedNeedle.empty()) return true;
-    size_t start = 0, end = 0;
+    const TNeedle& needle = NeedleOf(foldedNeedle);
     if (!FFindAllColumns) {
         FNodeText.clear();
         GetNodeText(node, FNodeText);
-        return FindFolded(FNodeText, foldedNeedle, shortest, start, end);
+        return TextContains(FNodeText, needle, shortest);
     }
     for (int32_t col = 0; col < ColCount(); ++col) {
         if (Marking() && col == FMarkingColumn) continue;
         FNodeText.clear();
         GetSortText(col, node, FNodeText);
-        if (FindFolded(FNodeText, foldedNeedle, shortest, start, end)) return true;
+        if (TextContains(FNodeText, needle, shortest)) return true;
     }
     return false;
 }
@@ -432,8 +479,7 @@ bool TTreeCustomGrid::NodeTextStartsWith(TVellTreeNode* node, const std::string&
 {
     FNodeText.clear();
     GetNodeText(node, FNodeText);
-    size_t at = 0;
-    return FoldedStartsWith(FNodeText, at, foldedPrefix);
+    return TextStartsWith(FNodeText, NeedleOf(foldedPrefix));
 }
 
 bool TTreeCustomGrid::FindText(const std::string& Text, bool Forward, bool FromCurrent)

@@ -26,18 +26,6 @@ bool Latin1Letter(char32_t c)
            c == 0xBA || (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
 }
 
-// Compares as the folded character, a malformed byte as a value above every character so that
-// different malformed texts stay different.
-char32_t CompareKey(std::string_view text, size_t& pos)
-{
-    const auto b = static_cast<unsigned char>(text[pos]);
-    size_t length = 1;
-    const char32_t c = Utf8CharAt(text, pos, &length);
-    pos += length;
-    if (c == ReplacementCharacter && length == 1) return MaxCodePoint + 1 + b;
-    return FoldCase(c);
-}
-
 }  // namespace
 
 char32_t Utf8CharAt(std::string_view text, size_t pos, size_t* length)
@@ -182,13 +170,6 @@ bool IsLetterOrDigit(char32_t c)
     return IsLetter(c);
 }
 
-char32_t FoldCase(char32_t c)
-{
-    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
-    if (locale_t loc = UnicodeLocale()) return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), loc));
-    return c >= 0xC0 && c <= 0xDE && c != 0xD7 ? c + 0x20 : c;
-}
-
 char32_t UpperChar(char32_t c)
 {
     if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 0x20 : c;
@@ -218,56 +199,7 @@ std::string Utf8Folded(std::string_view text)
     return out;
 }
 
-int32_t Utf8CompareText(std::string_view a, std::string_view b)
-{
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const char32_t x = CompareKey(a, i);
-        const char32_t y = CompareKey(b, j);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (i < a.size()) return 1;
-    return j < b.size() ? -1 : 0;
-}
-
 bool Utf8SameText(std::string_view a, std::string_view b)
 {
     return Utf8CompareText(a, b) == 0;
-}
-
-int32_t Utf8CompareNatural(std::string_view a, std::string_view b)
-{
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    const auto lower = [](unsigned c) { return c - 'A' < 26 ? c + 0x20 : c; };
-    int32_t zeros = 0;  // the first difference in leading zeros, the last tie-break
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
-        if (digit(char(x)) && digit(char(y))) {
-            size_t si = i, sj = j;
-            while (si < a.size() && a[si] == '0') ++si;
-            while (sj < b.size() && b[sj] == '0') ++sj;
-            size_t ei = si, ej = sj;
-            while (ei < a.size() && digit(a[ei])) ++ei;
-            while (ej < b.size() && digit(b[ej])) ++ej;
-            // Without leading zeros the longer run is the larger number; equal lengths compare
-            // digit by digit.
-            if (ei - si != ej - sj) return ei - si < ej - sj ? -1 : 1;
-            const int c = a.substr(si, ei - si).compare(b.substr(sj, ej - sj));
-            if (c != 0) return c < 0 ? -1 : 1;
-            if (zeros == 0 && si - i != sj - j) zeros = si - i < sj - j ? -1 : 1;
-            i = ei, j = ej;
-            continue;
-        }
-        if ((x | y) < 0x80) {
-            if (lower(x) != lower(y)) return lower(x) < lower(y) ? -1 : 1;
-            ++i, ++j;
-            continue;
-        }
-        const char32_t p = CompareKey(a, i), q = CompareKey(b, j);
-        if (p != q) return p < q ? -1 : 1;
-    }
-    if (i < a.size()) return 1;
-    if (j < b.size()) return -1;
-    return zeros;
 }

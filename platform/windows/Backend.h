@@ -61,6 +61,10 @@ public:
     // carries text only offers that.
     virtual void SetClipboardItems(const std::vector<TClipboardItem>& items) { SetClipboardText(items.front().Data); }
 
+    // Where the input method's candidate window should open: the caret's rectangle in the
+    // top-level window's framebuffer coordinates.
+    virtual void SetTextInputRect(HWND topLevel, const TRect& caret) { (void)topLevel, (void)caret; }
+
     virtual TSize ScreenSize() = 0;
     // Every screen, the primary one first; by default the one of ScreenSize, all of it usable.
     virtual std::vector<TMonitorInfo> Monitors()
@@ -90,6 +94,9 @@ void InputKey(uint16_t vk, bool down, bool repeat = false);
 // for each malformed byte); WM_SYSCHAR while Alt is down.
 void InputText(const std::string& utf8);
 void InputCodePoint(uint32_t codePoint);
+// The input method's text being composed (UTF-8; empty: the composition ended) with its cursor
+// (a byte offset): WM_IME_COMPOSITION to the focus window.
+void InputComposition(const std::string& utf8, int32_t cursor);
 // The user asked to close a native window: WM_CLOSE.
 void InputCloseRequest(HWND wnd);
 // The native window needs its pixels again (nullptr = everything): presented from the

@@ -176,6 +176,11 @@ HWND GetParent(HWND wnd);
 // A new parent (nullptr: becomes top-level), placed on top of the new siblings.
 bool SetParent(HWND wnd, HWND parent);
 HWND GetTopLevelWindow(HWND wnd);
+// The input method's text being composed, as the last WM_IME_COMPOSITION announced it.
+const std::string& CompositionText();
+// The caret of a window with the focus, in its client coordinates: the input method opens its
+// candidate window there.
+void SetCompositionRect(HWND wnd, const TRect& caret);
 // Children in z-order, bottom first.
 std::vector<HWND> GetChildren(HWND wnd);
 // Top-level windows in z-order, bottom first.

@@ -146,8 +146,10 @@ TEST_F(TreeGridFind, LettersFoldAndHiddenNodesFollowShowHidden)
 // shorter in bytes than the text's character still matches it.
 TEST_F(TreeGridFind, UnicodeTextFoldsAndMatchesWholeCharacters)
 {
-    const char* names[] = {"Größe", "Ωμέγα", "日本語", "ÉTÉ", "😀 abc\x80" "def", "Omega", "Ⱥ \u212A"};
-    for (int32_t id = 2; id <= 8; ++id) static_cast<TDemoTreeItem*>(Node(id).Item())->Name = names[id - 2];
+    const char* names[] = {"Größe", "Ωμέγα", "日本語", "ÉTÉ", "😀 abc\x80" "def", "Omega", "Ⱥ \u212A",
+                           "Straße", "λόγος", "5 µm", "cafe\u0301"};
+    AddItems({{9, -1}, {10, -1}, {11, -1}, {12, -1}});
+    for (int32_t id = 2; id <= 12; ++id) static_cast<TDemoTreeItem*>(Node(id).Item())->Name = names[id - 2];
     const struct {
         const char* Needle;
         int32_t Found;  // RootItemId: nothing, with a beep
@@ -161,6 +163,11 @@ TEST_F(TreeGridFind, UnicodeTextFoldsAndMatchesWholeCharacters)
         {"ⱥ", 8},                   // folded from two bytes to three
         {"K", 8},                   // the Kelvin sign folds to k, three bytes to one
         {"ωμέγα ", RootItemId},
+        {"STRASSE", 9},             // full folding: ß is ss
+        {"ΛΌΓΟΣ", 10},              // final sigma, tonos
+        {"5 μm", 11},               // the micro sign is mu
+        {"café", 12},               // é finds e with a combining acute
+        {"CAFE", RootItemId},       // e alone is not é
     };
     OpenFind();
     TCustomEdit* f = Grid->FindField();
@@ -336,6 +343,31 @@ TEST_F(TreeGridFind, EveryColumnCanBeSearchedAndMatchesAreHighlighted)
     Driver().KeyPress(VK_ESCAPE);
     EXPECT_FALSE(Grid->FindMatchIn("quartz", start, end));
     EXPECT_EQ(matchColourIn(2, 20), 0);
+}
+
+// Past ASCII the highlight covers what the full folding matched: whole clusters, also where
+// the folded forms differ in length from the text.
+TEST_F(TreeGridFind, TheHighlightCoversMatchesThatFoldToOtherLengths)
+{
+    Run();
+    const struct {
+        const char* Typed;
+        const char* Text;
+        size_t Start, End;
+    } cases[] = {
+        {"STRASSE", "Die Stra\u00DFe", 4, 11},
+        {"\u00C9", "cafe\u0301 au lait", 3, 6},
+        {"\u03A3\u039F\u03A6", "\u1F10\u03C3\u03BF\u03C6\u03AF\u03B1", 3, 9},
+    };
+    for (const auto& c : cases) {
+        OpenFind();
+        Driver().TypeText(c.Typed);
+        size_t start = 0, end = 0;
+        ASSERT_TRUE(Grid->FindMatchIn(c.Text, start, end)) << c.Typed;
+        EXPECT_EQ(start, c.Start) << c.Typed;
+        EXPECT_EQ(end, c.End) << c.Typed;
+        Driver().KeyPress(VK_ESCAPE);
+    }
 }
 
 // A match is brought up above the field also with no fixed column and the grid scrolled right

@@ -284,6 +284,12 @@ void THeadlessDriver::KeyPress(uint16_t vk, TKeyModifier mods)
     AfterInput();
 }
 
+void THeadlessDriver::Compose(const std::string& text, int32_t cursor)
+{
+    InputComposition(text, cursor);
+    AfterInput();
+}
+
 void THeadlessDriver::TypeText(const std::string& text)
 {
     for (size_t i = 0; i < text.size();) {

@@ -76,11 +76,15 @@ public:
     int BitsPerPixel() override { return FConfig.BitsPerPixel; }
     int PixelsPerInch() override { return FConfig.PixelsPerInch; }
     void Beep(uint32_t type) override;
+    void SetTextInputRect(HWND topLevel, const TRect& caret) override { FTextInputWindow = topLevel, FTextInputRect = caret; }
 
     // Screens plugged in or out (as THeadlessConfig::Monitors).
     void SetMonitors(std::vector<TMonitorInfo> monitors) { FConfig.Monitors = std::move(monitors); }
 
     // What tests look at.
+    // Where the input method was last told the caret is (framebuffer coordinates of the window).
+    HWND TextInputWindow() const { return FTextInputWindow; }
+    const TRect& TextInputRect() const { return FTextInputRect; }
     int BeepCount() const { return FBeepCount; }
     uint32_t LastBeep() const { return FLastBeep; }
     bool MouseCaptured() const { return FMouseCaptured; }
@@ -118,6 +122,8 @@ private:
     std::vector<TClipboardItem> FClipboardItems;
     int FBeepCount = 0;
     uint32_t FLastBeep = 0;
+    HWND FTextInputWindow = nullptr;
+    TRect FTextInputRect;
     uint64_t FPresentedRects = 0;
     uint64_t FPresentedPixels = 0;
     std::unique_ptr<THeadlessDisplay> FDisplay;
@@ -165,6 +171,9 @@ public:
     // Types UTF-8 text: ASCII letters, digits and space as key presses with their characters,
     // every other character as its code point (U+FFFD for each malformed byte); "\r" or "\n" Enter, "\t" Tab, "\b" Backspace, "\x1b" Escape.
     void TypeText(const std::string& text);
+    // The input method composes text (cursor: a byte offset in it); empty text ends the
+    // composition. What it commits comes as TypeText.
+    void Compose(const std::string& text, int32_t cursor);
 
     // Dispatches until nothing is left (queued input, due timers, paints); raises
     // EHeadlessIdle after a million messages (a handler that posts itself forever).

@@ -74,6 +74,7 @@ struct TSdlBackend::TImpl {
     std::map<uint32_t, HWND> ById;  // SDL window id -> our window
     uint32_t WakeEvent = 0;
     std::atomic<bool> WakePending{false};
+    TRect TextInputRect;  // last given to SDL for the candidate window
     uint64_t Presents = 0;
     TSdlKeyTranslator Keys;
     bool HavePointer = false;
@@ -383,6 +384,39 @@ void TSdlBackend::PostNativeLetter(HWND wnd, char letter) {
     SDL_PushEvent(&e);
 }
 
+void TSdlBackend::PostNativeComposition(HWND wnd, const std::string& utf8, int32_t cursor) {
+    TNativeWindow* native = F->Find(wnd);
+    if (!native) return;
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    e.edit.windowID = SDL_GetWindowID(native->Window);
+    std::string_view text = Utf8Truncated(utf8, sizeof e.edit.text - 1);
+    std::copy(text.begin(), text.end(), e.edit.text);
+    e.edit.start = cursor;
+    e.edit.length = 0;
+    SDL_PushEvent(&e);
+}
+
+void TSdlBackend::PostNativeCommit(HWND wnd, const std::string& utf8) {
+    TNativeWindow* native = F->Find(wnd);
+    if (!native) return;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(native->Window);
+    std::string_view text = Utf8Truncated(utf8, sizeof e.text.text - 1);
+    std::copy(text.begin(), text.end(), e.text.text);
+    SDL_PushEvent(&e);
+}
+
+void TSdlBackend::SetTextInputRect(HWND topLevel, const TRect& caret) {
+    if (!F->Find(topLevel)) return;
+    SDL_Rect r{caret.Left, caret.Top, std::max(1, caret.Width()), std::max(1, caret.Height())};
+    F->TextInputRect = caret;
+    SDL_SetTextInputRect(&r);
+}
+
+TRect TSdlBackend::TextInputRect() const { return F->TextInputRect; }
+
 std::vector<HWND> TSdlBackend::TakeExposures() {
     if (!F->Windows.empty()) detail::SyncServer(F->Windows.begin()->second.Window);
     std::vector<HWND> exposed;
@@ -486,6 +520,14 @@ bool TSdlBackend::TImpl::Deliver(const SDL_Event& e) {
         case SDL_TEXTINPUT:
             InputText(e.text.text);
             return true;
+        case SDL_TEXTEDITING: {
+            // SDL counts the cursor in characters; the window system in bytes.
+            const std::string text = e.edit.text;
+            size_t at = 0;
+            for (int32_t k = 0; k < e.edit.start && at < text.size(); ++k) at = Utf8Next(text, at);
+            InputComposition(text, int32_t(at));
+            return true;
+        }
         default:
             if (e.type == WakeEvent) {
                 WakePending = false;

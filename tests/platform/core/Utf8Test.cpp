@@ -111,7 +111,9 @@ TEST(Utf8Natural, DigitRunsCompareAsNumbers)
         {"x00", "x0", 1},
         {"99999999999999999999", "100000000000000000000", -1},  // longer than any integer
         {"ÉTÉ 2", "été 10", -1},
-        {"Straße", "STRASSE", 1},    // simple folding: ß stays ß
+        {"Straße", "STRASSE", 1},    // one cluster against one: "ss" after "s"
+        {"ärger", "bar", -1},    // a letter with its mark next to the letter
+        {"é 2", "é 10", -1},  // canonically equal letters, then the numbers
         {"abc", "abc", 0},
         {"ab", "abc", -1},
         {"", "0", -1},
