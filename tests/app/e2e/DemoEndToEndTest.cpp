@@ -973,7 +973,9 @@ TEST_F(DemoEndToEnd, TheWindowComesBackMaximizedAndRestoresToItsNormalBounds)
     // so the place is compared without one only.
     EXPECT_EQ(Form->Width(), normal.Width());
     EXPECT_EQ(Form->Height(), normal.Height());
-    if (!UnderWindowManager()) EXPECT_EQ(Form->BoundsRect(), normal);
+    if (!UnderWindowManager()) {
+        EXPECT_EQ(Form->BoundsRect(), normal);
+    }
     App.reset();
     std::remove(state.c_str());
 }
