@@ -404,6 +404,9 @@ class TVellTreeView {
 public:
     // After the tree's OnBeforeOpen, before the node opens.
     virtual void TreeNodeOpening(TVellTree* tree, TVellTreeNode* node) = 0;
+    // Whether TreeNodeOpening would do anything now. When neither the tree's OnBeforeOpen nor
+    // any view hears them, a walk that opens many nodes announces none of them.
+    virtual bool HearsOpenings() const { return true; }
     // From the tree's destructor; the view lets go of the tree.
     virtual void TreeDestroying(TVellTree* tree) = 0;
 
@@ -503,6 +506,8 @@ public:
     void RemoveView(TVellTreeView* view);
     // OnBeforeOpen, then every view.
     void NodeOpening(TVellTreeNode* node);
+    // Whether NodeOpening reaches anything: OnBeforeOpen or a view that hears openings.
+    bool OpeningsHeard() const;
 
 protected:
     struct TDeferBuild {};
@@ -532,6 +537,9 @@ private:
     void ReadVersion1(TReader& reader);
     void ReadVersion2(TReader& reader);
 
+    // near or the one of its first ancestors whose id is id, or nullptr: where the next node's
+    // parent is when nodes arrive depth-first.
+    static TVellTreeNode* NearbyNode(TVellTreeNode* near, int32_t id);
     // Index in Nodes of the node with id (lower bound), and whether it is there.
     bool FindNodeIndex(int32_t id, int32_t& index) const;
 

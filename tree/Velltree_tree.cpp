@@ -78,13 +78,18 @@ void TVellTree::BuildNodes()
     }
     // Here already, so that a failing link step leaves no stale entries behind.
     ResetVisible();
-    FNodes.ForEach([this](uint32_t key) {
+    // In id order; ids handed out depth-first (a generator, a directory scan) put the parent
+    // next to the node linked before, as for AddNode.
+    TVellTreeNode* previous = nullptr;
+    FNodes.ForEach([this, &previous](uint32_t key) {
         TVellTreeNode* node = NodeOfKey(key);
         if (node->IsRoot()) return;
         const int32_t parentId = node->FItem->GetParentId();
-        if (parentId == node->FItem->GetId()) throw ETVellTreeError(2);
-        TVellTreeNode* parent = FindNode(parentId);
+        if (parentId == node->FId) throw ETVellTreeError(2);
+        TVellTreeNode* parent = NearbyNode(previous, parentId);
+        if (parent == nullptr) parent = FindNode(parentId);
         node->FParent = parent;
+        previous = node;
         if (parent != nullptr) parent->AddChildOnBuild(node);
     });
     ResetVisible();
@@ -114,6 +119,14 @@ void TVellTree::ResetVisible()
 bool TVellTree::FindNodeIndex(int32_t id, int32_t& index) const
 {
     return FNodes.IndexOf(id, index);
+}
+
+TVellTreeNode* TVellTree::NearbyNode(TVellTreeNode* near, int32_t id)
+{
+    int32_t steps = 0;
+    for (TVellTreeNode* n = near; n != nullptr && steps < 16; n = n->FParent, ++steps)
+        if (n->FId == id) return n;
+    return nullptr;
 }
 
 TVellTreeNode* TVellTree::FindNode(int32_t id) const
@@ -235,10 +248,15 @@ void TVellTree::OpenSubtreeOf(TVellTreeNode* start)
     // The topmost node on the way down that is not shown: nothing below it is visible.
     const TVellTreeNode* unshown = nullptr;
     // Opens n, and lists it while the list is still being built.
+    // Nothing heard means no code of anyone else's runs during the walk, so nothing can start
+    // listening meanwhile.
+    const bool heard = OpeningsHeard();
     auto visit = [&](TVellTreeNode* n) {
         if (!n->FOpened) {
-            NodeOpening(n);
-            if (FListStamp != stamp) listing = false;
+            if (heard) {
+                NodeOpening(n);
+                if (FListStamp != stamp) listing = false;
+            }
             n->FChildrenToLoad = false;
             if (!listing) NodeToggling(n, true);
             n->FOpened = true;
@@ -406,14 +424,7 @@ void TVellTree::AddNode(TVellTreeItem* item)
     // Items often arrive depth-first (a generator, a directory scan): the parent is then the
     // node added last or one of its few ancestors, found without a bisection.
     const int32_t parentId = item->GetParentId();
-    TVellTreeNode* parent = nullptr;
-    int32_t steps = 0;
-    for (TVellTreeNode* n = FLastAdded; n != nullptr && steps < 16; n = n->FParent, ++steps) {
-        if (n->FId == parentId) {
-            parent = n;
-            break;
-        }
-    }
+    TVellTreeNode* parent = NearbyNode(FLastAdded, parentId);
     if (parent == nullptr) parent = FindNode(parentId);
     // Without a parent node the item has no node in this tree.
     if (parent == nullptr) return;
@@ -523,7 +534,13 @@ void TVellTree::NodeOpening(TVellTreeNode* node)
 {
     if (OnBeforeOpen) OnBeforeOpen(this, node);
     // By index: a view may come or go while an earlier one is told.
-    for (size_t i = 0; i < FViews.size(); ++i) FViews[i]->TreeNodeOpening(this, node);
+    for (size_t i = 0; i < FViews.size(); ++i)
+        if (FViews[i]->HearsOpenings()) FViews[i]->TreeNodeOpening(this, node);
+}
+
+bool TVellTree::OpeningsHeard() const
+{
+    return OnBeforeOpen || std::any_of(FViews.begin(), FViews.end(), [](const TVellTreeView* v) { return v->HearsOpenings(); });
 }
 
 void TVellTree::ResetAllState()

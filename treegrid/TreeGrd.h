@@ -270,6 +270,8 @@ protected:
 
 private:
     void TreeNodeOpening(TVellTree* tree, TVellTreeNode* node) override;
+    // What TreeNodeOpening does: OnBeforeOpenNode, when there is one.
+    bool HearsOpenings() const override { return static_cast<bool>(OnBeforeOpenNode); }
     void TreeDestroying(TVellTree* tree) override;
     void LoadGlyphs();
     // Whether node's text contains the folded needle, which covers shortest bytes of text at
