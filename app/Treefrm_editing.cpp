@@ -115,12 +115,12 @@ void TForm1::TreeDrawGrid1EditorStop(TObject*, int32_t ACol, int32_t ARow, const
         TDemoTreeItem& item = EditedItemOf(*node);
         if (grid.ColIndex(ACol) == grid.TreeColumn()) {
             item.Name = Value;
-            FEditedTexts.insert(item.Id);
+            FEditedTexts.insert(item.ItemId());
         } else {
             switch (grid.AttrIndexOfColumn(ACol)) {
             case kStringAttr:
                 item.StringAttr = Value;
-                FEditedTexts.insert(item.Id);
+                FEditedTexts.insert(item.ItemId());
                 break;
             case kNumericAttr: item.NumericAttr = StrToInt(Value); break;
             case kLogicalAttr: item.LogicalAttr = Value != "No"; break;

@@ -218,7 +218,7 @@ std::vector<TVellTreeNode*> LastFolders(TVellTree& tree)
 TDemoTreeItem* NewLeaf(int32_t id, int32_t parentId)
 {
     auto* item = new TDemoTreeItem;
-    item->Id = id;
+    item->SetItemId(id);
     item->ParentId = parentId;
     return item;
 }

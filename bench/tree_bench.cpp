@@ -141,7 +141,7 @@ const std::vector<int32_t>& LastFolders()
 TDemoTreeItem* NewLeaf(int32_t id, int32_t parentId)
 {
     auto* item = new TDemoTreeItem;
-    item->Id = id;
+    item->SetItemId(id);
     item->ParentId = parentId;
     return item;
 }
