@@ -93,7 +93,20 @@ void TVellTree::BuildNodes()
         if (parent != nullptr) parent->AddChildOnBuild(node);
     });
     ResetVisible();
-    RecalcAll();
+    // The sums of RecalcAll, and the data order once they are known: the children went into it
+    // before the sums they may be compared by. A node is finished after all its children.
+    if (TVellTreeNode* root = RootNode()) {
+        detail::WalkSubtree(
+            root, TWalkChildren::All,
+            [](TVellTreeNode* n) {
+                if (n->HasChildren()) n->FItem->ResetData();
+                return true;
+            },
+            [](TVellTreeNode* n, TVellTreeNode* parent) {
+                n->ResortDataChildren();
+                if (parent != nullptr) parent->FItem->SumData(*n->FItem);
+            });
+    }
     UpdateShownAll();
 }
 
