@@ -433,7 +433,7 @@ void RunLevel(const char* self, int32_t level, int runs)
 
 }  // namespace
 
-// 3^(13+2)/2 items: about 7.2 million, 1.3 GB.
+// (3^15 - 3) / 2 items: about 7.2 million, 1.2 GiB of memory.
 constexpr int32_t kMaxLevel = 13;
 
 int main(int argc, char** argv)
