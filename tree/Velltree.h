@@ -531,6 +531,11 @@ private:
     // OpenSubtree of node. While the list holds node, the walk that opens the nodes also lists
     // the ones that become visible, and the list is exact afterwards without a refill.
     void OpenSubtreeOf(TVellTreeNode* node);
+    // OpenSubtreeOf of a listed start when no one hears openings: opens the subtree and lists
+    // the nodes that become visible after the list's part up to start.
+    void OpenAndListUnheard(TVellTreeNode* start);
+    // The listed nodes after an opened subtree (tail) go back after it; the list is exact.
+    void FinishListing(const std::vector<uint32_t>& tail);
     // Where the listed descendants of a listed node end in the list, or -1 when that is not
     // known without a refill.
     int32_t ListedSubtreeEnd(const TVellTreeNode* node) const;

@@ -257,19 +257,19 @@ void TVellTree::OpenSubtreeOf(TVellTreeNode* start)
     ResetVisible();
     FVisible.reserve(first + static_cast<size_t>(std::max(start->FShownDescendantCount, 0)) + tail.size());
     const uint64_t stamp = FListStamp;
+    if (!OpeningsHeard()) {
+        OpenAndListUnheard(start);
+        FinishListing(tail);
+        return;
+    }
     bool listing = true;
     // The topmost node on the way down that is not shown: nothing below it is visible.
     const TVellTreeNode* unshown = nullptr;
     // Opens n, and lists it while the list is still being built.
-    // Nothing heard means no code of anyone else's runs during the walk, so nothing can start
-    // listening meanwhile.
-    const bool heard = OpeningsHeard();
     auto visit = [&](TVellTreeNode* n) {
         if (!n->FOpened) {
-            if (heard) {
-                NodeOpening(n);
-                if (FListStamp != stamp) listing = false;
-            }
+            NodeOpening(n);
+            if (FListStamp != stamp) listing = false;
             n->FChildrenToLoad = false;
             if (!listing) NodeToggling(n, true);
             n->FOpened = true;
@@ -332,6 +332,39 @@ void TVellTree::OpenSubtreeOf(TVellTreeNode* start)
         throw;
     }
     if (!listing || FListStamp != stamp) return;
+    FinishListing(tail);
+}
+
+void TVellTree::OpenAndListUnheard(TVellTreeNode* start)
+{
+    // No handler runs, so nothing else touches the tree or the list meanwhile: the walk of
+    // closing, over the child arrays as they lie.
+    const bool arranged = start->CurrentOrderIsArranged();
+    auto children = [arranged](const TVellTreeNode* n) { return n->ChildrenInOrder(arranged); };
+    auto open = [](TVellTreeNode* n) {
+        if (n->FOpened) return;
+        n->FChildrenToLoad = false;
+        n->FOpened = true;
+    };
+    open(start);
+    detail::WalkChildSpans(start, children, [&](TVellTreeNode* n) {
+        open(n);
+        if (n->IsShown()) {
+            n->FVisiblePos = static_cast<int32_t>(FVisible.size());
+            FVisible.push_back(TArena::SlotOf(n));
+            return true;
+        }
+        // Nothing below a node that is not shown is visible; it opens all the same.
+        detail::WalkChildSpans(n, children, [&](TVellTreeNode* m) {
+            open(m);
+            return true;
+        });
+        return false;
+    });
+}
+
+void TVellTree::FinishListing(const std::vector<uint32_t>& tail)
+{
     const size_t from = FVisible.size();
     FVisible.insert(FVisible.end(), tail.begin(), tail.end());
     for (size_t i = from; i < FVisible.size(); ++i) FArena.At(FVisible[i])->FVisiblePos = static_cast<int32_t>(i);

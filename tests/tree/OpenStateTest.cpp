@@ -84,7 +84,9 @@ struct TOpenModel {
     }
 };
 
-void RunOpenSequence(uint32_t seed, int steps)
+// heard: a handler hears every opening; otherwise nothing does (the walks that open many nodes
+// then take a way of their own).
+void RunOpenSequence(uint32_t seed, int steps, bool heard)
 {
     std::mt19937 rng(seed);
     auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
@@ -102,7 +104,7 @@ void RunOpenSequence(uint32_t seed, int steps)
     int32_t loadInto = kNone;
     bool lookWhileOpening = false;
     TIds announced;
-    tree.OnBeforeOpen = [&](TObject*, TVellTreeNode* node) {
+    if (heard) tree.OnBeforeOpen = [&](TObject*, TVellTreeNode* node) {
         const int32_t id = node->Item()->GetId();
         EXPECT_FALSE(node->Opened()) << id;
         announced.push_back(id);
@@ -116,7 +118,7 @@ void RunOpenSequence(uint32_t seed, int steps)
         SCOPED_TRACE(testing::Message() << "seed " << seed << " step " << step);
         const int op = static_cast<int>(rng() % 100);
         loadInto = kNone;
-        lookWhileOpening = chance(10);
+        lookWhileOpening = heard && chance(10);
         // The id the handler gives a loaded child (at most one node opens with loadInto's id
         // per step), so that the model adds the same one.
         const int32_t loadId = nextId;
@@ -140,12 +142,12 @@ void RunOpenSequence(uint32_t seed, int steps)
             n->CloseNode();
         } else if (op < 68) {
             TVellTreeNode* n = anyNode();
-            if (chance(30)) loadInto = idOf(n);
+            if (heard && chance(30)) loadInto = idOf(n);
             model.OpenUp(idOf(n), adding);
             n->OpenNode();
         } else if (op < 80) {
             TVellTreeNode* n = anyNode();
-            if (chance(30)) loadInto = idOf(n->HasChildren() ? n->ChildAt(0) : n);
+            if (heard && chance(30)) loadInto = idOf(n->HasChildren() ? n->ChildAt(0) : n);
             model.OpenSubtree(idOf(n), adding);
             n->OpenSubtree();
         } else if (op < 85) {
@@ -190,7 +192,11 @@ void RunOpenSequence(uint32_t seed, int steps)
                 if (top == RootItemId) model.Open[id] = saved.at(id);
             }
         }
-        ASSERT_EQ(announced, model.Announced);
+        if (heard) {
+            ASSERT_EQ(announced, model.Announced);
+        } else {
+            ASSERT_TRUE(announced.empty());
+        }
         ASSERT_EQ(tree.NodeCount(), static_cast<int32_t>(model.Parent.size()));
         for (const auto& [id, open] : model.Open) ASSERT_EQ(tree.Node(id)->Opened(), open) << id;
         TIds expected;
@@ -205,8 +211,11 @@ void RunOpenSequence(uint32_t seed, int steps)
 
 TEST(TVellTreeOpenState, RandomOpeningAndClosingMatchesAPlainModel)
 {
-    for (uint32_t seed = 1; seed <= 12; ++seed) {
-        RunOpenSequence(seed, 600);
-        if (HasFatalFailure()) return;
+    for (bool heard : {true, false}) {
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(heard ? "heard" : "unheard");
+            RunOpenSequence(seed, 600, heard);
+            if (HasFatalFailure()) return;
+        }
     }
 }
