@@ -177,8 +177,8 @@ void BM_AddThenDeleteNewLeaf(benchmark::State& state)
 }
 BENCHMARK(BM_AddThenDeleteNewLeaf);
 
-// A leaf directly below the root: removing a child recounts the shown state of its parent's
-// whole subtree, here the whole tree.
+// A leaf directly below the root: adding and removing a child of the root, whose sums take
+// the root's three children.
 void BM_AddThenDeleteRootLeaf(benchmark::State& state)
 {
     TSampleTree& big = Big();
@@ -188,6 +188,97 @@ void BM_AddThenDeleteRootLeaf(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AddThenDeleteRootLeaf)->Unit(benchmark::kMillisecond);
+
+// Re-parenting, per move: a leaf of the big tree to another last-level folder each time
+// (Arg 1: with the visible list refilled after each move, as a grid's next look would), and a
+// 1,093-node subtree (a level-6 node) to another level-5 node and back.
+void BM_ReparentLeaf(benchmark::State& state)
+{
+    TSampleTree& big = Big();
+    const std::vector<int32_t>& folders = LastFolders();
+    const TVellTreeNode* home = big.Tree->FindNode(folders[0]);
+    const int32_t leaf = home->ChildAt(0)->NodeId();
+    const int32_t sibling = home->ArrangedChildren()[1]->NodeId();
+    size_t next = 1;
+    big.Tree->VisibleCount();
+    for (auto _ : state) {
+        big.Manager->ReparentItem(leaf, folders[next]);
+        next = (next + 7919) % folders.size();
+        if (state.range(0) != 0) benchmark::DoNotOptimize(big.Tree->VisibleCount());
+    }
+    big.Manager->ReparentItem(leaf, folders[0], sibling);
+    SetPerItem(state, 1);
+}
+BENCHMARK(BM_ReparentLeaf)->Arg(0)->Arg(1);
+
+void BM_ReparentSubtree(benchmark::State& state)
+{
+    TSampleTree& big = Big();
+    TVellTreeNode* moved = nullptr;
+    for (int32_t i = 0; i < big.Tree->NodeCount() && moved == nullptr; ++i)
+        if (big.Tree->NodeAt(i)->NodeLevel() == 6) moved = big.Tree->NodeAt(i);
+    const int32_t id = moved->NodeId();
+    const int32_t home = moved->Parent()->NodeId();
+    const int32_t sibling = moved->Parent()->ArrangedChildren()[1]->NodeId();
+    const int32_t away = moved->Parent()->Parent()->ArrangedChildren()[1]->NodeId();
+    int32_t size = 0;
+    for (int32_t i = 0; i < big.Tree->NodeCount(); ++i)
+        for (const TVellTreeNode* n = big.Tree->NodeAt(i); n != nullptr; n = n->Parent())
+            if (n == moved) ++size;
+    for (auto _ : state) {
+        big.Manager->ReparentItem(id, away);
+        big.Manager->ReparentItem(id, home, sibling);
+    }
+    SetPerItem(state, 2);
+    state.counters["subtree_nodes"] = size;
+}
+BENCHMARK(BM_ReparentSubtree)->Unit(benchmark::kMicrosecond);
+
+// What a refresh reads anew for an item (the demo itself never changes items).
+class TRefreshedItem : public TDemoTreeItem {
+public:
+    void Copy(TSortableObject& destination) const override
+    {
+        auto& d = static_cast<TDemoTreeItem&>(destination);
+        d.NumericAttr = NumericAttr;
+        d.DateAttr = DateAttr;
+    }
+};
+
+// A process viewer's refresh: a folder below the root with 4,244 children, every child's
+// value changed once per pass, inside one bulk update (Arg 1) or call by call (Arg 0), then
+// the visible list looked at; sorted by the value.
+void BM_RefreshWideFolder(benchmark::State& state)
+{
+    constexpr int32_t kChildren = 4244;
+    const bool bulk = state.range(0) != 0;
+    ItemCounter = 0;
+    TDemoTreeManager manager;
+    TDemoTree tree(manager);
+    tree.SortBy(1, false);
+    manager.AddItem(NewLeaf(1, RootItemId));
+    for (int32_t i = 0; i < kChildren; ++i) manager.AddItem(NewLeaf(100 + i, 1));
+    std::vector<std::unique_ptr<TRefreshedItem>> data;
+    for (int32_t i = 0; i < kChildren; ++i) {
+        data.emplace_back(new TRefreshedItem);
+        data.back()->SetItemId(100 + i);
+        data.back()->ParentId = 1;
+    }
+    tree.VisibleCount();
+    int64_t pass = 0;
+    for (auto _ : state) {
+        ++pass;
+        if (bulk) manager.BeginUpdate();
+        for (int32_t i = 0; i < kChildren; ++i) {
+            data[static_cast<size_t>(i)]->NumericAttr = (i * 7919 + pass * 104729) % 100000;
+            manager.ChangeItem(*data[static_cast<size_t>(i)]);
+        }
+        if (bulk) manager.EndUpdate();
+        benchmark::DoNotOptimize(tree.VisibleCount());
+    }
+    SetPerItem(state, kChildren);
+}
+BENCHMARK(BM_RefreshWideFolder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Deletes original leaves spread over the whole tree, then puts them back. Their ids sit in
 // the middle of the id-ordered item and node arrays, which close up behind them.

@@ -13,6 +13,7 @@
 // Velltree_tree.cpp (building, visible list, adding and removing nodes), Velltree_persist.cpp
 // (the saved tree state).
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <span>
@@ -41,11 +42,18 @@ constexpr int32_t RootItemId = -1;
 constexpr int32_t RootParentId = -2;
 // The most items a manager stores and the most nodes a tree holds (2^27 - 1).
 constexpr int32_t MaxTreeItems = 134217727;
+// The deepest level (the root's is 0) a re-parented item or any item below it may reach: the
+// sums of a changed item are brought up to date through at most 100 ancestors.
+constexpr int32_t MaxReparentLevel = 100;
 
 // Errors of the model, each with a fixed message:
 // 0 "No error", 1 "Tree item count limit exceed", 2 "Circular items reference",
 // 3 "Tree structure is corrupted", 4 "You cannot hide the Root folder",
-// 5 "Last visible node not found".
+// 5 "Last visible node not found", and those of re-parenting (ReparentItem):
+// 6 "The item to move does not exist", 7 "The new parent item does not exist",
+// 8 "An item cannot move into its own subtree",
+// 9 "The item to place the moved item before is not a child of the new parent",
+// 10 "The move would put items more than 100 levels deep".
 class ETVellTreeError : public Exception {
 public:
     explicit ETVellTreeError(uint8_t code);
@@ -76,6 +84,14 @@ public:
     virtual void ResetData();
     // Adds a child's data into this item's aggregated data.
     virtual void SumData(const TVellTreeItem& child);
+    // An item class whose SumData only adds (the sum does not depend on the children's order)
+    // and whose SubtractData takes a child's data back out of the sum says true: a leaf whose
+    // ancestors all say so passes its change to them as a difference, in O(depth), instead
+    // of each ancestor summing all its children again. The base says false.
+    virtual bool CanSubtractData() const { return false; }
+    // Takes child's data, as SumData added it, out of this item's aggregated data; only called
+    // when CanSubtractData says true. The base raises "Not redefined".
+    virtual void SubtractData(const TVellTreeItem& child);
     // Three-way comparison that defines the data order of children.
     virtual int32_t CompareData(const TVellTreeItem& other, const TVellTree& tree) const;
     // May the node of this item be shown when it has no shown children?
@@ -121,8 +137,10 @@ public:
     virtual int32_t StoreItem(TVellTreeItem* item);
     virtual void CreateRootItem();
     // Copies data's fields into the item of data's id through every tree; data stays the caller's.
-    // Raises code 2 before changing anything when the item sits more than 100 levels deep in a
-    // tree (its ancestors' sums are brought up to date step by step, at most 100 steps up).
+    // Outside a bulk update its ancestors' sums and the data order are brought up to date at
+    // once (by the difference when the item CanSubtractData), and it raises code 2 before
+    // changing anything when the item sits more than 100 levels deep in a tree (the sums go up
+    // step by step, at most 100 steps). Inside one, see BeginUpdate.
     virtual void ChangeItem(const TVellTreeItem& data);
     virtual void RebuildTrees();
     // Stores the item and gives every tree a node for it. -1 when the id is present: the item is
@@ -132,13 +150,31 @@ public:
     // Removes the item's node from every tree (its children become detached) and destroys it.
     // A node more than 100 levels deep raises code 2 before anything changes.
     virtual void DeleteItem(int32_t id);
+    // Moves the item of id, with everything below it, under the item of parentId, in every
+    // tree: before the child beforeId of that parent, or last when beforeId is 0 (in the
+    // arranged order; the data order places it by CompareData). Every node keeps its open,
+    // marked and hidden state and its subtree, except that a node moved below a closed one
+    // closes (no node is open below a closed one) and one moved where it is concealed loses
+    // its marks (a concealed node is never marked). Sums (at the end of a bulk update when
+    // one runs), counts and the data order follow on both paths, the visible lists are
+    // reset, and every view of every tree hears of it (TVellTreeView::TreeNodeMoved). A tree
+    // where the new parent has no node detaches the node there. Raises, before anything
+    // changes: code 6 for a missing item (or beforeId), 7 for a missing parent, 8 for a
+    // parent inside the item's own subtree (the item itself included) and for the root, 9
+    // when beforeId is not a child of the new parent (or is the item), 10 when an item would
+    // sit deeper than MaxReparentLevel in some tree (the items below it are checked only when
+    // the item goes deeper than it is).
+    virtual void ReparentItem(int32_t id, int32_t parentId, int32_t beforeId = 0);
 
-    // Bulk building. Between BeginUpdate and its matching EndUpdate (they nest), AddItem links
-    // each new node at once, counts included, but re-sums and re-sorts the ancestors only once,
-    // in EndUpdate, for every node that gained children. The result is the one of adding the
-    // items one by one whenever CompareData is a strict order (children that compare equal
-    // may end up in another order among themselves), without the 100-level limit of the
-    // step-by-step sums.
+    // Bulk building and refreshing. Between BeginUpdate and its matching EndUpdate (they nest),
+    // AddItem links each new node at once, counts included, and ChangeItem changes the item at
+    // once, counts included (its filter is asked again), but the ancestors are re-summed and
+    // re-sorted only once, in EndUpdate, for every node that gained children or had a
+    // descendant changed: changing every child of a folder costs O(children) in all, and
+    // until EndUpdate the ancestors' sums and their children's data order are the ones from
+    // before. The result is the one of the calls one by one whenever CompareData is a strict
+    // order (children that compare equal may end up in another order among themselves),
+    // without the 100-level limit of the step-by-step sums.
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate();
     bool Updating() const { return FUpdateCount > 0; }
@@ -237,16 +273,26 @@ public:
         if (FIsRoot) return true;
         return FShownChildCount >= 0 && (!FHidden || TreeShowsHidden());
     }
+    // The same with the tree's ShowHidden given: walks over many nodes ask the tree once.
+    bool IsShownWith(bool showHidden) const { return FIsRoot || (FShownChildCount >= 0 && (!FHidden || showHidden)); }
     bool IsConcealed() const;
     bool HasShownChildren() const { return FShownChildCount > 0; }
 
     // Open, hidden and marked state. Every node that opens is first announced to its tree
-    // (TVellTree::OnBeforeOpen), which may add its children then.
+    // (TVellTree::OnBeforeOpen), which may add its children then; parents are announced before
+    // their children. No node is ever open below a closed one: a new node below a closed one
+    // is closed, closing closes the subtree, opening opens the closed ancestors first.
+    // When a handler throws, the node it was told of stays closed (and waiting for its
+    // children, ChildrenToLoad), and the exception reaches the caller. OpenNode then leaves
+    // every node as it was (the ancestors it opened close again); OpenSubtree stops there,
+    // keeping what it opened before.
     void OpenNode();
     void CloseNode();
     void OpenSubtree();
     // Raises code 4 when hiding the root.
     void SetHidden(bool value);
+    // A concealed node (hidden, or below a hidden node, while hidden nodes are not shown) is
+    // never marked: marking it does nothing, and hiding a node unmarks its whole subtree.
     void SetMarked(bool value);
     bool HasMarked() const { return FMarkedCount != 0; }
     // A node whose children are added only when it first opens: it counts as having children
@@ -265,7 +311,9 @@ public:
     void SaveState(TWriter& writer) const;
     void LoadState(TReader& reader);
 
-    // Step-by-step maintenance of the counts, and the recounts of one node.
+    // Step-by-step maintenance of the counts, and the recounts of one node. Inc and Dec: this
+    // node gained or lost a shown child; its own and its ancestors' counts follow (the caller
+    // adds the child's shown descendants to this node's ShownDescendantCount).
     void IncShownChildren();
     void DecShownChildren();
     void RecountShownChildren();
@@ -278,6 +326,13 @@ public:
     void AddChild(TVellTreeNode* child);
     void AddChildOnBuild(TVellTreeNode* child);
     void RemoveChild(TVellTreeNode* child);
+    // child (with its subtree) into the three orders, at arrangedPos in the arranged one, and
+    // into this node's and its ancestors' counts; out of them again. Sums are ChildrenChanged's.
+    void LinkChild(int32_t arrangedPos, TVellTreeNode* child);
+    void UnlinkChild(TVellTreeNode* child);
+    // After children came or went: the sums up to the root and the data order there (at the
+    // end of a bulk update when one runs), and whether the filter excludes this node now.
+    void ChildrenChanged();
     static void SetParentNode(TVellTreeNode* node, TVellTreeNode* newParent);
     // Sorts child into the data order again after its data changed.
     void ResortDataKey(TVellTreeNode* child);
@@ -293,7 +348,7 @@ public:
     void SumChildren();
     void ResortInParent();
     // Copies data into the item, keeping its parent id, and brings sums, counts and the data
-    // order up to date.
+    // order up to date (sums and order at the end of the manager's bulk update when one runs).
     void ReplaceItemData(const TVellTreeItem& data);
     // Changes the arranged order only: target = node's parent puts node first, target = a
     // sibling puts node right after it; any other target does nothing.
@@ -308,14 +363,36 @@ private:
     TVellTreeNode(TVellTree* tree, TVellTreeItem* item);
 
     bool TreeShowsHidden() const;
+    // Announces and opens this node alone; its parent is open.
+    void OpenAlone();
+    // Closes every open node below this one.
+    void CloseDescendants();
+
+    // What the node adds to its parent's ShownDescendantCount: itself and its shown descendants
+    // while it is shown, else nothing.
+    int32_t ShownWeight() const { return IsShown() ? 1 + FShownDescendantCount : 0; }
+    int32_t ShownWeightWith(bool showHidden) const { return IsShownWith(showHidden) ? 1 + FShownDescendantCount : 0; }
+    // The counts of this node only, for a child that became shown or stopped being shown.
+    void GainShownChild();
+    void LoseShownChild();
+    // A child of this node went from (wasShown, wasWeight) to (nowShown, nowWeight): this node
+    // and its ancestors take the change, each only as far as its own shown state and weight
+    // change in turn, so that every count stays what a recount gives.
+    void TakeChildChange(bool wasShown, int32_t wasWeight, bool nowShown, int32_t nowWeight);
+    // This node's shown state or weight changed from (wasShown, wasWeight): tells the parent.
+    void PassShownChange(bool wasShown, int32_t wasWeight);
+    // A node without shown children is excluded exactly when its filter refuses it; asks the
+    // filter again after the item's data changed.
+    void RefreshExclusion();
 
     // Walks up from the parent; raises code 2 when the walk is longer than the tree, which only
     // a parent cycle can cause.
     template <class Step>
     void ForEachAncestor(Step step);
     void AddToAncestors(int32_t TVellTreeNode::*count, int32_t delta);
-    // Marked := value on this node (withSelf) and the shown nodes below it, counts included.
-    void SetMarkedBelow(bool value, bool withSelf);
+    // Marked := value on this node (withSelf) and the shown nodes below it (every node below it
+    // with allBelow), counts included.
+    void SetMarkedBelow(bool value, bool withSelf, bool allBelow = false);
     // Position of child in the arranged or data order, or -1.
     int32_t ArrangedPosOf(const TVellTreeNode* child) const;
     int32_t DataPosOf(const TVellTreeNode* child) const;
@@ -409,6 +486,14 @@ public:
     virtual bool HearsOpenings() const { return true; }
     // From the tree's destructor; the view lets go of the tree.
     virtual void TreeDestroying(TVellTree* tree) = 0;
+    // After node moved, with its subtree, from oldParent (nullptr when it was detached) to its
+    // new parent through TVellTreeManager::ReparentItem, once per tree the node is in. The
+    // tree is consistent again (counts, sums, the node's open state) and its visible list is
+    // reset: the visible positions of node and of everything after the first of its old and
+    // new places may have changed, but every node is the same object, so a view that keeps
+    // its current item or selection by node keeps it by looking the node up again
+    // (VisibleIndex). Nothing is created or destroyed by a move.
+    virtual void TreeNodeMoved(TVellTree* tree, TVellTreeNode* node, TVellTreeNode* oldParent);
 
 protected:
     ~TVellTreeView() = default;
@@ -432,7 +517,10 @@ public:
     virtual bool UseArrangedOrder() const { return FUseArrangedOrder; }
     // Only the root open afterwards, nothing hidden or marked.
     virtual void ResetAllState();
-    // Restores node states from the "TVellTree" section (versions 1 and 2).
+    // Restores node states from the "TVellTree" section (versions 1 and 2). Every node it opens
+    // is announced first (OnBeforeOpen and the views), parents before children. A handler that
+    // throws leaves its node and that node's subtree closed; the rest of the state is applied,
+    // and then the first such exception reaches the caller (the section is read to its end).
     virtual void ReadTree(TSectionReader& reader);
     // Saves node states as the "TVellTree" section, version 2.
     virtual void WriteTree(TSectionWriter& writer);
@@ -483,6 +571,13 @@ public:
 
     // Creates and links the node of a new item; nothing when its parent has no node.
     void AddNode(TVellTreeItem* item);
+    // The manager's ReparentItem in this tree, item's parent id already the new one: moves its
+    // node before beforeId's (last when that is no child of the new parent here), then tells
+    // the views. An item without a node gets one, as AddNode gives it.
+    void ReparentNode(TVellTreeItem* item, int32_t beforeId);
+    // Raises code 10 when item's node, moved below parentId's, would put a node deeper than
+    // MaxReparentLevel.
+    void CheckReparentDepth(int32_t id, int32_t parentId) const;
     void RemoveNodeById(int32_t id);
     // Detaches the node's children (item parent id 0), unlinks and destroys the node.
     void RemoveNode(TVellTreeNode* node);
@@ -504,7 +599,8 @@ public:
     // Views are told after OnBeforeOpen; a view removes itself before it is destroyed.
     void AddView(TVellTreeView* view);
     void RemoveView(TVellTreeView* view);
-    // OnBeforeOpen, then every view.
+    // OnBeforeOpen, then every view. Children the handlers add to node meanwhile are open, as
+    // node is about to be; when a handler throws they close again with everything below node.
     void NodeOpening(TVellTreeNode* node);
     // Whether NodeOpening reaches anything: OnBeforeOpen or a view that hears openings.
     bool OpeningsHeard() const;
@@ -539,8 +635,17 @@ private:
     // Where the listed descendants of a listed node end in the list, or -1 when that is not
     // known without a refill.
     int32_t ListedSubtreeEnd(const TVellTreeNode* node) const;
-    void ReadVersion1(TReader& reader);
-    void ReadVersion2(TReader& reader);
+    // A handler's refusal to open a node is kept in refusal (the first one) and the read goes
+    // on: that node and its subtree stay closed.
+    void ReadVersion1(TReader& reader, std::exception_ptr& refusal);
+    void ReadVersion2(TReader& reader, std::exception_ptr& refusal);
+    // One record's flags: Marked and Hidden as read, counts left for the recount at the end;
+    // a node to be opened joins toOpen.
+    void ReadRecordState(TVellTreeNode* node, TReader& reader, std::vector<TVellTreeNode*>& toOpen);
+    // Announces and opens, in order, the nodes of toOpen whose parent is open.
+    void OpenReadNodes(std::vector<TVellTreeNode*>& toOpen, std::exception_ptr& refusal);
+    // Closes every node that has a closed ancestor.
+    void CloseBelowClosed();
 
     // near or the one of its first ancestors whose id is id, or nullptr: where the next node's
     // parent is when nodes arrive depth-first.
@@ -585,6 +690,8 @@ private:
     // The node AddNode made last (nullptr once it is destroyed): where it looks for the next
     // new node's parent first.
     TVellTreeNode* FLastAdded = nullptr;
+    // The node being announced by NodeOpening, if any.
+    TVellTreeNode* FOpening = nullptr;
 };
 
 // Reading a long saved tree hands control to the application's message loop every 102

@@ -238,22 +238,45 @@ void TVellTreeNode::ResortDataKey(TVellTreeNode* child)
 
 void TVellTreeNode::AddChild(TVellTreeNode* child)
 {
-    InsertChild(static_cast<int32_t>(FKidCount), child);  // a new child comes last in the arranged order
+    LinkChild(static_cast<int32_t>(FKidCount), child);  // a new child comes last in the arranged order
+    ChildrenChanged();
+}
+
+void TVellTreeNode::LinkChild(int32_t arrangedPos, TVellTreeNode* child)
+{
+    InsertChild(arrangedPos, child);
+    // The child was counted nowhere: all it shows and all its marks come in with it.
+    TakeChildChange(false, 0, child->IsShown(), child->ShownWeight());
+    if (const int32_t marks = (child->FMarked ? 1 : 0) + child->FMarkedCount; marks != 0) {
+        FMarkedCount += marks;
+        AddToAncestors(&TVellTreeNode::FMarkedCount, marks);
+    }
+}
+
+void TVellTreeNode::UnlinkChild(TVellTreeNode* child)
+{
+    // The child leaves with its whole subtree: the ancestors lose its shown nodes and its
+    // marks, not the child's alone.
+    TakeChildChange(child->IsShown(), child->ShownWeight(), false, 0);
+    if (const int32_t marks = (child->FMarked ? 1 : 0) + child->FMarkedCount; marks != 0) {
+        FMarkedCount -= marks;
+        AddToAncestors(&TVellTreeNode::FMarkedCount, -marks);
+    }
+    TakeOutChild(child);
+}
+
+void TVellTreeNode::ChildrenChanged()
+{
+    // An item that lost its last child must not keep stale sums.
+    if (!HasChildren()) FItem->ResetData();
     if (Tree()->Manager().Updating()) {
         DeferSums();
     } else {
         RecalcUp(this, 0);
         ResortInParent();
     }
-    if (child->IsShown()) {
-        IncShownChildren();
-        FShownDescendantCount += 1;
-        AddToAncestors(&TVellTreeNode::FShownDescendantCount, 1);
-    }
-    if (child->FMarked || child->HasMarked()) {
-        FMarkedCount += 1;
-        AddToAncestors(&TVellTreeNode::FMarkedCount, 1);
-    }
+    // Its data changed: its filter may answer otherwise now.
+    RefreshExclusion();
 }
 
 void TVellTreeNode::AddChildOnBuild(TVellTreeNode* child)
@@ -267,23 +290,11 @@ void TVellTreeNode::AddChildOnBuild(TVellTreeNode* child)
 
 void TVellTreeNode::RemoveChild(TVellTreeNode* child)
 {
-    // The child leaves with its whole subtree: the ancestors lose its shown nodes and its
-    // marks, not the child's alone.
-    if (child->IsShown()) {
-        DecShownChildren();
-        const int32_t shown = 1 + child->FShownDescendantCount;
-        FShownDescendantCount -= shown;
-        AddToAncestors(&TVellTreeNode::FShownDescendantCount, -shown);
-    }
-    if (const int32_t marks = (child->FMarked ? 1 : 0) + child->FMarkedCount; marks != 0) {
-        FMarkedCount -= marks;
-        AddToAncestors(&TVellTreeNode::FMarkedCount, -marks);
-    }
-    TakeOutChild(child);
+    UnlinkChild(child);
     // An item that loses its last child must not keep stale sums.
     FItem->ResetData();
     RecalcUp(this, 0);
-    UpdateShownState();
+    RefreshExclusion();
     ResortInParent();
 }
 
@@ -384,14 +395,29 @@ void TVellTreeNode::ResortInParent()
 
 void TVellTreeNode::ReplaceItemData(const TVellTreeItem& data)
 {
-    CheckRecalcDepth(this);
+    const bool deferred = Tree()->Manager().Updating();
+    if (!deferred) CheckRecalcDepth(this);
+    // A leaf's change as a difference, when every ancestor can take it: the other trees share
+    // the items, so there the item is already data and the difference is nothing.
+    bool byDifference = !deferred && !HasChildren();
+    for (const TVellTreeNode* n = FParent; n != nullptr && byDifference; n = n->FParent)
+        byDifference = n->FItem->CanSubtractData();
+    if (byDifference) {
+        for (TVellTreeNode* n = FParent; n != nullptr; n = n->FParent) {
+            n->FItem->SubtractData(*FItem);
+            n->FItem->SumData(data);
+        }
+    }
     // A change of data never moves a node to another parent.
     const int32_t oldParent = FItem->GetParentId();
     data.Copy(*FItem);
     FItem->SetParentId(oldParent);
-    RecalcUp(this, 0);
+    if (deferred)
+        DeferSums();
+    else if (!byDifference)
+        RecalcUp(this, 0);
     UpdateShownState();
-    ResortInParent();
+    if (!deferred) ResortInParent();
     Tree()->ResetVisible();
 }
 

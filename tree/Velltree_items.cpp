@@ -10,6 +10,11 @@ const char* const kErrorMessages[] = {
     "Tree structure is corrupted",
     "You cannot hide the Root folder",
     "Last visible node not found",
+    "The item to move does not exist",
+    "The new parent item does not exist",
+    "An item cannot move into its own subtree",
+    "The item to place the moved item before is not a child of the new parent",
+    "The move would put items more than 100 levels deep",
 };
 
 std::string ErrorMessage(uint8_t code)
@@ -56,6 +61,11 @@ void TVellTreeItem::SumData(const TVellTreeItem&)
     RaiseNotRedefined("TVellTreeItem", "SumData");
 }
 
+void TVellTreeItem::SubtractData(const TVellTreeItem&)
+{
+    RaiseNotRedefined("TVellTreeItem", "SubtractData");
+}
+
 int32_t TVellTreeItem::CompareData(const TVellTreeItem&, const TVellTree&) const
 {
     RaiseNotRedefined("TVellTreeItem", "CompareData");
@@ -94,7 +104,8 @@ void TVellTreeManager::CreateRootItem()
 void TVellTreeManager::ChangeItem(const TVellTreeItem& data)
 {
     // The trees share the item: every one is checked before the first changes it.
-    for (int32_t i = 0; i < FTrees.Count(); ++i) TVellTreeNode::CheckRecalcDepth(TreeAt(i)->FindNode(data.GetId()));
+    if (!Updating())
+        for (int32_t i = 0; i < FTrees.Count(); ++i) TVellTreeNode::CheckRecalcDepth(TreeAt(i)->FindNode(data.GetId()));
     for (int32_t i = 0; i < FTrees.Count(); ++i) TreeAt(i)->UpdateNode(data);
 }
 
@@ -125,6 +136,29 @@ void TVellTreeManager::DeleteItem(int32_t id)
     }
     for (int32_t i = 0; i < FTrees.Count(); ++i) TreeAt(i)->RemoveNodeById(id);
     delete FItems.Remove(id);
+}
+
+void TVellTreeManager::ReparentItem(int32_t id, int32_t parentId, int32_t beforeId)
+{
+    TVellTreeItem* item = FindItem(id);
+    if (item == nullptr) throw ETVellTreeError(6);
+    if (FindItem(parentId) == nullptr) throw ETVellTreeError(7);
+    // The new parent's ancestors by the items' parent ids: the item must not be among them.
+    // The root never moves, also not below a detached item.
+    if (id == RootItemId) throw ETVellTreeError(8);
+    const int64_t limit = ItemCount();
+    int64_t steps = 0;
+    for (const TVellTreeItem* a = FindItem(parentId); a != nullptr; a = a->GetId() == RootItemId ? nullptr : FindItem(a->GetParentId())) {
+        if (a->GetId() == id || ++steps > limit) throw ETVellTreeError(8);
+    }
+    if (beforeId != 0) {
+        const TVellTreeItem* before = FindItem(beforeId);
+        if (before == nullptr) throw ETVellTreeError(6);
+        if (beforeId == id || before->GetParentId() != parentId) throw ETVellTreeError(9);
+    }
+    for (int32_t i = 0; i < FTrees.Count(); ++i) TreeAt(i)->CheckReparentDepth(id, parentId);
+    item->SetParentId(parentId);
+    for (int32_t i = 0; i < FTrees.Count(); ++i) TreeAt(i)->ReparentNode(item, beforeId);
 }
 
 TVellTreeItem* TVellTreeManager::FindItem(int32_t id) const

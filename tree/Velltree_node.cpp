@@ -133,13 +133,38 @@ bool TVellTreeNode::PartlyMarked() const
 
 void TVellTreeNode::OpenNode()
 {
-    // Opening a node opens its ancestors; the walk stops at the first one already open.
-    for (TVellTreeNode* n = this; n != nullptr && !n->FOpened; n = n->IsRoot() ? nullptr : n->FParent) {
-        Tree()->NodeOpening(n);
-        n->FChildrenToLoad = false;
-        Tree()->NodeToggling(n, true);
-        n->FOpened = true;
+    if (FOpened) return;
+    if (IsRoot() || FParent == nullptr || FParent->FOpened) {
+        OpenAlone();
+        return;
     }
+    // Opening a node opens its closed ancestors, parents before children (a parent's handler
+    // may load what its children need); no node is open below a closed one, so they end at the
+    // first open ancestor.
+    std::vector<TVellTreeNode*> closed;
+    const size_t limit = static_cast<size_t>(Tree()->NodeCount());
+    for (TVellTreeNode* n = this; n != nullptr && !n->FOpened; n = n->IsRoot() ? nullptr : n->FParent) {
+        if (closed.size() == limit) throw ETVellTreeError(2);
+        closed.push_back(n);
+    }
+    for (size_t i = closed.size(); i-- > 0;) {
+        try {
+            closed[i]->OpenAlone();
+        } catch (...) {
+            // This node cannot be shown: the ancestors opened for it close again, with what
+            // their handlers added below them.
+            if (i + 1 < closed.size()) closed.back()->CloseNode();
+            throw;
+        }
+    }
+}
+
+void TVellTreeNode::OpenAlone()
+{
+    Tree()->NodeOpening(this);
+    FChildrenToLoad = false;
+    Tree()->NodeToggling(this, true);
+    FOpened = true;
 }
 
 void TVellTreeNode::SetChildrenToLoad(bool value)
@@ -153,12 +178,16 @@ void TVellTreeNode::CloseNode()
     if (!FOpened) return;
     // Below a closing node nothing is visible afterwards, so only this one changes the list.
     Tree()->NodeToggling(this, false);
-    // A child that is already closed keeps the open state below it. Which nodes close does
-    // not depend on the order, so the walk takes the arranged arrays as they lie and keeps
-    // where it is in each, never reading a parent again: a walk over a big tree waits for
-    // memory, and every node is read once. A node closes once at most, so even a parent cycle
-    // ends the walk.
     FOpened = false;
+    CloseDescendants();
+}
+
+void TVellTreeNode::CloseDescendants()
+{
+    // Below a closed child every node is closed already. Which nodes close does not depend on
+    // the order, so the walk takes the arranged arrays as they lie and keeps where it is in
+    // each, never reading a parent again: a walk over a big tree waits for memory, and every
+    // node is read once. A node closes once at most, so even a parent cycle ends the walk.
     detail::WalkChildSpans(
         this, [](const TVellTreeNode* n) { return n->ArrangedChildren(); },
         [](TVellTreeNode* n) {
@@ -179,44 +208,30 @@ void TVellTreeNode::SetHidden(bool value)
 {
     if (value == FHidden) return;
     if (value && IsRoot()) throw ETVellTreeError(4);
-    Tree()->ResetVisible();
-    const bool wasShown = IsShown();
+    TVellTree* tree = Tree();
+    tree->ResetVisible();
+    const bool showHidden = tree->ShowHidden();
     FHidden = value;
-    // A node that was hidden and concealed when its children changed is excluded (-1), which
-    // says nothing once it is no longer hidden: without counting again it would stay out of
-    // view with shown children, and children added later would be counted from -1.
-    if (!value && FShownChildCount < 0) {
-        RecountShownChildren();
-        RecountShownDescendants();
-    }
-    const bool nowShown = IsShown();
-    if (nowShown == wasShown || FParent == nullptr) return;
-    if (!nowShown) {
-        FParent->DecShownChildren();
-        FParent->FShownDescendantCount -= 1;
-        FParent->AddToAncestors(&TVellTreeNode::FShownDescendantCount, -1);
-        SetMarked(false);
-        if (HasMarked()) {
-            UnmarkSubtree();
-            WalkPostOrder(this, [](TVellTreeNode* n) { n->RecountMarked(); });
-        }
-    } else {
-        FParent->IncShownChildren();
-        FParent->FShownDescendantCount += 1;
-        FParent->AddToAncestors(&TVellTreeNode::FShownDescendantCount, 1);
-    }
+    if (showHidden) return;  // the flag alone: hidden nodes are shown
+    // What hiding conceals is unmarked, shown or not.
+    if (value && (FMarked || HasMarked())) SetMarkedBelow(false, true, true);
+    // A node that is not excluded stops or starts being shown, and takes its shown descendants
+    // out of its ancestors' counts or brings them back.
+    const int32_t weight = 1 + FShownDescendantCount;
+    if (FShownChildCount >= 0 && FParent != nullptr)
+        FParent->TakeChildChange(value, value ? weight : 0, !value, value ? 0 : weight);
 }
 
 // --- marking ----------------------------------------------------------------------------------
 
 void TVellTreeNode::SetMarked(bool value)
 {
-    if (value == FMarked) return;
+    if (value == FMarked || (value && IsConcealed())) return;
     FMarked = value;
     if (FParent != nullptr) AddToAncestors(&TVellTreeNode::FMarkedCount, value ? 1 : -1);
 }
 
-void TVellTreeNode::SetMarkedBelow(bool value, bool withSelf)
+void TVellTreeNode::SetMarkedBelow(bool value, bool withSelf, bool allBelow)
 {
     // SetMarked on every node would walk up to the root once per node; instead each node's
     // count takes the changes below it as the walk leaves it, and the ancestors of this node
@@ -228,7 +243,7 @@ void TVellTreeNode::SetMarkedBelow(bool value, bool withSelf)
     std::vector<TGain> gains;
     const int32_t step = value ? 1 : -1;
     detail::WalkSubtree(
-        this, TWalkChildren::Shown,
+        this, allBelow ? TWalkChildren::All : TWalkChildren::Shown,
         [&](TVellTreeNode* n) {
             int32_t own = 0;
             if ((withSelf || n != this) && n->FMarked != value) {
@@ -251,12 +266,12 @@ void TVellTreeNode::SetMarkedBelow(bool value, bool withSelf)
 
 void TVellTreeNode::MarkSubtree()
 {
-    if (IsShown()) SetMarkedBelow(true, true);
+    if (IsShown() && !IsConcealed()) SetMarkedBelow(true, true);
 }
 
 void TVellTreeNode::MarkChildren()
 {
-    if (IsShown()) SetMarkedBelow(true, false);
+    if (IsShown() && !IsConcealed()) SetMarkedBelow(true, false);
 }
 
 void TVellTreeNode::UnmarkSubtree()
@@ -297,32 +312,85 @@ void TVellTreeNode::LoadState(TReader& reader)
 
 void TVellTreeNode::IncShownChildren()
 {
-    // An excluded node that gains a shown child is no longer excluded; when that makes it shown,
-    // its parent gains a shown child in turn.
-    for (TVellTreeNode* n = this; n != nullptr;) {
-        TVellTreeNode* next = nullptr;
-        if (n->FShownChildCount == -1) {
-            const bool wasShown = n->IsShown();
-            n->FShownChildCount = 0;
-            if (!wasShown && n->IsShown()) next = n->FParent;
-        }
-        n->FShownChildCount += 1;
-        n = next;
-    }
+    const bool wasShown = IsShown();
+    const int32_t wasWeight = ShownWeight();
+    GainShownChild();
+    PassShownChange(wasShown, wasWeight);
 }
 
 void TVellTreeNode::DecShownChildren()
 {
-    for (TVellTreeNode* n = this; n != nullptr;) {
-        const bool wasShown = n->IsShown();
-        n->FShownChildCount -= 1;
-        if (n->FShownChildCount != 0) return;
-        if (!n->IsRoot() && !n->FItem->Filter(*n->Tree())) {
-            n->FShownChildCount = -1;
-            n->SetMarked(false);
-        }
-        n = wasShown && !n->IsShown() ? n->FParent : nullptr;
+    const bool wasShown = IsShown();
+    const int32_t wasWeight = ShownWeight();
+    LoseShownChild();
+    PassShownChange(wasShown, wasWeight);
+}
+
+void TVellTreeNode::GainShownChild()
+{
+    // An excluded node has no shown children: its first one makes it count again.
+    FShownChildCount = FShownChildCount < 0 ? 1 : FShownChildCount + 1;
+}
+
+void TVellTreeNode::LoseShownChild()
+{
+    if (FShownChildCount <= 0) return;
+    FShownChildCount -= 1;
+    if (FShownChildCount == 0 && !IsRoot() && !FItem->Filter(*Tree())) {
+        FShownChildCount = -1;
+        SetMarked(false);
     }
+}
+
+void TVellTreeNode::TakeChildChange(bool wasShown, int32_t wasWeight, bool nowShown, int32_t nowWeight)
+{
+    const TVellTree* tree = Tree();
+    const int64_t limit = tree->NodeCount();
+    const bool showHidden = tree->ShowHidden();
+    int64_t steps = 0;
+    for (TVellTreeNode* n = this; n != nullptr && (wasShown != nowShown || wasWeight != nowWeight); n = n->FParent) {
+        if (++steps > limit) throw ETVellTreeError(2);
+        const int32_t delta = nowWeight - wasWeight;
+        if (wasShown == nowShown) {
+            // Only the weight changed: no shown state changes further up, and each shown
+            // ancestor's weight changes by the same amount, as far as the first that is not shown.
+            for (TVellTreeNode* a = n; a != nullptr; a = a->FParent) {
+                if (++steps > limit) throw ETVellTreeError(2);
+                a->FShownDescendantCount += delta;
+                if (!a->IsShownWith(showHidden)) break;
+            }
+            return;
+        }
+        const bool nodeWasShown = n->IsShownWith(showHidden);
+        const int32_t nodeWasWeight = n->ShownWeightWith(showHidden);
+        n->FShownDescendantCount += delta;
+        if (nowShown)
+            n->GainShownChild();
+        else
+            n->LoseShownChild();
+        wasShown = nodeWasShown;
+        wasWeight = nodeWasWeight;
+        nowShown = n->IsShownWith(showHidden);
+        nowWeight = n->ShownWeightWith(showHidden);
+    }
+}
+
+void TVellTreeNode::PassShownChange(bool wasShown, int32_t wasWeight)
+{
+    if (FParent != nullptr) FParent->TakeChildChange(wasShown, wasWeight, IsShown(), ShownWeight());
+}
+
+void TVellTreeNode::RefreshExclusion()
+{
+    if (IsRoot() || FShownChildCount > 0) return;
+    const int32_t count = FItem->Filter(*Tree()) ? 0 : -1;
+    if (count == FShownChildCount) return;
+    Tree()->ResetVisible();
+    const bool wasShown = IsShown();
+    const int32_t wasWeight = ShownWeight();
+    FShownChildCount = count;
+    if (count < 0) SetMarked(false);
+    PassShownChange(wasShown, wasWeight);
 }
 
 void TVellTreeNode::RecountShownChildren()
@@ -358,20 +426,9 @@ void TVellTreeNode::RecountMarked()
 void TVellTreeNode::UpdateShownState()
 {
     const bool wasShown = IsShown();
-    if (FHidden && IsConcealed()) {
-        FShownChildCount = -1;
-        // With the count at -1 this unmarks the node alone; its descendants keep their marks.
-        if (HasMarked()) UnmarkSubtree();
-    } else {
-        WalkPostOrder(this, [](TVellTreeNode* n) { n->RecountShownChildren(); });
-    }
-    if (IsShown() != wasShown && FParent != nullptr) {
-        if (IsShown())
-            FParent->IncShownChildren();
-        else
-            FParent->DecShownChildren();
-    }
+    const int32_t wasWeight = ShownWeight();
+    WalkPostOrder(this, [](TVellTreeNode* n) { n->RecountShownChildren(); });
     WalkPostOrder(this, [](TVellTreeNode* n) { n->RecountShownDescendants(); });
     WalkPostOrder(this, [](TVellTreeNode* n) { n->RecountMarked(); });
+    PassShownChange(wasShown, wasWeight);
 }
-

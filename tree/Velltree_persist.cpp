@@ -3,12 +3,19 @@
 // a family in the arranged order; reading it restores the flags and every arranged order.
 // Version 1 (read only) is the same records in one list, applied by moving each node after its
 // nearest preceding sibling.
+//
+// Reading opens what the state has open the way any opening does: each node is announced
+// before it opens (so folders that load their children on opening come back loaded), parents
+// before children, and no node stays open below a closed one. In version 2 the nodes of a
+// family open when the family is complete, before the next family (their children's) is read.
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <vector>
 
 #include "tree/SectionStreams.h"
 #include "tree/Velltree.h"
+#include "tree/Velltree_walk.h"
 
 namespace {
 const char* const kSectionName = "TVellTree";
@@ -85,44 +92,104 @@ void TVellTree::WriteTree(TSectionWriter& writer)
 void TVellTree::ReadTree(TSectionReader& reader)
 {
     const int32_t version = reader.OpenSection(kSectionName, kSectionVersion);
+    std::exception_ptr refusal;
     if (version == 1 || version == 2) {
         try {
             if (version == 2)
-                ReadVersion2(*reader.Reader());
+                ReadVersion2(*reader.Reader(), refusal);
             else
-                ReadVersion1(*reader.Reader());
+                ReadVersion1(*reader.Reader(), refusal);
         } catch (...) {
             // The flags read so far stay; the counts are brought in line with them so that the
             // tree remains consistent. The section stays open.
+            CloseBelowClosed();
             ResetVisible();
             UpdateShownAll();
             throw;
         }
     }
     reader.CloseSection(true);
+    if (refusal) std::rethrow_exception(refusal);
 }
 
-void TVellTree::ReadVersion1(TReader& reader)
+void TVellTree::ReadRecordState(TVellTreeNode* node, TReader& reader, std::vector<TVellTreeNode*>& toOpen)
+{
+    const bool opened = reader.ReadBoolean();
+    node->FMarked = reader.ReadBoolean();
+    node->FHidden = reader.ReadBoolean();
+    if (!opened)
+        node->FOpened = false;
+    else if (!node->FOpened)
+        toOpen.push_back(node);
+    // Opened and Hidden decide visibility; the list must not outlive them, also while a long
+    // read lets the window repaint.
+    ResetVisible();
+}
+
+void TVellTree::OpenReadNodes(std::vector<TVellTreeNode*>& toOpen, std::exception_ptr& refusal)
+{
+    for (TVellTreeNode* n : toOpen) {
+        // Below a node that stays closed nothing opens.
+        if (n->FOpened || (!n->IsRoot() && n->FParent != nullptr && !n->FParent->FOpened)) continue;
+        try {
+            NodeOpening(n);
+        } catch (...) {
+            if (!refusal) refusal = std::current_exception();
+            continue;
+        }
+        n->FChildrenToLoad = false;
+        n->FOpened = true;
+    }
+    toOpen.clear();
+    ResetVisible();
+}
+
+void TVellTree::CloseBelowClosed()
+{
+    FNodes.ForEach([this](uint32_t key) {
+        TVellTreeNode* top = NodeOfKey(key);
+        if (top->FParent != nullptr) return;
+        detail::WalkPreOrder(top, detail::TWalkChildren::All, [](TVellTreeNode* n) {
+            if (n->FOpened) return true;
+            detail::WalkPreOrder(n, detail::TWalkChildren::All, [](TVellTreeNode* below) {
+                below->FOpened = false;
+                return true;
+            });
+            return false;
+        });
+    });
+}
+
+void TVellTree::ReadVersion1(TReader& reader, std::exception_ptr& refusal)
 {
     reader.ReadListBegin();
     TVellTreeNode* prev = nullptr;
+    std::vector<TVellTreeNode*> toOpen;
     while (!reader.EndOfList()) {
-        TVellTreeNode* node = FindNode(reader.ReadInteger());
+        const int32_t id = reader.ReadInteger();
+        TVellTreeNode* node = FindNode(id);
+        // A node missing may be one that opening the nodes read so far loads.
+        if (node == nullptr && !toOpen.empty()) {
+            OpenReadNodes(toOpen, refusal);
+            node = FindNode(id);
+        }
         if (node == nullptr) {
             SkipState(reader);
             continue;
         }
-        node->LoadState(reader);
+        ReadRecordState(node, reader, toOpen);
         TVellTreeNode* sibling = FindAncestorWithParentId(prev, node->Item()->GetParentId());
         if (sibling != nullptr) TVellTreeNode::MoveNode(node, sibling);
         prev = node;
     }
     reader.ReadListEnd();
+    OpenReadNodes(toOpen, refusal);
+    CloseBelowClosed();
     ResetVisible();
     UpdateShownAll();
 }
 
-void TVellTree::ReadVersion2(TReader& reader)
+void TVellTree::ReadVersion2(TReader& reader, std::exception_ptr& refusal)
 {
     std::vector<int32_t> readIds;
     TVellTreeNode* curParent = nullptr;
@@ -132,8 +199,24 @@ void TVellTree::ReadVersion2(TReader& reader)
     std::vector<char> met;
     TVellTreeNode* prev = nullptr;
     int32_t counter = 0;
+    std::vector<TVellTreeNode*> toOpen;  // the family's nodes to open
+    uint64_t stamp = FStructureStamp;
 
-    // The family's children in the order read, then those it did not list, in ascending id.
+    // Opens the family's nodes read so far; false when there were none.
+    auto openPending = [&]() {
+        if (toOpen.empty()) return false;
+        const int32_t before = curParent != nullptr ? curParent->ChildCount() : 0;
+        OpenReadNodes(toOpen, refusal);
+        stamp = FStructureStamp;  // what the handlers added is no change behind the read's back
+        // A handler that added to the family's parent moved its children's places by id.
+        if (curParent != nullptr && curParent->ChildCount() != before) {
+            met.assign(static_cast<size_t>(curParent->ChildCount()), 0);
+            for (const TVellTreeNode* n : newArranged) met[static_cast<size_t>(curParent->ChildIndexById(n->NodeId()))] = 1;
+        }
+        return true;
+    };
+    // The family's children in the order read, then those it did not list, in ascending id;
+    // then the family's nodes open, which may load the children the next families list.
     auto finishFamily = [&]() {
         if (!inFamily) return;
         if (curParent != nullptr) {
@@ -144,15 +227,18 @@ void TVellTree::ReadVersion2(TReader& reader)
         }
         newArranged.clear();
         inFamily = false;
+        openPending();
     };
 
     reader.ReadListBegin();
-    const uint64_t stamp = FStructureStamp;
     while (!reader.EndOfList()) {
-        TVellTreeNode* node = FindNode(reader.ReadInteger());
+        const int32_t id = reader.ReadInteger();
+        TVellTreeNode* node = FindNode(id);
+        // A node missing may be one that opening the family's nodes loads (the next family's
+        // first record, read before the family is known to be complete).
+        if (node == nullptr && openPending()) node = FindNode(id);
         if (node != nullptr) {
             readIds.push_back(node->Item()->GetId());
-            node->LoadState(reader);
             const int32_t parentId = node->Item()->GetParentId();
             if (prev == nullptr || prev->Item()->GetParentId() != parentId) {
                 finishFamily();
@@ -161,6 +247,7 @@ void TVellTree::ReadVersion2(TReader& reader)
                 inFamily = true;
                 met.assign(curParent != nullptr ? static_cast<size_t>(curParent->ChildCount()) : 0, 0);
             }
+            ReadRecordState(node, reader, toOpen);
             // Only a linked child, once, gets a key: the new order stays a permutation of the
             // children whatever the stream says.
             if (curParent != nullptr && node->Parent() == curParent) {
@@ -194,6 +281,7 @@ void TVellTree::ReadVersion2(TReader& reader)
         if (parent == nullptr || !parent->Marked()) continue;
         if (TVellTreeNode* own = FindNode(id)) own->SetMarked(true);
     }
+    CloseBelowClosed();
     ResetVisible();
     UpdateShownAll();
 }

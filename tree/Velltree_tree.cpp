@@ -478,11 +478,76 @@ void TVellTree::AddNode(TVellTreeItem* item)
     TVellTreeNode* added = FArena.Make(this, item);
     FLastAdded = added;
     added->FParent = parent;
+    // No node is open below a closed one (opening it would otherwise stop at it and leave its
+    // ancestors closed), but a node about to open takes its children open; a leaf the filter
+    // refuses is excluded from the start.
+    added->FOpened = parent->FOpened || parent == FOpening;
+    if (!added->FIsRoot && !item->Filter(*this)) added->FShownChildCount = -1;
     FNodes.Insert(added->FId, SlotKey(added));
     ++FStructureStamp;
     ResetVisible();
     parent->AddChild(added);
     ResetVisible();
+}
+
+void TVellTree::CheckReparentDepth(int32_t id, int32_t parentId) const
+{
+    TVellTreeNode* node = FindNode(id);
+    const TVellTreeNode* parent = FindNode(parentId);
+    if (parent == nullptr) return;  // the node is detached here, or has none
+    int32_t level = 1;  // the moved node's, below parent
+    for (const TVellTreeNode* a = parent; a->FParent != nullptr; a = a->FParent)
+        if (++level > MaxReparentLevel) throw ETVellTreeError(10);
+    if (node == nullptr) return;
+    // No higher than it is now, nothing below it goes deeper than it is.
+    int32_t now = 0;
+    for (const TVellTreeNode* a = node; a->FParent != nullptr && now < level; a = a->FParent) ++now;
+    if (level <= now) return;
+    // The subtree's height, as far as it matters.
+    int32_t depth = level;
+    detail::WalkSubtree(
+        node, TWalkChildren::All,
+        [&](TVellTreeNode* n) {
+            if (n != node && ++depth > MaxReparentLevel) throw ETVellTreeError(10);
+            return true;
+        },
+        [&](TVellTreeNode* n, TVellTreeNode*) {
+            if (n != node) --depth;
+        });
+}
+
+void TVellTree::ReparentNode(TVellTreeItem* item, int32_t beforeId)
+{
+    TVellTreeNode* node = FindNode(item->GetId());
+    if (node == nullptr) {
+        AddNode(item);
+        return;
+    }
+    TVellTreeNode* parent = FindNode(item->GetParentId());
+    TVellTreeNode* const oldParent = node->FParent;
+    ++FStructureStamp;
+    ResetVisible();
+    if (oldParent != nullptr) {
+        oldParent->UnlinkChild(node);
+        oldParent->ChildrenChanged();
+    }
+    node->FParent = parent;
+    // Detached while waiting for its sums, it becomes a top of its own.
+    if (parent == nullptr && node->FSumsDeferred) FDeferredTops.push_back(node->FId);
+    if (parent != nullptr) {
+        const TVellTreeNode* before = beforeId != 0 ? FindNode(beforeId) : nullptr;
+        const int32_t pos = before != nullptr && before->FParent == parent ? parent->ArrangedPosOf(before) : -1;
+        parent->LinkChild(pos >= 0 ? pos : parent->ChildCount(), node);
+        parent->ChildrenChanged();
+        if (!parent->FOpened && node->FOpened) {
+            node->FOpened = false;
+            node->CloseDescendants();
+        }
+        if ((node->FMarked || node->HasMarked()) && node->IsConcealed()) node->SetMarkedBelow(false, true, true);
+    }
+    ResetVisible();
+    // By index: a view may come or go while an earlier one is told.
+    for (size_t i = 0; i < FViews.size(); ++i) FViews[i]->TreeNodeMoved(this, node, oldParent);
 }
 
 void TVellTree::RemoveNodeById(int32_t id)
@@ -566,6 +631,8 @@ TVellTreeNode* TVellTree::FindAncestorWithParentId(TVellTreeNode* node, int32_t 
     return nullptr;
 }
 
+void TVellTreeView::TreeNodeMoved(TVellTree*, TVellTreeNode*, TVellTreeNode*) {}
+
 void TVellTree::AddView(TVellTreeView* view)
 {
     if (view != nullptr && std::find(FViews.begin(), FViews.end(), view) == FViews.end()) FViews.push_back(view);
@@ -578,10 +645,19 @@ void TVellTree::RemoveView(TVellTreeView* view)
 
 void TVellTree::NodeOpening(TVellTreeNode* node)
 {
-    if (OnBeforeOpen) OnBeforeOpen(this, node);
-    // By index: a view may come or go while an earlier one is told.
-    for (size_t i = 0; i < FViews.size(); ++i)
-        if (FViews[i]->HearsOpenings()) FViews[i]->TreeNodeOpening(this, node);
+    TVellTreeNode* const outer = FOpening;
+    FOpening = node;
+    try {
+        if (OnBeforeOpen) OnBeforeOpen(this, node);
+        // By index: a view may come or go while an earlier one is told.
+        for (size_t i = 0; i < FViews.size(); ++i)
+            if (FViews[i]->HearsOpenings()) FViews[i]->TreeNodeOpening(this, node);
+    } catch (...) {
+        FOpening = outer;
+        node->CloseDescendants();
+        throw;
+    }
+    FOpening = outer;
 }
 
 bool TVellTree::OpeningsHeard() const

@@ -12,15 +12,16 @@
 namespace {
 
 struct TStep {
-    enum TKind { Add, Delete, Hide, Mark, Move } Kind;
+    enum TKind { Add, Delete, Hide, Mark, Move, Change, Reparent } Kind;
     int32_t Id = 0;
-    int32_t Other = 0;  // parent of an added item, target of a move
+    int32_t Other = 0;  // parent of an added or re-parented item, target of a move
     int32_t Value = 0;
     bool Pass = true;
 };
 
 // Adds mostly below existing items (some below ids that never exist, so that they get no node),
-// with a few deletions, hidden and marked nodes and moves mixed in. With depthFirst most adds go
+// with a few deletions, hidden and marked nodes, moves, changes of value and re-parentings
+// mixed in. With depthFirst most adds go
 // below the previous add or one of its nearest ancestors, the way a tree is built, so that
 // deletions hit the path the adds are on.
 std::vector<TStep> RandomSteps(uint32_t seed, int count, bool depthFirst = false)
@@ -48,12 +49,16 @@ std::vector<TStep> RandomSteps(uint32_t seed, int count, bool depthFirst = false
             steps.push_back(s);
         } else if (op < 80) {
             steps.push_back({TStep::Delete, any});
-        } else if (op < 88) {
+        } else if (op < 85) {
             steps.push_back({TStep::Hide, any});
-        } else if (op < 95) {
+        } else if (op < 90) {
             steps.push_back({TStep::Mark, any});
-        } else {
+        } else if (op < 93) {
             steps.push_back({TStep::Move, any, ids[rng() % ids.size()]});
+        } else if (op < 98) {
+            steps.push_back({TStep::Change, any, 0, int32_t(rng() % 1000) - 200, rng() % 5 != 0});
+        } else {
+            steps.push_back({TStep::Reparent, any, ids[rng() % ids.size()]});
         }
     }
     return steps;
@@ -92,6 +97,18 @@ struct TWorld {
         switch (s.Kind) {
         case TStep::Add: Manager.Add(s.Id, s.Other, s.Value, s.Pass); break;
         case TStep::Delete: Manager.DeleteItem(s.Id); break;
+        case TStep::Change:
+            if (const auto* item = static_cast<const TTestItem*>(Manager.FindItem(s.Id))) {
+                TValueItem data(s.Id, item->ParentId, s.Value, 0, s.Pass);
+                Manager.ChangeItem(data);
+            }
+            break;
+        case TStep::Reparent:
+            try {
+                Manager.ReparentItem(s.Id, s.Other);
+            } catch (const ETVellTreeError&) {  // refused alike in both worlds
+            }
+            break;
         case TStep::Hide:
         case TStep::Mark:
         case TStep::Move:
@@ -129,6 +146,18 @@ std::string Dump(TTestTree& tree)
     return out.str();
 }
 
+// The first line where two dumps differ, or "".
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    std::istringstream sa(a), sb(b);
+    std::string la, lb;
+    while (true) {
+        const bool ha = static_cast<bool>(std::getline(sa, la)), hb = static_cast<bool>(std::getline(sb, lb));
+        if (!ha && !hb) return "";
+        if (!ha || !hb || la != lb) return (ha ? la : "(end)") + "\n   vs " + (hb ? lb : "(end)");
+    }
+}
+
 TEST(BulkUpdate, EndsInTheStateOfAddingOneByOne)
 {
     for (const auto& [seed, depthFirst] : {std::pair{1u, false}, {7u, false}, {42u, false}, {2026u, false}, {3u, true}, {99u, true}}) {
@@ -145,8 +174,8 @@ TEST(BulkUpdate, EndsInTheStateOfAddingOneByOne)
         }
         bulk.Manager.EndUpdate();
         EXPECT_FALSE(bulk.Manager.Updating());
-        ASSERT_EQ(Dump(bulk.Arranged), Dump(single.Arranged));
-        ASSERT_EQ(Dump(bulk.DataOrder), Dump(single.DataOrder));
+        ASSERT_EQ(FirstDifference(Dump(bulk.Arranged), Dump(single.Arranged)), "");
+        ASSERT_EQ(FirstDifference(Dump(bulk.DataOrder), Dump(single.DataOrder)), "");
     }
 }
 
@@ -224,6 +253,88 @@ TEST(BulkUpdate, SumsAndOrderWaitForTheOutermostEnd)
     // An unmatched end does nothing.
     manager.EndUpdate();
     EXPECT_FALSE(manager.Updating());
+}
+
+// Counts the SumData calls; may take a child's value back out of a sum.
+class TCountingItem : public TValueItem {
+public:
+    TCountingItem(int32_t id, int32_t parentId, int32_t value, bool subtracts)
+        : TValueItem(id, parentId, value), Subtracts(subtracts)
+    {
+    }
+    void SumData(const TVellTreeItem& child) override
+    {
+        ++Sums;
+        TValueItem::SumData(child);
+    }
+    bool CanSubtractData() const override { return Subtracts; }
+    void SubtractData(const TVellTreeItem& child) override { Value -= static_cast<const TTestItem&>(child).Value; }
+    bool Subtracts;
+    static inline int64_t Sums = 0;
+};
+
+class TCountingManager : public TVellTreeManager {
+public:
+    explicit TCountingManager(bool subtracts) : TVellTreeManager(TDeferRootItem{}), FSubtracts(subtracts) { CreateRootItem(); }
+    void CreateRootItem() override { StoreItem(new TCountingItem(RootItemId, RootParentId, 0, FSubtracts)); }
+
+private:
+    bool FSubtracts;
+};
+
+// Root -> 1 -> 2 -> 3 -> N leaves, two trees (arranged, data order by value): every leaf's
+// value changes, and the sums and orders must end as one by one, at the cost the header says.
+TEST(BulkUpdate, ChangingEveryChildOfAFolderSumsEachAncestorOnceOrByTheDifference)
+{
+    constexpr int32_t kChildren = 1000;
+    for (const bool subtracts : {false, true}) {
+        SCOPED_TRACE(subtracts ? "subtracting item" : "summing item");
+            TCountingManager manager(subtracts);
+        TTestTree arranged(manager, true), sorted(manager, false);
+        arranged.SetUseArrangedOrder(true);
+        auto add = [&](int32_t id, int32_t parent, int32_t value) {
+            manager.AddItem(new TCountingItem(id, parent, value, subtracts));
+        };
+        add(1, RootItemId, 0);
+        add(2, 1, 0);
+        add(3, 2, 0);
+        for (int32_t i = 0; i < kChildren; ++i) add(100 + i, 3, i);
+        auto changeAll = [&](int32_t round) {
+            for (int32_t i = 0; i < kChildren; ++i) {
+                TValueItem data(100 + i, 3, (i * 7919 + round) % 1000);
+                manager.ChangeItem(data);
+            }
+        };
+        auto expectSums = [&](int32_t round) {
+            int32_t total = 0;
+            for (int32_t i = 0; i < kChildren; ++i) total += (i * 7919 + round) % 1000;
+            for (int32_t id : {3, 2, 1, RootItemId}) EXPECT_EQ(arranged.ItemOf(id)->Value, total) << id;
+            const TVellTreeNodeSpan data = sorted.Node(3)->DataChildren();
+            for (size_t i = 1; i < data.size(); ++i)
+                EXPECT_LE(arranged.ItemOf(data[i - 1]->NodeId())->Value, arranged.ItemOf(data[i]->NodeId())->Value);
+        };
+
+        // In one bulk update: each changed ancestor summed once per tree, at the end, however the
+        // item sums. Until then each leaf reads its new value, its ancestors the old sums.
+        TCountingItem::Sums = 0;
+        const int32_t before = arranged.ItemOf(3)->Value;
+        manager.BeginUpdate();
+        changeAll(1);
+        EXPECT_EQ(arranged.ItemOf(101)->Value, 7920 % 1000);
+        EXPECT_EQ(arranged.ItemOf(3)->Value, before);
+        manager.EndUpdate();
+        EXPECT_LE(TCountingItem::Sums, 2 * (kChildren + 3));
+        expectSums(1);
+
+        // One by one: an item that subtracts updates its 4 ancestors by the difference, in each
+        // tree (in the second the item already holds the new data: the difference is nothing).
+        TCountingItem::Sums = 0;
+        changeAll(2);
+        if (subtracts) {
+            EXPECT_EQ(TCountingItem::Sums, 2 * 4 * kChildren);
+        }
+        expectSums(2);
+    }
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 // Random sequences of changes against a plain model of the structure (parents, arranged
 // orders). After every step the visible list must match a walk over the nodes as they are
-// (the cache is never stale); after UpdateShownAll every count must equal its definition and
-// the visible order must match a walk over the model. Step by step, the counts reach their
-// definitions only in part: hiding a node with shown descendants lowers its ancestors'
-// ShownDescendantCount by one, a new node counts as shown before its filter is asked, a hidden
-// concealed node that is recounted becomes excluded. MarkedCount stays exact, and so do all
-// counts while hidden nodes are shown and every filter passes.
+// (the cache is never stale), every count must equal its definition, the visible order must
+// match a walk over the model, and no open node may have a closed ancestor; every 100 steps
+// UpdateShownAll must leave all of that as it was and the structure must match the model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,6 +76,53 @@ struct TModel {
         }
         Items.erase(id);
     }
+    // The error code ReparentItem raises, or 0.
+    int32_t ReparentRefusal(int32_t id, int32_t parent, int32_t before) const
+    {
+        if (!Items.count(id)) return 6;
+        if (!Items.count(parent)) return 7;
+        if (id == RootItemId) return 8;
+        for (int32_t a = parent, steps = 0; Items.count(a) && steps <= static_cast<int32_t>(Items.size()); ++steps) {
+            if (a == id) return 8;
+            if (a == RootItemId) break;
+            a = Items.at(a).Parent;
+        }
+        if (before != 0 && !Items.count(before)) return 6;
+        if (before != 0 && (before == id || Items.at(before).Parent != parent)) return 9;
+        if (HasNode(parent)) {
+            int32_t level = 1;
+            for (int32_t a = parent; NodeParent.at(a) != kNone; a = NodeParent.at(a)) ++level;
+            int32_t now = 0;  // a move that deepens nothing is never refused
+            for (int32_t a = id; HasNode(a) && NodeParent.at(a) != kNone; a = NodeParent.at(a)) ++now;
+            if (level > 100 || (HasNode(id) && level > now && level + Height(id) > 100)) return 10;
+        }
+        return 0;
+    }
+    int32_t Height(int32_t id) const
+    {
+        int32_t h = 0;
+        for (int32_t c : ChildrenById(id)) h = std::max(h, 1 + Height(c));
+        return h;
+    }
+    void Reparent(int32_t id, int32_t parent, int32_t before)
+    {
+        Items[id].Parent = parent;
+        if (!HasNode(id)) {
+            if (HasNode(parent)) Add(id, parent, Items[id].Rank, Items[id].Pass);
+            return;
+        }
+        if (const int32_t old = NodeParent[id]; old != kNone) {
+            TIds& a = Arranged[old];
+            a.erase(std::find(a.begin(), a.end(), id));
+        }
+        if (!HasNode(parent)) {
+            NodeParent[id] = kNone;
+            return;
+        }
+        NodeParent[id] = parent;
+        TIds& a = Arranged[parent];
+        a.insert(std::find(a.begin(), a.end(), before), id);
+    }
     void Move(int32_t node, int32_t target)
     {
         if (!Linked(node) || !HasNode(target)) return;
@@ -147,13 +191,11 @@ public:
     }
 
     // Counts of every node reachable from the root against their definitions, and the visible
-    // order against a walk over the model; markedOnly: MarkedCount alone.
-    void CountsMatchTheirDefinitions(bool markedOnly = false)
+    // order against a walk over the model.
+    void CountsMatchTheirDefinitions()
     {
         Shown.clear();
-        MarkedOnly = markedOnly;
         Expect(RootItemId);
-        if (markedOnly) return;
         TIds expected;
         WalkModel(RootItemId, expected);
         ASSERT_EQ(T.VisibleCount(), static_cast<int32_t>(expected.size()));
@@ -192,7 +234,6 @@ private:
         const bool excluded = !root && c.ShownChildren == 0 && !M.Items.at(id).Pass;
         Shown[id] = root || (!excluded && (!n->Hidden() || T.ShowHidden()));
         EXPECT_EQ(n->MarkedCount(), c.Marked) << id;
-        if (MarkedOnly) return c;
         EXPECT_EQ(n->ShownChildCount(), excluded ? -1 : c.ShownChildren) << id;
         EXPECT_EQ(n->ShownDescendantCount(), c.ShownDescendants) << id;
         EXPECT_EQ(n->IsShown(), Shown[id]) << id;
@@ -213,23 +254,32 @@ private:
     TTestTree& T;
     const TModel& M;
     std::map<int32_t, bool> Shown;
-    bool MarkedOnly = false;
 };
 
-enum class TStepCheck {
-    None,
-    // MarkedCount after every step, without a recount.
-    Marked,
-    // Every count after every step; hidden nodes stay shown and every filter passes.
-    AllCounts,
-};
-
-// With a step check, ids come in any order: parents arrive both before and after their
-// children, and a parent that arrives late leaves its children without nodes.
-void RunSequence(uint32_t seed, int steps, TStepCheck stepCheck = TStepCheck::None)
+// Opening a node opens its ancestors first, and closing one closes its subtree: no node of the
+// tree is open below a closed one, also after a handler refused to open a node.
+void NoOpenNodeBelowAClosedOne(const TVellTree& tree)
 {
-    const bool everyStep = stepCheck != TStepCheck::None;
-    const bool allPass = stepCheck == TStepCheck::AllCounts;
+    for (int32_t i = 0; i < tree.NodeCount(); ++i) {
+        const TVellTreeNode* n = tree.NodeAt(i);
+        if (!n->Opened()) continue;
+        for (const TVellTreeNode* a = n->Parent(); a != nullptr; a = a->Parent())
+            ASSERT_TRUE(a->Opened()) << n->NodeId() << " is open below the closed " << a->NodeId();
+    }
+}
+
+struct TSequenceMode {
+    // Ids in any order: parents arrive both before and after their children, and a parent that
+    // arrives late leaves its children without nodes. Otherwise ascending.
+    bool AnyOrderIds;
+    // Hidden nodes stay shown and every filter passes.
+    bool AllPass;
+};
+
+void RunSequence(uint32_t seed, int steps, TSequenceMode mode)
+{
+    const bool everyStep = mode.AnyOrderIds;
+    const bool allPass = mode.AllPass;
     std::mt19937 rng(seed);
     auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
     TTestManager manager;
@@ -241,6 +291,11 @@ void RunSequence(uint32_t seed, int steps, TStepCheck stepCheck = TStepCheck::No
     tree.SetUseArrangedOrder(true);
     TChecker check(tree, model);
     int32_t nextId = 1;
+    // While set, the handler refuses to open every third node.
+    bool refuseOpening = false;
+    tree.OnBeforeOpen = [&](TObject*, TVellTreeNode* node) {
+        if (refuseOpening && node->NodeId() % 3 == 0) throw Exception("refused");
+    };
 
     auto anyItem = [&]() {
         auto it = model.Items.begin();
@@ -293,9 +348,40 @@ void RunSequence(uint32_t seed, int steps, TStepCheck stepCheck = TStepCheck::No
             else
                 reachableNode()->UnmarkSubtree();
         } else if (op < 79) {
-            reachableNode()->OpenNode();
+            TVellTreeNode* n = reachableNode();
+            refuseOpening = chance(30);
+            try {
+                if (chance(70))
+                    n->OpenNode();
+                else
+                    n->OpenSubtree();
+            } catch (const Exception&) {
+            }
+            refuseOpening = false;
         } else if (op < 84) {
             reachableNode()->CloseNode();
+        } else if (op < 89) {
+            // Re-parenting, refused or not.
+            const int32_t id = chance(95) ? reachableNode()->NodeId() : 1 + static_cast<int32_t>(rng() % 400);
+            const int32_t parent = chance(90) ? reachableNode()->NodeId() : 1 + static_cast<int32_t>(rng() % 400);
+            int32_t before = 0;
+            if (chance(50) && model.HasNode(parent) && !model.Arranged[parent].empty()) {
+                const TIds& kids = model.Arranged[parent];
+                before = kids[rng() % kids.size()];
+            } else if (chance(5)) {
+                before = 1 + static_cast<int32_t>(rng() % 400);
+            }
+            if (const int32_t code = model.ReparentRefusal(id, parent, before); code != 0) {
+                try {
+                    manager.ReparentItem(id, parent, before);
+                    ADD_FAILURE() << "moved " << id << " under " << parent << " before " << before;
+                } catch (const ETVellTreeError& e) {
+                    EXPECT_EQ(e.ErrCode(), code) << id << " under " << parent << " before " << before;
+                }
+            } else {
+                manager.ReparentItem(id, parent, before);
+                model.Reparent(id, parent, before);
+            }
         } else if (op < 94) {
             TVellTreeNode* node = reachableNode();
             TVellTreeNode* target = anyNode();
@@ -321,10 +407,9 @@ void RunSequence(uint32_t seed, int steps, TStepCheck stepCheck = TStepCheck::No
         }
         check.VisibleListMatchesTheNodes(chance(50));
         if (::testing::Test::HasFatalFailure()) return;
-        if (everyStep) {
-            check.CountsMatchTheirDefinitions(stepCheck == TStepCheck::Marked);
-            if (::testing::Test::HasFailure()) return;
-        }
+        check.CountsMatchTheirDefinitions();
+        NoOpenNodeBelowAClosedOne(tree);
+        if (::testing::Test::HasFailure()) return;
         if (step % 100 == 99) {
             tree.UpdateShownAll();
             check.StructureMatchesTheModel();
@@ -339,17 +424,21 @@ void RunSequence(uint32_t seed, int steps, TStepCheck stepCheck = TStepCheck::No
 TEST(TVellTreeModelCheck, RandomSequencesKeepTheModelConsistent)
 {
     for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
-        RunSequence(seed, 700);
+        RunSequence(seed, 700, {false, false});
         if (HasFailure()) return;
     }
 }
 
 TEST(TVellTreeModelCheck, CountsKeptStepByStepEqualARecount)
 {
-    for (TStepCheck check : {TStepCheck::Marked, TStepCheck::AllCounts})
-        for (uint32_t seed = 1; seed <= 30; ++seed) {
-            SCOPED_TRACE(check == TStepCheck::Marked ? "marked counts" : "all counts");
-            RunSequence(seed, 400, check);
+    // 459: a hidden, concealed node that lost a child, then gained one, was unhidden and had an
+    // older child hidden.
+    std::vector<uint32_t> seeds{459};
+    for (uint32_t seed = 1; seed <= 30; ++seed) seeds.push_back(seed);
+    for (const bool allPass : {false, true})
+        for (uint32_t seed : seeds) {
+            SCOPED_TRACE(allPass ? "all shown" : "hidden and filtered");
+            RunSequence(seed, 400, {true, allPass});
             if (HasFailure()) return;
         }
 }

@@ -112,9 +112,9 @@ TEST_F(SmallTree, HidingAShownNodeUnmarksItsShownSubtreeAndAdjustsCountsStepwise
     EXPECT_EQ(N(1)->MarkedCount(), 1);
     EXPECT_EQ(N(RootItemId)->MarkedCount(), 1);
     EXPECT_EQ(N(1)->ShownChildCount(), 1);
-    // Step by step, the ancestors lose one shown descendant only; a recount gives the real value.
-    EXPECT_EQ(N(1)->ShownDescendantCount(), 3);
-    EXPECT_EQ(N(RootItemId)->ShownDescendantCount(), 5);
+    // The ancestors lose 2 with its shown descendants, as a recount gives.
+    EXPECT_EQ(N(1)->ShownDescendantCount(), 1);
+    EXPECT_EQ(N(RootItemId)->ShownDescendantCount(), 3);
     EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 1, 3, 6}));
     tree->UpdateShownAll();
     EXPECT_EQ(N(1)->ShownDescendantCount(), 1);
@@ -122,6 +122,8 @@ TEST_F(SmallTree, HidingAShownNodeUnmarksItsShownSubtreeAndAdjustsCountsStepwise
 
     N(2)->SetHidden(false);
     EXPECT_EQ(N(1)->ShownChildCount(), 2);
+    EXPECT_EQ(N(1)->ShownDescendantCount(), 4);
+    EXPECT_EQ(N(RootItemId)->ShownDescendantCount(), 6);
     EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 1, 2, 4, 5, 3, 6}));
 }
 
@@ -166,10 +168,13 @@ TEST_F(SmallTree, PartlyMarkedComparesShownDescendantsWithMarks)
 TEST_F(SmallTree, CloseStopsAtClosedChildrenAndOpenOpensAncestors)
 {
     N(4)->CloseNode();
-    manager.Add(7, 4);  // new nodes are open, also below a closed one
+    manager.Add(7, 4);  // a new node below a closed one is closed: none is open below a closed one
+    EXPECT_FALSE(N(7)->Opened());
+    manager.Add(8, 3);  // below an open one, open
+    EXPECT_TRUE(N(8)->Opened());
+    manager.DeleteItem(8);
     N(1)->CloseNode();
     for (int32_t id : {1, 2, 3, 4, 5}) EXPECT_FALSE(N(id)->Opened()) << id;
-    EXPECT_TRUE(N(7)->Opened());  // the descent stopped at the closed 4
     EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 1, 6}));
 
     N(RootItemId)->CloseNode();
@@ -403,8 +408,8 @@ TEST(TVellTreeNodeCounts, AConcealedNodeThatRegainsChildrenStillDoesNotCountForI
     manager.Add(3, RootItemId);
     tree.Node(1)->SetHidden(true);
     EXPECT_EQ(tree.Node(RootItemId)->ShownChildCount(), 1);
-    manager.DeleteItem(2);  // recounts 1, which is hidden and concealed: excluded
-    EXPECT_EQ(tree.Node(1)->ShownChildCount(), -1);
+    manager.DeleteItem(2);  // 1 has no shown child left; its filter passes, so it is not excluded
+    EXPECT_EQ(tree.Node(1)->ShownChildCount(), 0);
     manager.Add(4, 1);
     EXPECT_EQ(tree.Node(1)->ShownChildCount(), 1);
     EXPECT_EQ(tree.Node(RootItemId)->ShownChildCount(), 1);  // 1 is still not shown
@@ -414,8 +419,8 @@ TEST(TVellTreeNodeCounts, AConcealedNodeThatRegainsChildrenStillDoesNotCountForI
     EXPECT_EQ(tree.VisibleIds(), (TIds{-1, 1, 4, 3}));
 }
 
-// Excluded while hidden and concealed says nothing once the node is unhidden: it comes back with
-// its shown children, and the children it gains afterwards count from there.
+// A hidden, concealed node that loses a child keeps counting the shown children it has left: it
+// comes back with them when it is unhidden, and the children it gains afterwards count from there.
 TEST(TVellTreeNodeCounts, AnExcludedNodeThatIsUnhiddenComesBackWithItsShownChildren)
 {
     TTestManager manager;
@@ -424,8 +429,8 @@ TEST(TVellTreeNodeCounts, AnExcludedNodeThatIsUnhiddenComesBackWithItsShownChild
     manager.Add(2, 1);
     manager.Add(3, 1);
     tree.Node(1)->SetHidden(true);
-    manager.DeleteItem(3);  // recounts 1, which is hidden and concealed: excluded
-    ASSERT_EQ(tree.Node(1)->ShownChildCount(), -1);
+    manager.DeleteItem(3);
+    ASSERT_EQ(tree.Node(1)->ShownChildCount(), 1);
     tree.Node(1)->SetHidden(false);
     EXPECT_EQ(tree.Node(1)->ShownChildCount(), 1);
     EXPECT_EQ(tree.Node(RootItemId)->ShownChildCount(), 1);

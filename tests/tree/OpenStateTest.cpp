@@ -1,8 +1,8 @@
 // Random sequences of opening and closing against a plain model that keeps one open flag per
-// node and changes it the simple way (closing walks down through open nodes, opening walks up
-// through closed ones). After every step every node's Opened() must be the model's, the
-// before-open events must be the model's in number and order, and the visible list must be
-// the walk over the model.
+// node and changes it the simple way (closing walks down through open nodes, opening opens the
+// closed ancestors from the top down, and a refused node undoes that opening). After every
+// step every node's Opened() must be the model's, the before-open events must be the model's
+// in number and order, and the visible list must be the walk over the model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,7 +31,7 @@ struct TOpenModel {
         Parent[id] = parent;
         Children[parent].push_back(id);
         Children[id];
-        Open[id] = true;
+        Open[id] = Open[parent];  // no node is open below a closed one (the handler adds to an open one)
         Hidden[id] = false;
     }
     void Delete(int32_t id)
@@ -53,21 +53,72 @@ struct TOpenModel {
         Open[id] = false;
         for (int32_t c : Children[id]) Close(c);
     }
-    // What OpenNode does; adding is what the tree's handler does for a node it announces.
-    template <class Adding>
-    void OpenUp(int32_t id, Adding&& adding)
+    // What OpenNode does; adding is what the tree's handler does for a node it announces, and
+    // refused(id) whether it throws instead. False when a node was refused.
+    template <class Adding, class Refused>
+    bool OpenUp(int32_t id, Adding&& adding, Refused&& refused)
     {
-        for (int32_t n = id; n != kNone && !Open[n]; n = n == RootItemId ? kNone : Parent[n]) {
-            Announced.push_back(n);
-            adding(n);
-            Open[n] = true;
+        TIds closed;  // from id up
+        for (int32_t n = id; n != kNone && !Open[n]; n = n == RootItemId ? kNone : Parent[n]) closed.push_back(n);
+        for (auto n = closed.rbegin(); n != closed.rend(); ++n) {
+            Announced.push_back(*n);
+            if (refused(*n)) {
+                if (n != closed.rbegin()) Close(closed.back());
+                return false;
+            }
+            Open[*n] = true;
+            adding(*n);
         }
+        return true;
     }
-    template <class Adding>
-    void OpenSubtree(int32_t id, Adding&& adding)
+    template <class Adding, class Refused>
+    bool OpenSubtree(int32_t id, Adding&& adding, Refused&& refused)
     {
-        OpenUp(id, adding);
-        for (size_t i = 0; i < Children[id].size(); ++i) OpenSubtree(Children[id][i], adding);
+        if (!OpenUp(id, adding, refused)) return false;
+        for (size_t i = 0; i < Children[id].size(); ++i)
+            if (!OpenSubtree(Children[id][i], adding, refused)) return false;
+        return true;
+    }
+    // What reading a saved state back does, the records in the order the tree writes them:
+    // the root, then each node's children as one family, node by node depth-first. A family's
+    // flags are set as read (a closed flag closes that node alone), then its nodes that are to
+    // open and have an open parent open, announced, in order; at the end nothing stays open
+    // below a closed node. False when a node was refused.
+    template <class Refused>
+    bool ReadBack(const std::map<int32_t, bool>& saved, Refused&& refused)
+    {
+        bool allOpened = true;
+        auto family = [&](const TIds& ids) {
+            TIds toOpen;
+            for (int32_t id : ids) {
+                if (!saved.at(id))
+                    Open[id] = false;
+                else if (!Open[id])
+                    toOpen.push_back(id);
+            }
+            for (int32_t id : toOpen) {
+                if (id != RootItemId && !Open[Parent[id]]) continue;
+                Announced.push_back(id);
+                if (refused(id))
+                    allOpened = false;
+                else
+                    Open[id] = true;
+            }
+        };
+        auto families = [&](auto& self, int32_t id) -> void {
+            if (Children[id].empty()) return;
+            family(Children[id]);
+            for (int32_t c : Children[id]) self(self, c);
+        };
+        family({RootItemId});
+        families(families, RootItemId);
+        CloseBelowClosed(RootItemId, false);
+        return allOpened;
+    }
+    void CloseBelowClosed(int32_t id, bool closedAbove)
+    {
+        if (closedAbove) Open[id] = false;
+        for (int32_t c : Children[id]) CloseBelowClosed(c, closedAbove || !Open[id]);
     }
     void ResetAll(int32_t id)
     {
@@ -103,11 +154,15 @@ void RunOpenSequence(uint32_t seed, int steps, bool heard)
     // list while a walk is opening nodes.
     int32_t loadInto = kNone;
     bool lookWhileOpening = false;
+    // While set, the handler refuses every node with an id of 1 modulo 4.
+    bool refusing = false;
+    auto refused = [&](int32_t id) { return refusing && id % 4 == 1; };
     TIds announced;
     if (heard) tree.OnBeforeOpen = [&](TObject*, TVellTreeNode* node) {
         const int32_t id = node->Item()->GetId();
         EXPECT_FALSE(node->Opened()) << id;
         announced.push_back(id);
+        if (refused(id)) throw Exception("refused");
         if (id == loadInto) manager.Add(nextId++, id);
         if (lookWhileOpening) tree.VisibleCount();
     };
@@ -119,6 +174,7 @@ void RunOpenSequence(uint32_t seed, int steps, bool heard)
         const int op = static_cast<int>(rng() % 100);
         loadInto = kNone;
         lookWhileOpening = heard && chance(10);
+        refusing = heard && chance(20);
         // The id the handler gives a loaded child (at most one node opens with loadInto's id
         // per step), so that the model adds the same one.
         const int32_t loadId = nextId;
@@ -143,13 +199,19 @@ void RunOpenSequence(uint32_t seed, int steps, bool heard)
         } else if (op < 68) {
             TVellTreeNode* n = anyNode();
             if (heard && chance(30)) loadInto = idOf(n);
-            model.OpenUp(idOf(n), adding);
-            n->OpenNode();
+            const bool opens = model.OpenUp(idOf(n), adding, refused);
+            if (opens)
+                n->OpenNode();
+            else
+                EXPECT_THROW(n->OpenNode(), Exception);
         } else if (op < 80) {
             TVellTreeNode* n = anyNode();
             if (heard && chance(30)) loadInto = idOf(n->HasChildren() ? n->ChildAt(0) : n);
-            model.OpenSubtree(idOf(n), adding);
-            n->OpenSubtree();
+            const bool opens = model.OpenSubtree(idOf(n), adding, refused);
+            if (opens)
+                n->OpenSubtree();
+            else
+                EXPECT_THROW(n->OpenSubtree(), Exception);
         } else if (op < 85) {
             TVellTreeNode* n = anyNode();
             if (!n->IsRoot()) {
@@ -163,10 +225,14 @@ void RunOpenSequence(uint32_t seed, int steps, bool heard)
             n->SetChildrenToLoad(true);
         } else if (op < 91) {
             model.ResetAll(RootItemId);
-            model.OpenUp(RootItemId, adding);
+            model.OpenUp(RootItemId, adding, refused);
             tree.ResetAllState();
         } else {
-            // A saved state read back after other changes of the open state brings it back.
+            // A saved state read back after other changes of the open state brings it back,
+            // with the nodes it opens announced; a refused one stays closed with its subtree.
+            const bool refuseWhileReading = refusing;
+            refusing = false;
+            auto never = [](int32_t) { return false; };
             TMemoryStream stream;
             {
                 TSectionWriter writer(stream);
@@ -179,18 +245,19 @@ void RunOpenSequence(uint32_t seed, int steps, bool heard)
                     model.Close(idOf(n));
                     n->CloseNode();
                 } else {
-                    model.OpenUp(idOf(n), adding);
+                    model.OpenUp(idOf(n), adding, never);
                     n->OpenNode();
                 }
             }
             stream.SetPosition(0);
+            refusing = refuseWhileReading;
+            const bool opens = model.ReadBack(saved, refused);
             TSectionReader reader(stream);
-            tree.ReadTree(reader);
-            for (const auto& [id, parent] : model.Parent) {
-                int32_t top = id;
-                while (top != RootItemId && model.Parent[top] != kNone) top = model.Parent[top];
-                if (top == RootItemId) model.Open[id] = saved.at(id);
-            }
+            if (opens)
+                tree.ReadTree(reader);
+            else
+                EXPECT_THROW(tree.ReadTree(reader), Exception);
+            EXPECT_EQ(stream.Position(), stream.Size());
         }
         if (heard) {
             ASSERT_EQ(announced, model.Announced);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TreeFixtures.h"
+#include "platform/core/Stream.h"
+#include "tree/SectionStreams.h"
 
 namespace {
 
@@ -79,12 +81,12 @@ TEST_F(LazyTree, AWaitingNodeIsClosedCountsAsHavingChildrenAndFillsOnFirstOpen)
 
 TEST_F(LazyTree, EveryWayOfOpeningRaisesTheEventOncePerNodeThatOpens)
 {
-    // A deep node opens its closed ancestors, each announced before it opens, deepest first.
+    // A deep node opens its closed ancestors, each announced before it opens, parents first.
     manager.Add(20, 2);
     tree->Node(2)->CloseNode();
     tree->Node(20)->CloseNode();
     tree->Node(20)->OpenNode();
-    EXPECT_EQ(opened, (std::vector<int32_t>{20, 2, 1}));
+    EXPECT_EQ(opened, (std::vector<int32_t>{1, 2, 20}));
 
     // An open node raises nothing; a whole-subtree open announces every closed node, also
     // the ones its own handler has just added (31 below 3, and 310, closed with 31).
@@ -159,4 +161,118 @@ TEST_F(LazyTree, AViewThatHearsNoOpeningsIsNotToldAndNodesOpenAsBefore)
     EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 1, 2, 3}));
     tree->RemoveView(&deaf);
     tree->RemoveView(&hearing);
+}
+
+TEST_F(LazyTree, AnAncestorThatRefusesLeavesThePathClosedAndTheCallerHearsOfIt)
+{
+    manager.Add(20, 2);
+    tree->Node(2)->CloseNode();
+    ASSERT_FALSE(tree->Node(20)->Opened());  // added below the closed 1
+    auto handler = tree->OnBeforeOpen;
+    tree->OnBeforeOpen = [&](TObject* sender, TVellTreeNode* node) {
+        handler(sender, node);
+        if (node->NodeId() == 2) throw Exception("no disk");
+    };
+    EXPECT_THROW(tree->Node(20)->OpenNode(), Exception);
+    // 1 was announced and opened first, then closed again: 20 cannot be shown.
+    EXPECT_EQ(opened, (std::vector<int32_t>{1, 2}));
+    for (int32_t id : {1, 2, 20}) EXPECT_FALSE(tree->Node(id)->Opened()) << id;
+    EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 1, 3}));
+
+    // Opening 2 again opens its ancestor first, once the handler lets it.
+    tree->OnBeforeOpen = handler;
+    opened.clear();
+    tree->Node(20)->OpenNode();
+    EXPECT_EQ(opened, (std::vector<int32_t>{1, 2, 20}));
+    EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 1, 2, 20, 3}));
+
+    // A whole-subtree open stops at the refused node, which keeps waiting for its children;
+    // what its handler added before it threw is closed with it.
+    tree->RootNode()->CloseNode();
+    opened.clear();
+    tree->OnBeforeOpen = [&](TObject* sender, TVellTreeNode* node) {
+        handler(sender, node);
+        if (node->NodeId() == 3) throw Exception("no disk");
+    };
+    EXPECT_THROW(tree->RootNode()->OpenSubtree(), Exception);
+    EXPECT_EQ(opened, (std::vector<int32_t>{RootItemId, 1, 2, 20, 3}));
+    EXPECT_FALSE(tree->Node(3)->Opened());
+    EXPECT_TRUE(tree->Node(3)->ChildrenToLoad());
+    EXPECT_FALSE(tree->Node(30)->Opened());
+    EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 1, 2, 20, 3}));
+}
+
+namespace {
+// One run of a program with a lazily loaded folder: Root -> {1, 3}, 1 closed, 3 waiting;
+// opening 3 loads 30 and 31, which waits in turn and loads 310. refuse: an id whose opening
+// the handler refuses.
+struct TLazyRun {
+    TTestManager manager;
+    TTestTree tree{manager};
+    std::vector<int32_t> opened;
+    int32_t refuse = 0;
+    TLazyRun()
+    {
+        tree.SetUseArrangedOrder(true);
+        manager.Add(1, RootItemId);
+        manager.Add(3, RootItemId);
+        tree.Node(1)->CloseNode();
+        tree.Node(3)->SetChildrenToLoad(true);
+        tree.OnBeforeOpen = [this](TObject*, TVellTreeNode* node) {
+            const int32_t id = node->NodeId();
+            opened.push_back(id);
+            if (id == refuse) throw Exception("no disk");
+            if (!node->ChildrenToLoad()) return;
+            if (id == 3) {
+                manager.Add(30, 3);
+                manager.Add(31, 3);
+                tree.Node(31)->SetChildrenToLoad(true);
+            } else if (id == 31) {
+                manager.Add(310, 31);
+            }
+        };
+    }
+};
+}  // namespace
+
+TEST(TVellTreeStateRead, LazyFoldersComeBackLoadedAndARefusedOneStaysClosed)
+{
+    TMemoryStream saved;
+    {
+        TLazyRun first;
+        first.tree.Node(1)->OpenNode();
+        first.tree.Node(3)->OpenNode();
+        first.tree.Node(31)->OpenNode();
+        first.tree.Node(30)->SetMarked(true);
+        ASSERT_EQ(first.tree.VisibleIds(), (TIds{-1, 1, 3, 30, 31, 310}));
+        TSectionWriter writer(saved);
+        first.tree.WriteTree(writer);
+    }
+    // Each node the state opens is announced before it opens, parents first: 3 loads 30 and
+    // 31, whose records follow right after 3's family, and 31 loads 310.
+    {
+        TLazyRun next;
+        saved.SetPosition(0);
+        TSectionReader reader(saved);
+        next.tree.ReadTree(reader);
+        EXPECT_EQ(next.opened, (std::vector<int32_t>{1, 3, 31}));
+        EXPECT_EQ(next.tree.VisibleIds(), (TIds{-1, 1, 3, 30, 31, 310}));
+        EXPECT_TRUE(next.tree.Node(30)->Marked());
+        EXPECT_EQ(next.tree.RootNode()->MarkedCount(), 1);
+        EXPECT_FALSE(next.tree.Node(31)->ChildrenToLoad());
+    }
+    // A refused node stays closed and waiting, with nothing below it open; the rest of the
+    // state is applied, and then the caller hears of the refusal.
+    {
+        TLazyRun next;
+        next.refuse = 3;
+        saved.SetPosition(0);
+        TSectionReader reader(saved);
+        EXPECT_THROW(next.tree.ReadTree(reader), Exception);
+        EXPECT_EQ(saved.Position(), saved.Size());
+        EXPECT_EQ(next.opened, (std::vector<int32_t>{1, 3}));
+        EXPECT_FALSE(next.tree.Node(3)->Opened());
+        EXPECT_TRUE(next.tree.Node(3)->ChildrenToLoad());
+        EXPECT_EQ(next.tree.VisibleIds(), (TIds{-1, 1, 3}));
+    }
 }

@@ -261,12 +261,12 @@ TEST_F(TreeGridFind, OpeningThePathToAMatchAnnouncesEveryNodeThatOpens)
     OpenFind();
     Driver().TypeText("del");
     EXPECT_EQ(Current(), 4);
-    // Ancestors announced before they open, deepest first; the match itself stays closed.
-    EXPECT_EQ(heard, (std::vector<int32_t>{3, 1}));
+    // Ancestors announced before they open, parents first; the match itself stays closed.
+    EXPECT_EQ(heard, (std::vector<int32_t>{1, 3}));
     EXPECT_TRUE(Node(4).ChildrenToLoad());
     Driver().KeyPress(VK_ESCAPE);
     Driver().KeyPress(VK_ADD);
-    EXPECT_EQ(heard, (std::vector<int32_t>{3, 1, 4}));
+    EXPECT_EQ(heard, (std::vector<int32_t>{1, 3, 4}));
     // After the child it had already (5).
     EXPECT_EQ(Grid->ItemIdAtRow(Grid->Row() + 2), 40);
 }
