@@ -16,9 +16,11 @@
 // reach the handlers by name. Its OnCreate (FormCreate) builds the model and the samples, its
 // OnDestroy (FormDestroy) takes them down again, tree before manager.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/DemoTree.h"
 #include "platform/controls/Forms.h"
@@ -57,6 +59,9 @@ struct TDemoStartOptions {
     int32_t Levels = 5;
     // Read when the window is created, written when it is destroyed; empty: neither.
     std::string StateFile;
+    // A state file that cannot be written is also told in a message box (a desktop user sees
+    // no standard error); off where nobody could answer the box.
+    bool TellStateErrorsInBox = false;
 };
 extern TDemoStartOptions DemoStartOptions;
 
@@ -115,17 +120,45 @@ public:
     // Adds the samples below a node that waits for them (OnBeforeOpenNode in lazy mode).
     void TreeDrawGrid1BeforeOpenNode(TObject* Sender, TVellTreeNode* Node);
 
+    // -- the window's size --
+    // The grid grows with the window, the button column keeps to the right edge and the
+    // layout controls to the bottom; the window is never smaller than its design size.
+    void FormResize(TObject* Sender);
+
     // -- remembered state (Treefrm_state.cpp) --
-    // The tree's, the window's and the edited texts' sections to a stream.
+    // The tree's, the window's, the items' and the kept flags' sections to a stream.
     void WriteState(TStream& stream);
-    // Checks the whole stream, then applies it; a damaged or foreign stream raises and
-    // changes nothing.
-    void ReadState(TStream& stream);
-    // Writes through <file>.tmp renamed over file; a failure is reported on standard error.
+    // Checks each section on its own and applies those that are sound; returns one line for
+    // each section that was damaged or foreign (and skipped).
+    std::vector<std::string> ReadState(TStream& stream);
+    // Replaces file as a whole (StateFile.h). A failure is reported on standard error and, with
+    // DemoStartOptions.TellStateErrorsInBox, in a message box naming the file and the reason.
     void SaveStateFile(const std::string& file);
-    // A missing file is no error. A damaged or foreign one is reported in one line on standard
-    // error, moved aside to <file>.bad, and nothing of it is applied.
+    // A missing file is no error. Each damaged or foreign section is reported in one line on
+    // standard error and skipped; the others apply, and the file is kept as <file>.bad.
     void LoadStateFile(const std::string& file);
+    // Lazy tree: what the state holds for the children just added below node (items removed,
+    // edited or added by the user, the flags of nodes this run did not have when it started).
+    void ApplyStateToLoadedChildren(TVellTreeNode* node);
+
+    // What the state keeps of an item the user edited or added.
+    struct TSavedItem {
+        int32_t Id = 0;
+        bool Added = false;     // made by Add Item; ParentId is then where it goes
+        bool TextsOnly = false;  // from a file that kept only names and Strings
+        int32_t ParentId = 0;
+        std::string Name, StringAttr;
+        int32_t NumericAttr = 0;
+        bool LogicalAttr = true;
+        double DateAttr = 0;
+        uint32_t ColourAttr = 0xFFFFFF;
+    };
+    // A node's saved flags.
+    struct TSavedFlags {
+        int32_t Id = 0;
+        bool Opened = false, Marked = false, Hidden = false;
+        bool Applied = false;  // given to a node since
+    };
 
     // -- cell content --
     // The text of a display cell; node is the row's node (none for the header row).
@@ -187,7 +220,30 @@ private:
     // loads, before the model and the control fields exist: those changes are not the user's.
     bool ModelReady() const { return Tree != nullptr && TreeDrawGrid1 != nullptr; }
 
+    // The state's parts that need the window's private lists (Treefrm_state.cpp).
+    void ApplySavedItems(int32_t counter, const std::vector<int32_t>& removed, std::vector<TSavedItem>& items);
+    bool AttachSavedItem(const TSavedItem& saved);
+    void ApplySavedTree(const std::vector<TSavedFlags>& flags);
+    void WriteItemsSection(TWriter& w) const;
+    void ReportStateProblem(const std::string& line, bool inBox) const;
+
     TFormBindings<TForm1> FBindings;
-    // The items whose name or String the user has edited: the state keeps their texts.
-    std::set<int32_t> FEditedTexts;
+    // The client size and the bounds of the parts that follow it, as designed (and scaled).
+    struct TDesignLayout {
+        TSize Client;
+        TRect Grid, Hiding, Marking, Items, Layout;
+    };
+    std::unique_ptr<TDesignLayout> FDesign;
+    // The items whose values the user has edited, and those the user added: the state keeps
+    // their values.
+    std::set<int32_t> FEditedItems;
+    std::set<int32_t> FAddedItems;
+    // Generated items the user removed: a later run removes them again.
+    std::set<int32_t> FRemovedItems;
+    // Saved items this run has not made (yet): a lazy folder not loaded, another --levels. Kept
+    // as they were and written back, so that no run drops what it does not have.
+    std::map<int32_t, TSavedItem> FPendingItems;
+    // The saved flags of nodes this run did not have when it read the state, by id; given to
+    // a lazy folder's children when they come, the others written back.
+    std::vector<TSavedFlags> FKeptFlags;
 };

@@ -115,12 +115,10 @@ void TForm1::TreeDrawGrid1EditorStop(TObject*, int32_t ACol, int32_t ARow, const
         TDemoTreeItem& item = EditedItemOf(*node);
         if (grid.ColIndex(ACol) == grid.TreeColumn()) {
             item.Name = Value;
-            FEditedTexts.insert(item.ItemId());
         } else {
             switch (grid.AttrIndexOfColumn(ACol)) {
             case kStringAttr:
                 item.StringAttr = Value;
-                FEditedTexts.insert(item.ItemId());
                 break;
             case kNumericAttr: item.NumericAttr = StrToInt(Value); break;
             case kLogicalAttr: item.LogicalAttr = Value != "No"; break;
@@ -129,6 +127,7 @@ void TForm1::TreeDrawGrid1EditorStop(TObject*, int32_t ACol, int32_t ARow, const
             default: break;
             }
         }
+        FEditedItems.insert(item.ItemId());
         Tree->RecalcAll();
         // A sorted tree keeps the node, and its ancestors whose sums changed, in their places.
         node->ResortInParent();

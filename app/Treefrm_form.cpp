@@ -100,7 +100,28 @@ void TForm1::FormCreate(TObject*)
     if (TreeDrawGrid1->Marking())
         TreeDrawGrid1->SetColWidths(TreeDrawGrid1->MarkingColumn(), TreeDrawGrid1->RowHeights(0));
     ScrollBar1Change(ScrollBar1);
+    FDesign = std::make_unique<TDesignLayout>(TDesignLayout{{ClientWidth(), ClientHeight()},
+                                                            TreeDrawGrid1->BoundsRect(), GroupBox4->BoundsRect(),
+                                                            GroupBox2->BoundsRect(), GroupBox1->BoundsRect(),
+                                                            GroupBox3->BoundsRect()});
+    SetWindowMinTrackSize(Handle(), TSize{Width(), Height()});
+    OnResize = [this](TObject* sender) { FormResize(sender); };
     if (!DemoStartOptions.StateFile.empty()) LoadStateFile(DemoStartOptions.StateFile);
+}
+
+void TForm1::FormResize(TObject*)
+{
+    if (FDesign == nullptr || TreeDrawGrid1 == nullptr) return;
+    const int32_t dx = std::max(0, ClientWidth() - FDesign->Client.cx);
+    const int32_t dy = std::max(0, ClientHeight() - FDesign->Client.cy);
+    auto place = [](TControl* c, const TRect& r, int32_t left, int32_t top, int32_t wider, int32_t taller) {
+        c->SetBounds(r.Left + left, r.Top + top, r.Width() + wider, r.Height() + taller);
+    };
+    place(TreeDrawGrid1, FDesign->Grid, 0, 0, dx, dy);
+    place(GroupBox4, FDesign->Hiding, dx, 0, 0, 0);
+    place(GroupBox2, FDesign->Marking, dx, 0, 0, 0);
+    place(GroupBox1, FDesign->Items, dx, 0, 0, 0);
+    place(GroupBox3, FDesign->Layout, 0, dy, dx, 0);
 }
 
 void TForm1::FormDestroy(TObject*)
@@ -112,6 +133,7 @@ void TForm1::FormDestroy(TObject*)
     // destroys the items.
     Tree.reset();
     TreeManager.reset();
+    FDesign.reset();
 }
 
 void TForm1::BuildSampleTree()
@@ -141,12 +163,16 @@ void TForm1::TreeDrawGrid1BeforeOpenNode(TObject*, TVellTreeNode* Node)
     const int32_t level = Node->NodeLevel();
     GenerateChildItems(*TreeManager, DemoStartOptions.Levels, level, Node->Item()->GetId());
     // Each sample as the full tree has it: every third hidden, folders down to the last level.
+    // Items added while the folder waited (ids above the samples') stay as they were added.
+    const int32_t lastSampleId = SampleSubtreeSize(DemoStartOptions.Levels, 0);
     for (int32_t i = 0; i < Node->ChildCount(); ++i) {
         TVellTreeNode* child = Node->ChildAt(i);
         const int32_t id = child->Item()->GetId();
+        if (id > lastSampleId) continue;
         if (id % 3 == 1) child->SetHidden(true);
         if (level < DemoStartOptions.Levels) child->SetChildrenToLoad(true);
     }
+    ApplyStateToLoadedChildren(Node);
     // The new children's sums and the ancestors above them; the rest of the tree is unchanged.
     Node->RecalcData();
 }

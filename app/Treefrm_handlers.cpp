@@ -66,6 +66,7 @@ void TForm1::Button3Click(TObject*)
     // The new node is the parent's last child in the arranged order; the parent stays as open
     // or closed as it was. Ids never repeat, so the manager takes the item.
     if (TreeManager->AddItem(item.get()) >= 0) item.release();
+    FAddedItems.insert(id);
     Tree->RecalcAll();
     TreeDrawGrid1->RefreshTree();
     TreeDrawGrid1->SelectItem(id);
@@ -82,6 +83,9 @@ void TForm1::Button4Click(TObject*)
     // The node goes with its item; its children are detached, so the whole subtree leaves the
     // grid while their items stay stored.
     TreeManager->DeleteItem(id);
+    // The state removes a generated item again; an added one is simply no longer added.
+    if (FAddedItems.erase(id) == 0) FRemovedItems.insert(id);
+    FEditedItems.erase(id);
     Tree->RecalcAll();
     TreeDrawGrid1->RefreshTree();
     // The root's id doubles as "no parent": removing a top-level item selects nothing.

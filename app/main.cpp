@@ -39,9 +39,10 @@ void PrintHelp(const char* program)
         "                     (1,092 items; 11 gives 797,160)\n"
         "  --screenshot FILE  show the main window, write its pixels to FILE as PNG and end\n"
         "  --selftest         check on a real window that the screen shows the main window\n"
-        "  --state FILE       remember the tree (open, marked, hidden items, their order, the\n"
-        "                     names and Strings you edited) and the window (columns, layout\n"
-        "                     controls) in FILE: read at start, written at the end\n"
+        "  --state FILE       remember the tree (open, marked, hidden items, their order), the\n"
+        "                     values you edited, the items you added and removed, and the\n"
+        "                     window (place, size, columns, layout controls) in FILE: read at\n"
+        "                     start, written at the end\n"
         "                     (default: $XDG_STATE_HOME/tdgdemo/state,\n"
         "                     ~/.local/state/tdgdemo/state when unset)\n"
         "  --no-state         neither read nor write a state file\n"
@@ -292,6 +293,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    // Only an interactive run has someone to answer a message box.
+    DemoStartOptions.TellStateErrorsInBox = screenshot.empty() && !selftest;
     int result = 0;
     try {
         TPlatform platform = StartPlatform();

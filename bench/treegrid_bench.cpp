@@ -258,3 +258,54 @@ static void BM_MainWindowGrid(benchmark::State& state)
     app.reset();
 }
 BENCHMARK(BM_MainWindowGrid)->Unit(benchmark::kMicrosecond);
+
+// What keeping the current cell, the anchor and the first row on their items costs. Expanding
+// the whole tree from its closed root, and a refresh after a change (the visible list refilled,
+// no paint), each through the grid as it is, bookkeeping included; and the bookkeeping alone
+// as one sync does it, with the three places on items at the deepest level: each place's row
+// found again, then each item remembered anew with its neighbours.
+static void BM_PlacesExpandAll(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.grid->CloseItem(RootItemId);
+        state.ResumeTiming();
+        b.grid->ExpandItemSubtree(RootItemId);
+    }
+    state.counters["rows"] = double(b.grid->RowCount());
+}
+BENCHMARK(BM_PlacesExpandAll)->Unit(benchmark::kMillisecond);
+
+static void BM_PlacesRefresh(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    b.tree->RootNode()->OpenSubtree();
+    b.grid->RefreshTree();
+    b.grid->SelectItem(b.tree->VisibleNode(b.tree->VisibleCount() / 2)->NodeId());
+    for (auto _ : state) {
+        b.tree->ResetVisible();
+        b.grid->RefreshTree();
+    }
+    state.counters["rows"] = double(b.grid->RowCount());
+}
+BENCHMARK(BM_PlacesRefresh)->Unit(benchmark::kMillisecond);
+
+static void BM_PlacesBookkeeping(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    b.tree->RootNode()->OpenSubtree();
+    b.grid->RefreshTree();
+    const int32_t n = b.tree->VisibleCount();
+    TVellTreeNode* deep[3] = {b.tree->VisibleNode(n / 4), b.tree->VisibleNode(n / 2), b.tree->VisibleNode(n - 1)};
+    TTreeItemPlace places[3];
+    for (int i = 0; i < 3; ++i) places[i].Remember(deep[i]);
+    int64_t rows = 0;
+    for (auto _ : state) {
+        for (TTreeItemPlace& p : places) rows += b.tree->VisibleIndex(p.Find(*b.tree));
+        for (int i = 0; i < 3; ++i) places[i].Remember(deep[i]);
+    }
+    benchmark::DoNotOptimize(rows);
+    state.counters["level"] = double(deep[2]->NodeLevel());
+}
+BENCHMARK(BM_PlacesBookkeeping)->Unit(benchmark::kMicrosecond);

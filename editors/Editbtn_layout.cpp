@@ -4,6 +4,12 @@
 
 #include "platform/windows/Windows.h"
 
+namespace {
+// A button's size at 96 pixels per inch (the height follows the edit's).
+constexpr int32_t kButtonWidth = 15;
+constexpr int32_t kButtonHeight = 17;
+}  // namespace
+
 void TButtonEdit::SetEditButtonType(TEditButtonType Value)
 {
     // 1. Nothing to do for the present kind.
@@ -20,7 +26,7 @@ void TButtonEdit::SetEditButtonType(TEditButtonType Value)
     // 4. The spin button keeps the keyboard with the button edit, which hands it to the text.
     if (Value == etSpin) {
         FSpinControl = new TSpinButton(this);
-        FSpinControl->SetBounds(-20, -20, 15, 17);
+        FSpinControl->SetBounds(-20, -20, ScaleToScreen(kButtonWidth), ScaleToScreen(kButtonHeight));
         FSpinControl->SetVisible(false);
         FSpinControl->SetParent(this);
         FSpinControl->SetParentCtl3D(false);
@@ -58,7 +64,7 @@ void TButtonEdit::SetEditButtonType(TEditButtonType Value)
 TSpeedButton* TButtonEdit::CreateGlyphButton(int32_t ALeft, int32_t ATop, const char* Glyph, TNotifyEvent Click)
 {
     auto* button = new TSpeedButton(this);
-    button->SetBounds(ALeft, ATop, 15, 17);
+    button->SetBounds(ALeft, ATop, ScaleToScreen(kButtonWidth), ScaleToScreen(kButtonHeight));
     button->SetVisible(false);
     button->SetParent(this);
     button->OnClick = std::move(Click);

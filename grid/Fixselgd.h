@@ -347,6 +347,13 @@ protected:
     bool Designing() const { return HasState(csDesigning); }
     // Carries out the paints that are pending, so that moved pixels are up to date.
     void UpdatePendingPaints();
+    // After the current cell or the anchor moved, by program, keys or mouse.
+    virtual void SelectionMoved() {}
+    // For a subclass whose rows change meaning (a tree grid whose tree changed): the row count,
+    // the rows of the current cell and the anchor and the first scrolling row at once, each
+    // kept inside the rows there are, without events, editing or repaints. An open editor
+    // follows the current cell.
+    void ReplaceRows(int32_t ARowCount, int32_t ACurrentRow, int32_t AAnchorRow, int32_t AFirstRow);
 
 private:
     detail::TGridAxis HorzAxis(int32_t lineWidth) const;

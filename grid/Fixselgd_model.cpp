@@ -326,6 +326,33 @@ void TFixSelCustomGrid::ResetPosition()
     if (!FRowIndex.Exists()) FRowIndex.CreateIdentity(FRowCount);
     SetFixSelBarCount(SelFixedCols());
     if (HasOption(goRowSelect)) FSelAnchor.Col = FColCount - 1;
+    SelectionMoved();
+}
+
+void TFixSelCustomGrid::ReplaceRows(int32_t ARowCount, int32_t ACurrentRow, int32_t AAnchorRow, int32_t AFirstRow)
+{
+    const int32_t count = std::clamp(ARowCount, 1, MaxGridCount);
+    const auto inside = [&](int32_t row) { return std::clamp(row, std::min(FFixedRows, count - 1), count - 1); };
+    const bool editorOpen = FEditorCell.Row != -1 && FEditorCell == FCurrent;
+    const int32_t oldFirst = FFirstScrollRow;
+    FCurrent.Row = inside(ACurrentRow);
+    FSelAnchor.Row = inside(AAnchorRow);
+    if (editorOpen) FEditorCell.Row = FCurrent.Row;
+    const int32_t first = std::max(inside(AFirstRow), FFixedAndSelRows);
+    FFirstScrollRow = first;
+    // Every row above lies inside the new count; the resize would still collapse the selection
+    // onto the current cell and scroll to it.
+    const TGridCell anchor = FSelAnchor;
+    SetRowCount(count);
+    FSelAnchor = anchor;
+    FFirstScrollRow =
+        std::max(std::min(first, MaxTopLeft({FColCount - 1, FRowCount - 1}, CurrentLayout()).Row), FFixedAndSelRows);
+    SyncScrollPositions();
+    if (FFirstScrollRow != oldFirst) {
+        TopLeftChanged();
+    } else if (editorOpen && FInplaceEditor != nullptr) {
+        FInplaceEditor->Relocate(CellBounds(FEditorCell.Col, FEditorCell.Row));
+    }
 }
 
 void TFixSelCustomGrid::ApplyGridSize(int32_t oldCols, int32_t oldRows)

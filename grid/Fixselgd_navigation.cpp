@@ -34,13 +34,17 @@ void TFixSelCustomGrid::SetSelection(const TGridArea& area)
     FSelAnchor = {area.Left, area.Top};
     FCurrent = {area.Right, area.Bottom};
     RepaintSelectionChange(old);
+    SelectionMoved();
 }
 
 // When the fixed bands leave 3 pixels or less, a cell beyond the last whole one cannot be shown.
 void TFixSelCustomGrid::ClampScrollCellTo3px(TGridCell& cell, const GridLayout& L) const
 {
-    if (L.Horz.ScrollStart >= L.Horz.Extent - 3) cell.Col = std::min(cell.Col, L.Horz.LastFullCell - 1);
-    if (L.Vert.ScrollStart >= L.Vert.Extent - 3) cell.Row = std::min(cell.Row, L.Vert.LastFullCell - 1);
+    // Never into a fixed band: a fixed cell is not current even when no other cell shows.
+    if (L.Horz.ScrollStart >= L.Horz.Extent - 3)
+        cell.Col = std::max(std::min(cell.Col, L.Horz.LastFullCell - 1), std::min(FFixedCols, FColCount - 1));
+    if (L.Vert.ScrollStart >= L.Vert.Extent - 3)
+        cell.Row = std::max(std::min(cell.Row, L.Vert.LastFullCell - 1), std::min(FFixedRows, FRowCount - 1));
 }
 
 void TFixSelCustomGrid::MoveCurrentCell(int32_t ACol, int32_t ARow, bool MoveAnchor, bool Show)
@@ -54,7 +58,12 @@ void TFixSelCustomGrid::MoveCurrentCell(int32_t ACol, int32_t ARow, bool MoveAnc
     const TGridCell oldCur = FCurrent;
     TGridCell target{ACol, ARow};
     ClampScrollCellTo3px(target, CurrentLayout());
-    if (!HasOption(goAlwaysShowEditor) && !EndEditing(true)) return;
+    if (!HasOption(goAlwaysShowEditor)) {
+        if (!EndEditing(true)) return;
+        // The stored value moved the rows (a sorted tree): the target no longer means the
+        // cell it was aimed at.
+        if (!(FCurrent == oldCur)) return;
+    }
     FCurrent = target;
     if (MoveAnchor || !HasOption(goRangeSelect)) {
         FSelAnchor = FCurrent;
@@ -66,6 +75,7 @@ void TFixSelCustomGrid::MoveCurrentCell(int32_t ACol, int32_t ARow, bool MoveAnc
     RepaintCell(oldCur.Col, oldCur.Row);
     RepaintCell(FCurrent.Col, FCurrent.Row);
     UpdateInplaceEditor();
+    SelectionMoved();
 }
 
 void TFixSelCustomGrid::MoveSelAnchor(const TGridCell& cell)
@@ -85,6 +95,7 @@ void TFixSelCustomGrid::MoveSelAnchor(const TGridCell& cell)
         MakeCellVisible(FSelAnchor);
     }
     RepaintSelectionChange(old);
+    SelectionMoved();
 }
 
 void TFixSelCustomGrid::GoToCell(int32_t ACol, int32_t ARow, bool MoveAnchor)

@@ -9,6 +9,12 @@
 // RefreshTree when the number of visible nodes may have changed; SyncRowCount adjusts the
 // row count without a repaint of its own, for callers that repaint less than everything.
 //
+// The current cell, the anchor, the first scrolling row and an open editor belong to items:
+// each time the current cell, the anchor or the first row moves, the grid remembers the item
+// there (TTreeItemPlace), and each SyncRowCount puts them on the rows those items have now, or
+// on the items that took their places (next sibling, else previous, else parent; the nearest
+// shown ancestor for an item without a row).
+//
 // Where things live:
 //   TreeGrd_model.cpp    creation, columns and rows, the row height, the item operations,
 //                        the published properties of TTreeDrawGrid
@@ -33,13 +39,15 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/widgets/StdCtrls.h"
 #include "tree/Velltree.h"
+#include "treegrid/TreeItemPlace.h"
 
 using TTreeGridDrawCellEvent =
     std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, int32_t AColIndex, int32_t ARowIndex,
                        TRect ARect, TFixSelGridDrawState AState, TColor ItemColor, TVellTreeNode* VellTreeNode)>;
 
 // Asks for the text the grid draws in a cell by itself: ARowIndex 0 is the header row (no
-// node), every other row carries its node. Text comes in empty.
+// node), every other row carries its node. Text comes in empty. Find and typing ask with
+// ARowIndex -1 for the tree column's text of nodes that may have no row.
 using TTreeGridCellTextEvent = std::function<void(TObject* Sender, int32_t AColIndex, int32_t ARowIndex,
                                                   TVellTreeNode* VellTreeNode, std::string& Text)>;
 
@@ -86,7 +94,10 @@ public:
     TVellTree* AttachedTree() const { return FAttachedTree; }
     // SyncRowCount, then InvalidateGrid.
     void RefreshTree();
-    // RowCount := visible count + FixedRows, with invalidation off around it.
+    // RowCount := visible count + FixedRows, with invalidation off around it; the current cell,
+    // the anchor and the first scrolling row go to the rows of their items. An open editor goes
+    // with its item: when that item moved, the edit ends with its value stored in it (a refused
+    // value keeps the editor open there); when the item is gone, the edit is cancelled.
     void SyncRowCount();
     // The node a display row shows; nullptr for the header, beyond the last node and while
     // no tree is attached.
@@ -154,7 +165,8 @@ public:
     void HideItem(int32_t id);
     void UnhideItem(int32_t id);
     // Makes the node's row the current one (keeping the selection's columns) and scrolls it
-    // into view. A node that is not in the visible list has no row: nothing happens.
+    // into view, after ending an open edit (an invalid value stops it). A node that is not in
+    // the visible list has no row: nothing happens.
     void SelectItem(int32_t id);
     // Each ends editing first (an invalid value stops it) and repaints from the node's row down.
     // Opens the node and its ancestors.
@@ -180,7 +192,8 @@ public:
     // shown (hidden ones while hidden items are concealed) are not. False, with a beep, when
     // none matches.
     bool FindText(const std::string& Text, bool Forward, bool FromCurrent);
-    // The text find and typing compare: OnGetNodeText's.
+    // The text find and typing compare: OnGetNodeText's, or without it the text the tree
+    // column shows (OnGetCellText's for the tree column).
     virtual void GetNodeText(TVellTreeNode* node, std::string& Text);
     // Copying: the engine's text, or OnGetCellText's when the engine gave none; in the tree
     // column indented by two spaces per level.
@@ -204,6 +217,10 @@ public:
     // Where a logical column's texts sit: left (the default), right or centred; repaints.
     TAlignment ColumnAlignment(int32_t ALogicalCol) const;
     void SetColumnAlignment(int32_t ALogicalCol, TAlignment Alignment);
+
+    // Ends an open edit first: the rows the application's sort moves must not take the typed
+    // value elsewhere. A refused value keeps the editor open and raises no click.
+    void FixedCellClick(int32_t ACol, int32_t ARow) override;
 
     // Takes the place of the engine's draw-cell event, which the tree grid never raises. It runs
     // after the grid has drawn a cell's tree parts and text.
@@ -239,6 +256,9 @@ protected:
     void KeyPress(char32_t& Key) override;
     // Timer 3: auto-scroll of the marking drag; then the engine's timers.
     void WMTimer(TMessage& Message) override;
+    // The places remember their items.
+    void SelectionMoved() override;
+    void TopLeftChanged() override;
 
     // Opens or closes the node at a visible index, repaints and updates at once.
     void ToggleNodeAt(int32_t AVisibleIndex);
@@ -280,9 +300,19 @@ private:
     bool NodeTextStartsWith(TVellTreeNode* node, const std::string& foldedPrefix);
     void PlaceFindField();
     // Makes a node that may be in a closed subtree the current row: opens its path first.
-    void GoToNode(TVellTreeNode* node);
+    // False when the path did not open (an open edit refused to end, a before-open handler
+    // raised): the current row stays.
+    bool GoToNode(TVellTreeNode* node);
     // Ends editing with the value confirmed; false while the editor holds an invalid value.
     bool EndEditingForTree();
+    // Runs a change of the tree that may raise (a before-open handler): the rows follow the
+    // visible list however it ends.
+    template <class Change>
+    void ChangeTree(Change&& change);
+    // The row of the node that holds a place now, or fallback when none does.
+    int32_t RowOfPlace(const TTreeItemPlace& place, int32_t fallback);
+    void RememberPlaces();
+    void ForgetPlaces();
     // The display column that shows the logical marking column, or -1.
     int32_t MarkingDisplayCol() const;
     // The row a marking drag has reached with the pointer at client y: the first scrolling row
@@ -306,6 +336,12 @@ private:
     std::vector<TAlignment> FColumnAlignments;  // by logical column; missing ones are left
     std::string FCellText;  // reused by every cell, so that painting allocates nothing per cell
     std::string FNodeText;  // reused by every node a search compares
+    // The items of the current cell, the anchor and the first scrolling row; not remembered
+    // anew while SyncRowCount moves them itself.
+    TTreeItemPlace FCurrentPlace;
+    TTreeItemPlace FAnchorPlace;
+    TTreeItemPlace FTopPlace;
+    bool FReplacingRows = false;
     TTreeFindField* FFindField = nullptr;  // owned as a component
     // What typing with goEditing off has collected, and when its last character came.
     std::string FTypedPrefix;

@@ -16,6 +16,7 @@ namespace {
 // The field's tint while its text matches nothing.
 const TColor kNoMatchColor = TColor(0x00C0C0FF);
 constexpr int32_t kFindFieldWidth = 160;
+constexpr int32_t kFindFieldHeight = 21;  // an edit's height for the grid's font at 96 dpi
 constexpr int32_t kFindFieldMargin = 2;
 // A pause this long in typing starts a new prefix.
 constexpr uint64_t kTypeAheadPause = 1000;
@@ -211,8 +212,8 @@ void TTreeCustomGrid::ShowFindField()
 void TTreeCustomGrid::PlaceFindField()
 {
     if (FFindField == nullptr) return;
-    const int32_t h = FFindField->Height();
     // Sizes at 96 dots per inch, scaled to the screen like the rest of the grid.
+    const int32_t h = ScaleToScreen(kFindFieldHeight);
     const int32_t margin = ScaleToScreen(kFindFieldMargin);
     const int32_t w = std::min(ScaleToScreen(kFindFieldWidth), std::max(GridClientWidth() - 2 * margin, 1));
     FFindField->SetBounds(GridClientWidth() - w - margin, GridClientHeight() - h - margin, w, h);
@@ -247,7 +248,12 @@ TCustomEdit* TTreeCustomGrid::FindField() const
 
 void TTreeCustomGrid::GetNodeText(TVellTreeNode* node, std::string& Text)
 {
-    if (OnGetNodeText) OnGetNodeText(this, node, Text);
+    if (OnGetNodeText) {
+        OnGetNodeText(this, node, Text);
+        return;
+    }
+    // The tree column's text, asked with no row: a search also compares nodes that have none.
+    if (OnGetCellText) OnGetCellText(this, FTreeColumn, -1, node, Text);
 }
 
 bool TTreeCustomGrid::NodeTextContains(TVellTreeNode* node, const std::string& foldedNeedle, size_t shortest)
@@ -299,28 +305,39 @@ bool TTreeCustomGrid::FindText(const std::string& Text, bool Forward, bool FromC
         if (NodeTextContains(n, needle, shortest)) found = n;
         if (n == start) break;
     }
-    if (found == nullptr) {
+    // A match that cannot be reached (its path would not open) is no match.
+    if (found == nullptr || !GoToNode(found)) {
         MessageBeep(MB_PLAIN);
         return false;
     }
-    GoToNode(found);
     return true;
 }
 
-void TTreeCustomGrid::GoToNode(TVellTreeNode* node)
+bool TTreeCustomGrid::GoToNode(TVellTreeNode* node)
 {
+    const int32_t id = node->Item()->GetId();
     if (FAttachedTree->VisibleIndex(node) < 0 && node->Parent() != nullptr) {
-        // Opening the parent opens every closed ancestor; the node keeps its own state.
-        OpenItem(node->Parent()->Item()->GetId());
+        // Opening the parent opens every closed ancestor; the node keeps its own state. A
+        // before-open handler that raises leaves the path closed: the search reports no match.
+        try {
+            OpenItem(node->Parent()->Item()->GetId());
+        } catch (const Exception&) {
+            return false;
+        }
+        // The handler may have changed the tree: the node is looked up again.
+        node = FAttachedTree->FindNode(id);
+        if (node == nullptr || FAttachedTree->VisibleIndex(node) < 0) return false;
     }
-    SelectItem(node->Item()->GetId());
+    SelectItem(id);
+    if (ItemIdAtRow(Row()) != id) return false;  // an open edit refused to end
     // The field lies over the bottom rows: a match under it comes up above it.
-    if (!FindFieldShown()) return;
+    if (!FindFieldShown()) return true;
     const TRect row = AreaBounds({0, Row(), 0, Row()}, true);
     const int32_t overlap = row.Bottom - FFindField->Top();
-    if (IsRectEmpty(row) || overlap <= 0) return;
+    if (IsRectEmpty(row) || overlap <= 0) return true;
     const int32_t step = std::max(RowHeights(Row()), 1);
     ScrollFirstRowTo(FirstScrollRow() + (overlap + step - 1) / step);
+    return true;
 }
 
 // ---- typing a row's first letters ---------------------------------------------------------------

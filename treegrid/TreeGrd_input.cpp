@@ -60,6 +60,24 @@ bool TTreeCustomGrid::EndEditingForTree()
     return !EditingOn() || EndEditing(true);
 }
 
+template <class Change>
+void TTreeCustomGrid::ChangeTree(Change&& change)
+{
+    try {
+        change();
+    } catch (...) {
+        SyncRowCount();
+        Invalidate();
+        throw;
+    }
+}
+
+void TTreeCustomGrid::FixedCellClick(int32_t ACol, int32_t ARow)
+{
+    if (!EndEditingForTree()) return;
+    TFixSelCustomGrid::FixedCellClick(ACol, ARow);
+}
+
 void TTreeCustomGrid::ToggleNodeAt(int32_t AVisibleIndex)
 {
     // 1.
@@ -68,10 +86,12 @@ void TTreeCustomGrid::ToggleNodeAt(int32_t AVisibleIndex)
     if (!EndEditingForTree()) return;
     // 3.
     TVellTreeNode* node = FAttachedTree->VisibleNode(AVisibleIndex);
-    if (node->Opened())
-        node->CloseNode();
-    else
-        node->OpenNode();
+    ChangeTree([node] {
+        if (node->Opened())
+            node->CloseNode();
+        else
+            node->OpenNode();
+    });
     // 4. Fewer rows may have scrolled the view, and then every row moved.
     const int32_t f = FirstScrollRow();
     SyncRowCount();
@@ -90,7 +110,7 @@ void TTreeCustomGrid::OpenItem(int32_t id)
     if (node == nullptr) return;
     const int32_t a = FAttachedTree->VisibleIndex(node);
     if (!EndEditingForTree()) return;
-    node->OpenNode();
+    ChangeTree([node] { node->OpenNode(); });
     SyncRowCount();
     const int32_t b = FAttachedTree->VisibleIndex(node);
     // A node that was or stays out of the visible list moved rows above the view's top.
@@ -123,7 +143,7 @@ void TTreeCustomGrid::ExpandItemSubtree(int32_t id)
     const int32_t n = RowCount();
     const int32_t a = FAttachedTree->VisibleIndex(node);
     if (!EndEditingForTree()) return;
-    node->OpenSubtree();
+    ChangeTree([node] { node->OpenSubtree(); });
     SyncRowCount();
     if (RowCount() != n) RepaintFromIndex(a);
 }

@@ -55,6 +55,8 @@ void TTreeCustomGrid::AttachTree(TVellTree* tree)
 {
     if (FAttachedTree != nullptr) FAttachedTree->RemoveView(this);
     FAttachedTree = tree;
+    // Another tree's items are no places in this one: the rows stay.
+    ForgetPlaces();
     if (tree != nullptr) tree->AddView(this);
     RefreshTree();
 }
@@ -66,7 +68,9 @@ void TTreeCustomGrid::TreeNodeOpening(TVellTree*, TVellTreeNode* node)
 
 void TTreeCustomGrid::TreeDestroying(TVellTree* tree)
 {
-    if (FAttachedTree == tree) FAttachedTree = nullptr;
+    if (FAttachedTree != tree) return;
+    FAttachedTree = nullptr;
+    ForgetPlaces();
 }
 
 void TTreeCustomGrid::RefreshTree()
@@ -79,16 +83,67 @@ void TTreeCustomGrid::SyncRowCount()
 {
     if (FAttachedTree == nullptr) return;
     const int32_t n = FAttachedTree->VisibleCount() + FixedRows();
-    if (n == RowCount()) return;
-    // The caller decides how much to repaint; the count change itself paints nothing.
-    SetEnableInvalidate(false);
-    try {
-        SetRowCount(n);
-    } catch (...) {
-        SetEnableInvalidate(true);
-        throw;
+    const int32_t editedItem = EditingOn() && FCurrentPlace.Known() ? FCurrentPlace.ItemId() : kNoItem;
+    const int32_t oldCurrent = Row();
+    const int32_t current = RowOfPlace(FCurrentPlace, oldCurrent);
+    const int32_t anchor = RowOfPlace(FAnchorPlace, SelAnchor().Row);
+    const int32_t top = RowOfPlace(FTopPlace, FirstScrollRow());
+    if (n != RowCount() || current != oldCurrent || anchor != SelAnchor().Row || top != FirstScrollRow()) {
+        // The caller decides how much to repaint; the change itself paints nothing.
+        SetEnableInvalidate(false);
+        FReplacingRows = true;
+        struct TRestore {
+            TTreeCustomGrid& Grid;
+            ~TRestore()
+            {
+                Grid.FReplacingRows = false;
+                Grid.SetEnableInvalidate(true);
+            }
+        } restore{*this};
+        ReplaceRows(n, current, anchor, top);
     }
-    SetEnableInvalidate(true);
+    // The items' positions among their siblings may have changed even where the rows did not.
+    RememberPlaces();
+    if (editedItem == kNoItem || !EditingOn()) return;
+    if (ItemIdAtRow(Row()) != editedItem)
+        EndEditing(false);  // its item is gone: what was typed belongs to no other
+    else if (Row() != oldCurrent)
+        EndEditing(true);
+}
+
+int32_t TTreeCustomGrid::RowOfPlace(const TTreeItemPlace& place, int32_t fallback)
+{
+    const TVellTreeNode* node = place.Find(*FAttachedTree);
+    return node == nullptr ? fallback : FAttachedTree->VisibleIndex(node) + FixedRows();
+}
+
+void TTreeCustomGrid::RememberPlaces()
+{
+    if (FAttachedTree == nullptr) return;
+    FCurrentPlace.Remember(NodeAtRow(Row()));
+    FAnchorPlace.Remember(NodeAtRow(SelAnchor().Row));
+    FTopPlace.Remember(NodeAtRow(FirstScrollRow()));
+}
+
+void TTreeCustomGrid::ForgetPlaces()
+{
+    FCurrentPlace.Forget();
+    FAnchorPlace.Forget();
+    FTopPlace.Forget();
+}
+
+void TTreeCustomGrid::SelectionMoved()
+{
+    if (FReplacingRows || FAttachedTree == nullptr) return;
+    FCurrentPlace.Remember(NodeAtRow(Row()));
+    FAnchorPlace.Remember(NodeAtRow(SelAnchor().Row));
+}
+
+void TTreeCustomGrid::TopLeftChanged()
+{
+    // First: the application's OnTopLeftChanged may refresh the tree.
+    if (!FReplacingRows && FAttachedTree != nullptr) FTopPlace.Remember(NodeAtRow(FirstScrollRow()));
+    TFixSelCustomGrid::TopLeftChanged();
 }
 
 TVellTreeNode* TTreeCustomGrid::NodeAtRow(int32_t ARow) const
@@ -284,6 +339,9 @@ void TTreeCustomGrid::UnhideItem(int32_t id)
 void TTreeCustomGrid::SelectItem(int32_t id)
 {
     if (FAttachedTree == nullptr) return;
+    // The editor stays with its cell: it ends before the current cell leaves it (storing its
+    // value may move the rows, so the node's row is looked up afterwards).
+    if (!EndEditingForTree()) return;
     TVellTreeNode* node = FAttachedTree->FindNode(id);
     if (node == nullptr) return;
     const int32_t index = FAttachedTree->VisibleIndex(node);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/windows/Windows.h"
+
 namespace {
 
 void Ring(TCanvas& c, TRect& r, TColor topLeft, TColor bottomRight)
@@ -138,4 +140,9 @@ void DrawCaptionText(TCanvas& Canvas, const std::string& text, TRect r, uint32_t
     }
     Canvas.Font().SetColor(oldColor);
     Canvas.SetBkMode(oldMode);
+}
+
+int32_t GlyphPixel()
+{
+    return std::max(1, ScreenPixelsPerInch() / 96);
 }

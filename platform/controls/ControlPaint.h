@@ -29,6 +29,10 @@ enum TArrowDirection { adLeft, adRight, adUp, adDown };
 // A solid triangle centred in r and moved by shift: black, or embossed when disabled.
 void DrawArrowGlyph(TCanvas& Canvas, const TRect& r, TArrowDirection dir, TPoint shift, bool enabled);
 
+// How many screen pixels square one pixel of a glyph bitmap is drawn: 2 on a screen of twice
+// 96 pixels per inch (3 at three times, ...); between whole steps 1.
+int32_t GlyphPixel();
+
 // A checkerboard of two colours, aligned to the canvas origin so adjacent pieces match.
 void DrawDitheredRect(TCanvas& Canvas, const TRect& r, TColor even, TColor odd);
 

@@ -2,6 +2,7 @@
 // dialog keys, closing and the modal loop.
 #include "platform/controls/Forms.h"
 
+#include <algorithm>
 #include <functional>
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner)
@@ -135,12 +136,15 @@ void TCustomForm::PlaceOnShow()
 {
     if (FPlaced) return;
     FPlaced = true;
-    TRect area = Rect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    const TRect screen = Rect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    TRect area = screen;
     switch (FPosition) {
     case poMainFormCenter:
     case poOwnerFormCenter: {
+        // The owning form, else the one the user is in, else the main one.
         TCustomForm* over = FPosition == poOwnerFormCenter ? dynamic_cast<TCustomForm*>(Owner()) : nullptr;
-        if (over == nullptr && Application != nullptr) over = Application->MainForm();
+        if (FPosition == poOwnerFormCenter && over == nullptr && Screen != nullptr) over = Screen->ActiveForm();
+        if ((over == nullptr || over == this || !over->Visible()) && Application != nullptr) over = Application->MainForm();
         if (over != nullptr && over != this && over->Visible()) area = over->BoundsRect();
         [[fallthrough]];
     }
@@ -152,6 +156,11 @@ void TCustomForm::PlaceOnShow()
     default:
         break;
     }
+    // Wholly on the screen, as far as it fits: a design position scaled up, or a box centred
+    // over a window near the edge, would leave part of it off.
+    const int32_t left = std::max(screen.Left, std::min(Left(), screen.Right - Width()));
+    const int32_t top = std::max(screen.Top, std::min(Top(), screen.Bottom - Height()));
+    if (left != Left() || top != Top()) SetBounds(left, top, Width(), Height());
 }
 
 void TCustomForm::Show()

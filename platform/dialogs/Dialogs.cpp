@@ -11,11 +11,12 @@
 
 namespace {
 
-constexpr int32_t Margin = 12;       // around the contents
-constexpr int32_t IconSize = 32;
-constexpr int32_t ButtonWidth = 75;
-constexpr int32_t ButtonHeight = 25;
-constexpr int32_t ButtonGap = 8;
+// At 96 pixels per inch; the box is laid out at the screen's (ScaleToScreen).
+constexpr int32_t DesignMargin = 12;  // around the contents
+constexpr int32_t DesignIconSize = 32;
+constexpr int32_t DesignButtonWidth = 75;
+constexpr int32_t DesignButtonHeight = 25;
+constexpr int32_t DesignButtonGap = 8;
 
 struct TButtonInfo {
     const char* Name;
@@ -55,7 +56,8 @@ const char* IconResource(TMsgDlgType type)
     return nullptr;
 }
 
-// The dialog's icon: a bitmap drawn without its top-left (background) colour.
+// The dialog's icon: a bitmap drawn without its top-left (background) colour, its pixels
+// grown to the control's size.
 class TMessageIcon : public TGraphicControl {
 public:
     TMessageIcon(TComponent* AOwner, const char* resource) : TGraphicControl(AOwner)
@@ -69,10 +71,12 @@ protected:
     void Paint() override
     {
         TCanvas& src = FBitmap.Canvas();
-        TColor clear = src.Pixels(0, 0);
-        for (int32_t y = 0; y < FBitmap.Height(); ++y)
-            for (int32_t x = 0; x < FBitmap.Width(); ++x)
-                if (TColor c = src.Pixels(x, y); c != clear) Canvas().SetPixels(x, y, c);
+        const TColor clear = src.Pixels(0, 0);
+        const int32_t w = FBitmap.Width(), h = FBitmap.Height();
+        if (w <= 0 || h <= 0) return;
+        for (int32_t y = 0; y < Height(); ++y)
+            for (int32_t x = 0; x < Width(); ++x)
+                if (TColor c = src.Pixels(x * w / Width(), y * h / Height()); c != clear) Canvas().SetPixels(x, y, c);
     }
 
 private:
@@ -112,10 +116,16 @@ TCustomForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TM
     if (Application == nullptr) throw EInvalidOperation("A message dialog needs an application");
     if ((Buttons & ((1u << ButtonKinds) - 1)) == 0) Buttons = MsgDlgButtons({mbOK});
 
+    const int32_t Margin = ScaleToScreen(DesignMargin), IconSize = ScaleToScreen(DesignIconSize);
+    const int32_t ButtonWidth = ScaleToScreen(DesignButtonWidth), ButtonHeight = ScaleToScreen(DesignButtonHeight);
+    const int32_t ButtonGap = ScaleToScreen(DesignButtonGap);
     auto* form = new TForm(Application);
     try {
         form->SetBorderStyle(bsDialog);
-        form->SetPosition(poScreenCenter);
+        // Over the window the user is in.
+        form->SetPosition(poOwnerFormCenter);
+        // The form's font is the 96-dpi default, as a stored form's is before it is scaled.
+        form->Font().ChangeScale(ScreenPixelsPerInch(), 96);
         const char* title = Title(DlgType);
         form->SetText(title != nullptr ? std::string(title) : Application->Title());
 

@@ -33,15 +33,6 @@ int32_t TButtonGlyph::ImageWidth() const
     return FGlyph.Width() / FNumGlyphs;
 }
 
-namespace {
-// Glyph pixels grow into squares on a screen of twice (three times, ...) 96 pixels per inch;
-// between whole steps they stay as they are.
-int32_t GlyphPixel()
-{
-    return std::max(1, ScreenPixelsPerInch() / 96);
-}
-}  // namespace
-
 void TButtonGlyph::Layout(TCanvas& Canvas, const TRect& Client, const std::string& Caption, TButtonLayout Layout,
                           int32_t Margin, int32_t Spacing, TRect& GlyphRect, TRect& TextRect) const
 {

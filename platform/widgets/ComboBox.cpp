@@ -285,6 +285,12 @@ void TComboBox::SetMaxLength(int32_t v)
     if (FEdit != nullptr) FEdit->SetMaxLength(FMaxLength);
 }
 
+int32_t TComboBox::RowHeight() const
+{
+    if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable) return FItemHeight;
+    return std::max(1, MulDiv(FItemHeight, Font().PixelsPerInch(), 96));
+}
+
 void TComboBox::SetItemHeight(int32_t v)
 {
     FItemHeight = v < 1 ? 1 : v;

@@ -89,6 +89,9 @@ public:
     void SetDropDownCount(int32_t v) { FDropDownCount = v < 1 ? 1 : v; }
     // Height of a list row (and of the owner-drawn field); at least 1.
     int32_t ItemHeight() const { return FItemHeight; }
+    // The height of a row of the list: ItemHeight for the owner-drawn styles; for the others
+    // ItemHeight is at 96 pixels per inch and grows with the font the rows are drawn in.
+    int32_t RowHeight() const;
     void SetItemHeight(int32_t v);
 
     bool DroppedDown() const;

@@ -72,7 +72,7 @@ public:
     void Measure()
     {
         int32_t n = FCombo.FItems.Count();
-        FHeights.assign(size_t(n), FCombo.FItemHeight);
+        FHeights.assign(size_t(n), FCombo.RowHeight());
         if (FCombo.FStyle == csOwnerDrawVariable)
             for (int32_t i = 0; i < n; ++i) {
                 FCombo.MeasureItem(i, FHeights[size_t(i)]);
@@ -111,7 +111,7 @@ public:
     }
     int32_t Height(int32_t i) const
     {
-        return i >= 0 && i < int32_t(FHeights.size()) ? FHeights[size_t(i)] : FCombo.FItemHeight;
+        return i >= 0 && i < int32_t(FHeights.size()) ? FHeights[size_t(i)] : FCombo.RowHeight();
     }
     int32_t TotalHeight(int32_t from) const
     {

@@ -129,11 +129,14 @@ void TMenuItem::Notification(TComponent* AComponent, TOperation Operation)
 
 namespace {
 
-constexpr int32_t FrameWidth = 3;
-constexpr int32_t CheckColumn = 18;   // the tick's column left of the captions
-constexpr int32_t ShortCutGap = 24;   // between the longest caption and the short cuts
-constexpr int32_t RightMargin = 16;
-constexpr int32_t SeparatorHeight = 8;
+// At 96 pixels per inch, grown with the screen's like the menu's text.
+int32_t FrameWidth() { return ScaleToScreen(3); }
+int32_t CheckColumn() { return ScaleToScreen(18); }  // the tick's column left of the captions
+int32_t ShortCutGap() { return ScaleToScreen(24); }  // between the longest caption and the short cuts
+int32_t RightMargin() { return ScaleToScreen(16); }
+int32_t SeparatorHeight() { return ScaleToScreen(8); }
+int32_t RowPadding() { return ScaleToScreen(6); }
+int32_t MinimumWidth() { return ScaleToScreen(60); }
 constexpr uint32_t WM_MENUSTART = WM_USER + 0x100;  // posted: take the capture once the loop runs
 
 TPopupMenu* gActiveMenu = nullptr;
@@ -221,20 +224,20 @@ private:
         FMeasure.Font().SetStyle(item != nullptr && item->Default() ? fsBold : 0);
         return FMeasure;
     }
-    int32_t RowHeight() { return FMeasure.TextHeight("Ag") + 6; }
+    int32_t RowHeight() { return FMeasure.TextHeight("Ag") + RowPadding(); }
 
     void Layout()
     {
         FRows.clear();
         TMenuItem* root = FMenu.Items();
         int32_t captionWidth = 0, shortCutWidth = 0;
-        int32_t y = FrameWidth;
+        int32_t y = FrameWidth();
         int32_t rowHeight = RowHeight();
         for (int32_t i = 0; i < root->Count(); ++i) {
             TMenuItem* item = root->Items(i);
             if (!item->Visible()) continue;
-            int32_t h = item->IsLine() ? SeparatorHeight : rowHeight;
-            FRows.push_back(TRow{item, i, TRect{FrameWidth, y, 0, y + h}});
+            int32_t h = item->IsLine() ? SeparatorHeight() : rowHeight;
+            FRows.push_back(TRow{item, i, TRect{FrameWidth(), y, 0, y + h}});
             y += h;
             if (item->IsLine()) continue;
             TRect calc{0, 0, 0, 0};
@@ -242,12 +245,12 @@ private:
             captionWidth = std::max(captionWidth, calc.Width());
             shortCutWidth = std::max(shortCutWidth, Measure(item).TextWidth(ShortCutToText(item->ShortCut())));
         }
-        FWidth = FrameWidth * 2 + CheckColumn + captionWidth + (shortCutWidth > 0 ? ShortCutGap + shortCutWidth : 0) +
-                 RightMargin;
-        FWidth = std::max(FWidth, 60);
-        FHeight = y + FrameWidth;
-        FShortCutX = FWidth - FrameWidth - RightMargin - shortCutWidth;
-        for (TRow& r : FRows) r.Rect.Right = FWidth - FrameWidth;
+        FWidth = FrameWidth() * 2 + CheckColumn() + captionWidth + (shortCutWidth > 0 ? ShortCutGap() + shortCutWidth : 0) +
+                 RightMargin();
+        FWidth = std::max(FWidth, MinimumWidth());
+        FHeight = y + FrameWidth();
+        FShortCutX = FWidth - FrameWidth() - RightMargin() - shortCutWidth;
+        for (TRow& r : FRows) r.Rect.Right = FWidth - FrameWidth();
     }
 
     int32_t RowAt(TPoint p) const
@@ -390,7 +393,7 @@ private:
             const TMenuItem* item = row.Item;
             TRect rr = row.Rect;
             if (item->IsLine()) {
-                int32_t y = rr.Top + SeparatorHeight / 2 - 1;
+                int32_t y = rr.Top + SeparatorHeight() / 2 - 1;
                 c.Pen().SetColor(clBtnShadow);
                 c.MoveTo(rr.Left + 1, y);
                 c.LineTo(rr.Right - 1, y);
@@ -409,7 +412,7 @@ private:
             c.Font().SetColor(text);
             c.Pen().SetColor(text);
             if (item->Checked()) PaintTick(c, rr, item->Enabled() || hot);
-            TRect caption{rr.Left + CheckColumn, rr.Top, rr.Right, rr.Bottom};
+            TRect caption{rr.Left + CheckColumn(), rr.Top, rr.Right, rr.Bottom};
             std::string shortCut = ShortCutToText(item->ShortCut());
             bool embossed = !item->Enabled() && !hot;
             DrawCaptionText(c, item->Caption(), caption, DT_SINGLELINE | DT_VCENTER, !embossed);

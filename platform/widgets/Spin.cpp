@@ -14,15 +14,19 @@ namespace {
 constexpr uintptr_t RepeatTimer = 1;
 
 // Draws a glyph leaving out its top-left colour: black pixels in the text colour, or the
-// disabled emboss (white one pixel down and right, shadow grey on top).
-void DrawGlyph(TCanvas& c, TBitmap& glyph, int32_t x, int32_t y, bool enabled)
+// disabled emboss (white one pixel down and right, shadow grey on top); each glyph pixel k
+// screen pixels square.
+void DrawGlyph(TCanvas& c, TBitmap& glyph, int32_t x, int32_t y, int32_t k, bool enabled)
 {
     TCanvas& g = glyph.Canvas();
     TColor clear = g.Pixels(0, 0);
     auto pass = [&](int32_t dx, int32_t dy, TColor color) {
         for (int32_t gy = 0; gy < glyph.Height(); ++gy)
             for (int32_t gx = 0; gx < glyph.Width(); ++gx)
-                if (g.Pixels(gx, gy) != clear) c.SetPixels(x + gx + dx, y + gy + dy, color);
+                if (g.Pixels(gx, gy) != clear)
+                    for (int32_t py = 0; py < k; ++py)
+                        for (int32_t px = 0; px < k; ++px)
+                            c.SetPixels(x + gx * k + px + dx, y + gy * k + py + dy, color);
     };
     if (enabled) {
         pass(0, 0, clBtnText);
@@ -179,10 +183,11 @@ void TSpinButton::PaintHalf(TCanvas& c, TPart part)
     bool pressed = PressedPart() == part;
     TRect inner = DrawButtonFace(c, r, pressed ? bfPressed : bfRaised);
     TBitmap& glyph = part == spUp ? FUpGlyph : FDownGlyph;
-    int32_t x = r.Left + (r.Width() - glyph.Width()) / 2;
-    int32_t y = r.Top + (r.Height() - glyph.Height()) / 2;
+    const int32_t k = GlyphPixel();
+    int32_t x = r.Left + (r.Width() - glyph.Width() * k) / 2;
+    int32_t y = r.Top + (r.Height() - glyph.Height() * k) / 2;
     if (pressed) ++x, ++y;
-    DrawGlyph(c, glyph, x, y, IsEnabledInTree());
+    DrawGlyph(c, glyph, x, y, k, IsEnabledInTree());
     if (Focused() && part == spUp) {
         InflateRect(inner, -1, -1);
         c.Brush().SetColor(clBtnFace);

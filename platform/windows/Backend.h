@@ -30,6 +30,8 @@ public:
     // Our window moved or was resized (the framebuffer already has the new size).
     virtual void MoveNativeWindow(HWND wnd, const TRect& bounds) = 0;
     virtual void SetNativeWindowCaption(HWND wnd, const std::string& captionUtf8) = 0;
+    // The least size the user may give the window by its frame (0 x 0: any).
+    virtual void SetNativeWindowMinimumSize(HWND wnd, TSize size) { (void)wnd, (void)size; }
     // Raise and give the native input focus.
     virtual void ActivateNativeWindow(HWND wnd) = 0;
     // Copy these rectangles (framebuffer coordinates, inside the framebuffer) to the screen.

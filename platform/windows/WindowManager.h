@@ -42,6 +42,7 @@ struct TWindowRecord {
     TRegion Dirty;             // framebuffer coordinates changed since the last present
     bool InDirtyList = false;
     bool NativeCreated = false;
+    TSize MinTrackSize{0, 0};  // the least size SetWindowPos gives it
 
     std::vector<std::unique_ptr<TCanvas>> Canvases;  // paint and window canvases handed out
     bool Destroying = false;

@@ -181,6 +181,9 @@ constexpr uint32_t SWP_HIDEWINDOW = 0x0080;
 bool SetWindowPos(HWND wnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
                   uint32_t flags);
 bool MoveWindow(HWND wnd, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint = true);
+// A top-level window is never sized below size, neither by SetWindowPos nor by the user at its
+// frame on the display.
+void SetWindowMinTrackSize(HWND wnd, TSize size);
 // Window rectangle in screen coordinates.
 TRect GetWindowRect(HWND wnd);
 // Window rectangle in parent client coordinates (screen for a top-level window).

@@ -158,6 +158,8 @@ void ShowNative(TWindowRecord* rec, bool show)
         s.Backend->CreateNativeWindow(rec->Handle, rec->Bounds, rec->Text,
                                       NativeWindowFlags(rec->Style, rec->ExStyle));
         rec->NativeCreated = true;
+        if (rec->MinTrackSize.cx > 0 || rec->MinTrackSize.cy > 0)
+            s.Backend->SetNativeWindowMinimumSize(rec->Handle, rec->MinTrackSize);
     }
     if (rec->NativeCreated) s.Backend->ShowNativeWindow(rec->Handle, show);
 }
@@ -452,7 +454,8 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx, 
     bool shown = IsShown(rec);
     TRect nb = oldBounds;
     if (!(flags & SWP_NOMOVE)) nb = Bounds(x, y, nb.Width(), nb.Height());
-    if (!(flags & SWP_NOSIZE)) nb = Bounds(nb.Left, nb.Top, std::max(0, cx), std::max(0, cy));
+    if (!(flags & SWP_NOSIZE))
+        nb = Bounds(nb.Left, nb.Top, std::max({0, cx, rec->MinTrackSize.cx}), std::max({0, cy, rec->MinTrackSize.cy}));
     bool moved = nb.Left != oldBounds.Left || nb.Top != oldBounds.Top;
     bool sized = nb.Width() != oldBounds.Width() || nb.Height() != oldBounds.Height();
     bool restacked = false;
@@ -491,6 +494,16 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx, 
     if (flags & SWP_SHOWWINDOW) ShowWindow(wnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (flags & SWP_HIDEWINDOW) ShowWindow(wnd, SW_HIDE);
     return true;
+}
+
+void SetWindowMinTrackSize(HWND wnd, TSize size)
+{
+    TWindowRecord* rec = Find(wnd);
+    if (!rec || rec->Parent) return;
+    rec->MinTrackSize = TSize{std::max(0, size.cx), std::max(0, size.cy)};
+    if (rec->NativeCreated && State().Backend) State().Backend->SetNativeWindowMinimumSize(wnd, rec->MinTrackSize);
+    if (rec->Bounds.Width() < rec->MinTrackSize.cx || rec->Bounds.Height() < rec->MinTrackSize.cy)
+        SetWindowPos(wnd, nullptr, 0, 0, rec->Bounds.Width(), rec->Bounds.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool MoveWindow(HWND wnd, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint)

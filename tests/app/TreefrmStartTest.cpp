@@ -26,7 +26,7 @@ TEST_F(DemoForm, WindowAndControlsAreLaidOutAsStored)
     EXPECT_EQ(Form->ClientHeight(), 345);
     EXPECT_EQ(Form->Left(), 142);
     EXPECT_EQ(Form->Top(), 37);
-    EXPECT_EQ(Form->BorderStyle(), bsSingle);
+    EXPECT_EQ(Form->BorderStyle(), bsSizeable);  // so that the grid can grow with it
     EXPECT_EQ(Form->Color(), clBtnFace);
     EXPECT_EQ(Form->Font().Name(), "MS Sans Serif");
     EXPECT_EQ(Form->Font().Height(), -11);

@@ -126,7 +126,7 @@ TEST_F(DemoState, RunTwiceComesBackWithWhatTheUserLeft)
     EXPECT_FALSE(Form->Tree->UseArrangedOrder());
     EXPECT_EQ(CurrentId(), 729);
     // Written through a temporary file that is gone again.
-    EXPECT_FALSE(fs::exists(File + ".tmp"));
+    for (const auto& entry : fs::directory_iterator(Dir / "sub")) EXPECT_EQ(entry.path().filename(), "state");
 
     // A third run without changes writes the same bytes again.
     const std::vector<uint8_t> second = FileBytes(File);
@@ -135,7 +135,7 @@ TEST_F(DemoState, RunTwiceComesBackWithWhatTheUserLeft)
     EXPECT_EQ(FileBytes(File), second);
 }
 
-TEST_F(DemoState, ADamagedOrForeignFileIsMovedAsideReportedOnceAndChangesNothing)
+TEST_F(DemoState, EachDamagedOrForeignSectionIsReportedAndSkippedTheOthersApplyAndTheFileIsKept)
 {
     SelectRowOf(1);
     Driver.KeyPress(VK_SUBTRACT);
@@ -143,11 +143,14 @@ TEST_F(DemoState, ADamagedOrForeignFileIsMovedAsideReportedOnceAndChangesNothing
     App.reset();
     const std::vector<uint8_t> good = FileBytes(File);
     ASSERT_GT(good.size(), 100u);
+    Restart();
+    const std::string saved = Flags();
 
     // What a start without any file shows.
     DemoStartOptions.StateFile.clear();
     Restart();
     const std::string clean = Flags();
+    ASSERT_NE(saved, clean);
     DemoStartOptions.StateFile = File;
 
     auto with = [&](size_t at, uint8_t value) {
@@ -158,16 +161,23 @@ TEST_F(DemoState, ADamagedOrForeignFileIsMovedAsideReportedOnceAndChangesNothing
     // The tree's head is 13 bytes and its content length; the window's section follows.
     const size_t treeEnd = 17 + size_t(good[13]) + (size_t(good[14]) << 8) + (size_t(good[15]) << 16);
     ASSERT_EQ(good[treeEnd], 0x06);  // the window section's name
+    // A section of a name this program does not know, between the tree's and the window's.
+    std::vector<uint8_t> foreign = good;
+    const std::vector<uint8_t> other{0x06, 0x05, 'O', 't', 'h', 'e', 'r', 0x02, 0x01, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00};
+    foreign.insert(foreign.begin() + std::ptrdiff_t(treeEnd), other.begin(), other.end());
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
+        const char* said;  // what the one line names
+        bool tree, window;  // which sections still apply
     } cases[] = {
-        {"foreign text", {'h', 'e', 'l', 'l', 'o', '\n'}},
-        {"empty", {}},
-        {"cut short", std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2))},
-        {"without the window's section", std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(treeEnd))},
-        {"a flag that is no boolean", with(22, 0x02)},
-        {"a byte too many", [&] { auto b = good; b.push_back(0); return b; }()},
+        {"foreign text", {'h', 'e', 'l', 'l', 'o', '\n'}, "no section", false, false},
+        {"empty", {}, "empty", false, false},
+        {"cut short", std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2)), "no section",
+         false, false},
+        {"a flag that is no boolean", with(22, 0x02), "TVellTree is damaged", false, true},
+        {"a byte too many", [&] { auto b = good; b.push_back(0); return b; }(), "no section", true, true},
+        {"a section of another program", foreign, "Other is not one", true, true},
         {"a column width out of range", [&] {
              // The first column's width: after the window head (2 + 6, 2, 4), the list, the count.
              auto b = good;
@@ -178,7 +188,7 @@ TEST_F(DemoState, ADamagedOrForeignFileIsMovedAsideReportedOnceAndChangesNothing
              // The section's length grows by the three bytes.
              b[treeEnd + 8 + 2] = uint8_t(b[treeEnd + 8 + 2] + 3);
              return b;
-         }()},
+         }(), "TForm1 is damaged (a column width", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,14 +198,15 @@ TEST_F(DemoState, ADamagedOrForeignFileIsMovedAsideReportedOnceAndChangesNothing
         Restart();
         EXPECT_EQ(Lines(Said), 1) << Said;
         EXPECT_NE(Said.find(File), std::string::npos) << Said;
-        EXPECT_NE(Said.find(".bad"), std::string::npos) << Said;
-        EXPECT_EQ(Flags(), clean);
-        EXPECT_TRUE(Form->CheckBox1->Checked());
+        EXPECT_NE(Said.find(c.said), std::string::npos) << Said;
+        EXPECT_NE(Said.find("kept as " + File + ".bad"), std::string::npos) << Said;
+        EXPECT_EQ(Flags(), c.tree ? saved : clean);
+        EXPECT_EQ(Form->CheckBox1->Checked(), !c.window);
         EXPECT_EQ(FileBytes(File + ".bad"), c.bytes);
-        EXPECT_FALSE(fs::exists(File));
         // The run writes a sound file again, which the next start takes without a word.
         Restart();
         EXPECT_EQ(Said, "");
+        EXPECT_EQ(FileBytes(File + ".bad"), c.bytes);
     }
 }
 

@@ -215,6 +215,11 @@ void TSdlBackend::ShowNativeWindow(HWND wnd, bool show) {
     }
 }
 
+void TSdlBackend::SetNativeWindowMinimumSize(HWND wnd, TSize size) {
+    if (TNativeWindow* native = F->Find(wnd))
+        SDL_SetWindowMinimumSize(native->Window, std::max(1, size.cx), std::max(1, size.cy));
+}
+
 void TSdlBackend::MoveNativeWindow(HWND wnd, const TRect& bounds) {
     TNativeWindow* native = F->Find(wnd);
     if (!native) return;

@@ -23,6 +23,7 @@ public:
     void DestroyNativeWindow(HWND wnd) override;
     void ShowNativeWindow(HWND wnd, bool show) override;
     void MoveNativeWindow(HWND wnd, const TRect& bounds) override;
+    void SetNativeWindowMinimumSize(HWND wnd, TSize size) override;
     void SetNativeWindowCaption(HWND wnd, const std::string& captionUtf8) override;
     void ActivateNativeWindow(HWND wnd) override;
     void Present(HWND wnd, const TFramebuffer& framebuffer, const std::vector<TRect>& dirty) override;

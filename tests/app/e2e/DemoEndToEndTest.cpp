@@ -3,8 +3,11 @@
 // server shows and the demo's model. Each test starts the demo afresh.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -47,22 +50,29 @@ protected:
         Sdl = sdl.get();
         Platform = std::make_unique<TPlatform>(std::move(sdl), TBackendKind::Sdl);
         X = std::make_unique<TXInput>();
-        ItemCounter = 0;
         TApplication::SetErrorDisplay(nullptr);
-        App = std::make_unique<TApplication>(nullptr);
-        App->SetTitle("TTreeDrawGrid Demo");
-        App->CreateForm(Form);
-        Grid = Form->TreeDrawGrid1;
         SetModalStartHook([this](HWND modal) { Unexpected(modal); });
-        Form->Show();
-        ASSERT_TRUE(WaitFor([&] { return Sdl->PresentCount() > 0; })) << "the main window was never presented";
-        Settle();
+        StartDemo();
     }
     void TearDown() override
     {
         SetModalStartHook(nullptr);
         App.reset();
         Platform.reset();
+        DemoStartOptions = TDemoStartOptions{};
+    }
+    // The demo's main window as the program opens it.
+    void StartDemo()
+    {
+        ItemCounter = 0;
+        const uint64_t presented = Sdl->PresentCount();
+        App = std::make_unique<TApplication>(nullptr);
+        App->SetTitle("TTreeDrawGrid Demo");
+        App->CreateForm(Form);
+        Grid = Form->TreeDrawGrid1;
+        Form->Show();
+        ASSERT_TRUE(WaitFor([&] { return Sdl->PresentCount() > presented; })) << "the main window was never presented";
+        Settle();
     }
 
     // Runs the loop and the display's events for a while of real time.
@@ -424,6 +434,37 @@ TEST_F(DemoEndToEnd, ANameAndAStringAreTypedIn)
     EXPECT_GT(InkOnScreen(Form->Handle(), TRect{text.X - 30, text.Y - 6, text.X + 30, text.Y + 6}), 20);
 }
 
+// Typed text reaches only its own item, whatever sorts the rows under the editor: a click on
+// the String header sorts while the editor holds text, and a value confirmed in the sorted
+// tree takes the current cell along to the item's new place.
+TEST_F(DemoEndToEnd, TypedTextStaysWithItsItemWhileTheRowsAreSorted)
+{
+    const int32_t row = FirstLeafRow();
+    ASSERT_GT(row, 0);
+    const int32_t id = ItemAt(row).ItemId();
+    Edit(kStringCol, row);
+    Key("Control_L+a");
+    Type("Typed while sorting");
+    SingleClick(CellCentre(kStringCol, 0));
+    ASSERT_NE(Form->Tree->SortAttr(), TDemoTree::kNoSort);
+    Key("Return");
+    int32_t holders = 0;
+    for (int32_t i = 0; i < Form->Tree->NodeCount(); ++i)
+        holders += dynamic_cast<TDemoTreeItem*>(Form->Tree->NodeAt(i)->Item())->StringAttr == "Typed while sorting";
+    EXPECT_EQ(holders, 1);
+    EXPECT_EQ(Grid->ItemIdAtRow(Grid->Row()), id);
+    // Confirmed in the sorted tree: the item moves, the current cell with it.
+    const int32_t sortedRow = Grid->Row();
+    Key("F2");
+    ASSERT_TRUE(EditorShown());
+    Key("Control_L+a");
+    Type("aaa");  // first of its siblings now
+    Key("Return");
+    EXPECT_EQ(Grid->ItemIdAtRow(Grid->Row()), id);
+    EXPECT_NE(Grid->Row(), sortedRow);
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+}
+
 // Letters of other scripts, typed on the keys a layout of their script has, reach the name and
 // a String as typed (UTF-8), and the grid draws each of them.
 TEST_F(DemoEndToEnd, GreekAndCyrillicAreTypedIn)
@@ -723,6 +764,79 @@ TEST_F(DemoEndToEnd, AColumnIsSizedAndMovedByItsHeader)
     Drag(from, TPoint{to.X + 10, to.Y});
     EXPECT_NE(Form->CellText(nullptr, kStringCol, 0), caption);
     EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+}
+
+TEST_F(DemoEndToEnd, TheWindowGrowsAtItsFrameNeverBelowItsDesignSizeAndOpensWhereItWasLeft)
+{
+    const unsigned long window = X->FindWindow("TTreeDrawGrid Demo");
+    ASSERT_NE(window, 0u);
+    const TRect design = Form->BoundsRect();
+    const int32_t gridWidth = Grid->Width(), gridHeight = Grid->Height();
+    auto shownAs = [&](int w, int h) {
+        return WaitFor([&] {
+            int x = 0, y = 0, sw = 0, sh = 0;
+            return X->WindowGeometry(window, x, y, sw, sh) && sw == w && sh == h;
+        });
+    };
+    // Grown at its frame: the grid follows, and the screen shows it.
+    X->ResizeWindow(window, design.Width() + 150, design.Height() + 80);
+    ASSERT_TRUE(WaitFor([&] { return Form->Width() == design.Width() + 150; }));
+    EXPECT_EQ(Grid->Width(), gridWidth + 150);
+    EXPECT_EQ(Grid->Height(), gridHeight + 80);
+    EXPECT_TRUE(WaitFor([&] { return ScreenDiffers(Form->Handle()) == 0; }));
+    // Shrunk below its design size: it comes back to it.
+    X->ResizeWindow(window, 100, 80);
+    EXPECT_TRUE(shownAs(design.Width(), design.Height()));
+    EXPECT_EQ(Form->BoundsRect().Width(), design.Width());
+
+    // Moved and grown, then closed: the next run opens it there, as large.
+    const std::string state = "/tmp/tdg_e2e_window_state_" + std::to_string(getpid());
+    std::remove(state.c_str());
+    DemoStartOptions.StateFile = state;
+    Form->SetBounds(210, 160, design.Width() + 60, design.Height() + 40);
+    Settle();
+    App.reset();
+    StartDemo();
+    const unsigned long again = X->FindWindow("TTreeDrawGrid Demo");
+    ASSERT_NE(again, 0u);
+    int x = 0, y = 0, w = 0, h = 0;
+    EXPECT_TRUE(WaitFor([&] { return X->WindowGeometry(again, x, y, w, h) && x == 210 && y == 160; }))
+        << x << ", " << y;
+    EXPECT_EQ(w, design.Width() + 60);
+    EXPECT_EQ(h, design.Height() + 40);
+    EXPECT_EQ(Grid->Width(), gridWidth + 60);
+    App.reset();
+    std::remove(state.c_str());
+}
+
+TEST_F(DemoEndToEnd, AStateThatCannotBeSavedIsToldInABoxOverTheWindowWhenItCloses)
+{
+    // The state's folder is a file.
+    const std::string blocker = "/tmp/tdg_e2e_blocker_" + std::to_string(getpid());
+    std::FILE* f = std::fopen(blocker.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    DemoStartOptions.StateFile = blocker + "/state";
+    DemoStartOptions.TellStateErrorsInBox = true;
+    const TRect window = GetWindowRect(Form->Handle());
+    std::string told;
+    TRect box;
+    WhenModal([&](HWND modal) {
+        auto* form = dynamic_cast<TCustomForm*>(TWinControl::FindControl(modal));
+        ASSERT_NE(form, nullptr);
+        if (auto* message = dynamic_cast<TControl*>(form->FindComponent("Message"))) told = message->Caption();
+        box = GetWindowRect(modal);
+        auto* ok = dynamic_cast<TControl*>(form->FindComponent("OK"));
+        ASSERT_NE(ok, nullptr);
+        Click(Centre(ok));
+    });
+    X->RequestClose(X->FindWindow("TTreeDrawGrid Demo"));
+    ASSERT_TRUE(WaitFor([&] { return Application->Terminated() || Application->MainForm() == nullptr; }));
+    App.reset();  // the window goes: the state is written, and cannot be
+    std::remove(blocker.c_str());
+    EXPECT_NE(told.find(DemoStartOptions.StateFile), std::string::npos) << told;
+    EXPECT_NE(told.find("Not a directory"), std::string::npos) << told;
+    EXPECT_EQ((box.Left + box.Right) / 2, (window.Left + window.Right) / 2);
 }
 
 TEST_F(DemoEndToEnd, ClosingTheWindowEndsTheProgram)

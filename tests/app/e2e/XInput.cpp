@@ -171,4 +171,22 @@ void TXInput::RequestClose(unsigned long window)
     Sync();
 }
 
+void TXInput::ResizeWindow(unsigned long window, int width, int height)
+{
+    XResizeWindow(D(FDisplay), window, unsigned(width), unsigned(height));
+    Sync();
+}
+
+bool TXInput::WindowGeometry(unsigned long window, int& x, int& y, int& width, int& height)
+{
+    Display* d = D(FDisplay);
+    Window root = 0, child = 0;
+    int wx = 0, wy = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    if (!XGetGeometry(d, window, &root, &wx, &wy, &w, &h, &border, &depth)) return false;
+    if (!XTranslateCoordinates(d, window, root, 0, 0, &x, &y, &child)) return false;
+    width = int(w), height = int(h);
+    return true;
+}
+
 void TXInput::Sync() { XSync(D(FDisplay), False); }

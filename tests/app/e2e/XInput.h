@@ -31,6 +31,10 @@ public:
     void TypeCharacters(const std::u32string& text);
     // A top-level window by its title (0 when there is none).
     unsigned long FindWindow(const std::string& title);
+    // Resizes a top-level window as a window manager does when the user drags its frame.
+    void ResizeWindow(unsigned long window, int width, int height);
+    // Where the server shows a window: its top left on the screen and its size.
+    bool WindowGeometry(unsigned long window, int& x, int& y, int& width, int& height);
     // Sends the window manager's close request to a window (as a title bar's close box does).
     void RequestClose(unsigned long window);
     // Waits until the server has handled everything sent.

@@ -105,9 +105,10 @@ TEST_F(DialogsTest, TitlesIconsButtonsDefaultAndCancel)
             EXPECT_EQ(Seen.Icon.front(), ColorToRGB(clBtnFace));
         }
         EXPECT_EQ(Seen.Message, "Text");
-        // Centred on the 1920 x 1080 screen.
-        EXPECT_EQ(Seen.Bounds.Left, (1920 - Seen.Bounds.Width()) / 2);
-        EXPECT_EQ(Seen.Bounds.Top, (1080 - Seen.Bounds.Height()) / 2);
+        // Centred over the window the user is in.
+        const TRect over = Form->BoundsRect();
+        EXPECT_EQ(Seen.Bounds.Left, over.Left + (over.Width() - Seen.Bounds.Width()) / 2);
+        EXPECT_EQ(Seen.Bounds.Top, over.Top + (over.Height() - Seen.Bounds.Height()) / 2);
         EXPECT_NE(r, mrNone);
     }
     EXPECT_EQ(ModalLoopDepth(), 0);
@@ -119,6 +120,22 @@ struct TAnswerCase {
     std::function<void(THeadlessDriver&, TCustomForm*)> Action;
     TModalResult Result;
 };
+
+// Over a window at the screen's edge the box stays wholly on the screen.
+TEST_F(DialogsTest, ABoxOverAWindowAtTheEdgeStaysOnTheScreen)
+{
+    for (const TPoint at : {TPoint{1800, 1000}, TPoint{-250, -150}}) {
+        Form->SetBounds(at.X, at.Y, 320, 200);
+        Driver.RunUntilIdle();
+        Answer([](TCustomForm* f) { f->SetModalResult(mrOk); });
+        MessageDlg("A message long enough to make the box wider than what is left of the window", mtWarning,
+                   MsgDlgButtons({mbOK}));
+        EXPECT_GE(Seen.Bounds.Left, 0);
+        EXPECT_GE(Seen.Bounds.Top, 0);
+        EXPECT_LE(Seen.Bounds.Right, 1920);
+        EXPECT_LE(Seen.Bounds.Bottom, 1080);
+    }
+}
 
 TEST_F(DialogsTest, EnterEscapeTabAndClicksAnswer)
 {
