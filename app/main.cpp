@@ -18,6 +18,7 @@
 
 #include "app/Treefrm.h"
 #include "platform/backend/Platform.h"
+#include "platform/backend/atk/AtkBridge.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/widgets/ScrollBar.h"
 #include "platform/widgets/Spin.h"
@@ -66,7 +67,9 @@ void PrintHelp(const char* program)
         "  TDG_BACKEND=sdl|headless   the window system to run on (default: sdl when there\n"
         "                             is a display, headless otherwise)\n"
         "  TDG_SCALE=1.25|1.5|2|...   draw at that scale (quarter steps up to 4; default:\n"
-        "                             the screen's resolution over 96 dpi)\n",
+        "                             the screen's resolution over 96 dpi)\n"
+        "  TDG_A11Y=atspi|none        show the windows to screen readers, or never (default:\n"
+        "                             when the desktop's accessibility bus asks for it)\n",
         program);
 }
 
@@ -306,6 +309,8 @@ int main(int argc, char** argv)
             return 1;
         }
         {
+            // Outlives the application: the forms' accessible objects leave the bridge as they go.
+            std::unique_ptr<TAccessibilityBridge> accessibility;
             TApplication app(nullptr);  // before the platform goes: it destroys the forms
             app.SetTitle("TTreeDrawGrid Demo");
             // Reading a long saved tree lets the window messages through now and then.
@@ -315,8 +320,12 @@ int main(int argc, char** argv)
             TForm1* form = nullptr;
             app.CreateForm(form);
             if (!screenshot.empty()) result = WriteScreenshot(*form, screenshot);
-            else if (selftest) result = RunSelfTest(platform, *form);
-            else app.Run();
+            else {
+                accessibility = TAccessibilityBridge::StartIfRequested(
+                    platform.Backend(), platform.Kind() == TBackendKind::Headless, app.Title());
+                if (selftest) result = RunSelfTest(platform, *form);
+                else app.Run();
+            }
             SetProcessMessagesHook(nullptr);
         }
     } catch (const Exception& e) {

@@ -14,6 +14,7 @@
 #include "bench/AllocationCounter.h"
 #include "platform/widgets/Edit.h"
 #include "platform/backend/headless/Headless.h"
+#include "platform/controls/Accessible.h"
 #include "platform/controls/Forms.h"
 #include "treegrid/TreeGrd.h"
 
@@ -309,3 +310,57 @@ static void BM_PlacesBookkeeping(benchmark::State& state)
     state.counters["level"] = double(deep[2]->NodeLevel());
 }
 BENCHMARK(BM_PlacesBookkeeping)->Unit(benchmark::kMicrosecond);
+
+// A key press that moves the current cell over the 797,160 rows (all open), with assistive
+// technology listening (argument 1) and without (0): while listening, the watcher samples the
+// focused grid after the key and the listener asks the active descendant for what a screen
+// reader reads (name, states, level, row), as the AT-SPI bridge does for its events. Without a
+// listener nothing accessible is ever made.
+namespace {
+class TReadingListener : public TAccessibleListener {
+public:
+    void Notify(TAccessible& object, TAccessibleEvent, uint32_t, const TAccessibleTextChange*) override
+    {
+        TAccessible* read = &object;
+        if (TAccessibleTable* table = object.TableView())
+            if (TAccessible* cell = table->ActiveDescendant()) read = cell;
+        Bytes += read->Name().size() + read->Attributes().size();
+        States ^= read->States();
+        if (TAccessibleTableCell* cell = read->TableCellView()) States ^= uint32_t(cell->RowIndex());
+    }
+    void Destroyed(TAccessible&) override { ++Gone; }
+    size_t Bytes = 0;
+    uint32_t States = 0;
+    int64_t Gone = 0;
+};
+}  // namespace
+
+static void BM_KeyMovesCurrentCell(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    b.grid->ExpandItemSubtree(RootItemId);
+    b.grid->MoveCurrentCell(1, b.grid->RowCount() / 2, true, true);
+    b.driver.RunUntilIdle();
+    const bool listening = state.range(0) != 0;
+    TReadingListener listener;
+    std::unique_ptr<TAccessibleWatcher> watcher;
+    if (listening) {
+        SetAccessibleListener(&listener);
+        watcher = std::make_unique<TAccessibleWatcher>();
+        watcher->Sample();
+    }
+    uint16_t key = VK_DOWN;
+    int32_t steps = 0;
+    for (auto _ : state) {
+        b.driver.KeyPress(key);
+        b.driver.RunUntilIdle();
+        if (watcher) watcher->Sample();
+        if (++steps == 100) key = key == VK_DOWN ? VK_UP : VK_DOWN, steps = 0;  // past the screen: scrolls
+    }
+    state.counters["rows"] = double(b.grid->RowCount());
+    state.counters["cells dropped/key"] = double(listener.Gone) / double(state.iterations());
+    benchmark::DoNotOptimize(listener.Bytes + listener.States);
+    watcher.reset();
+    SetAccessibleListener(nullptr);
+}
+BENCHMARK(BM_KeyMovesCurrentCell)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -170,6 +170,8 @@ void TExtCalendar::WMSetFocus(TMessage& Message)
 
 // ---- published properties -----------------------------------------------------------------------
 
+TDG_CLASSES_FILE(ExtCal);
+
 namespace {
 
 const TClassRegistration<TExtSpinButton, TSpinButton> regExtSpinButton("TExtSpinButton", nullptr);

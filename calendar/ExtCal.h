@@ -60,6 +60,7 @@ public:
     TExtDragOverEvent OnExtDragOver;
 
 protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     void WMSize(TMessage& Message) override;
     void WMSetFocus(TMessage& Message) override;
 

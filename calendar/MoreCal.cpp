@@ -352,6 +352,8 @@ void TMoreCalendar::CalendarExtDragDrop(TObject* Sender, TObject* Source, int32_
 
 // ---- published properties -----------------------------------------------------------------------
 
+TDG_CLASSES_FILE(MoreCal);
+
 namespace {
 
 constexpr const char* kCalendarBorderStyleNames[] = {"bsNone", "bsSingle"};

@@ -83,6 +83,7 @@ public:
     static TDateTime MaxDate();
 
 protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     // Raises OnChange.
     virtual void ShownDateChanged();
     void Click() override;

@@ -1,6 +1,7 @@
-# One static library per source folder, built from every .cpp in it. Public headers are
-# included by their path from the project root: #include "tree/Sortlist.h". Installed, the
-# headers keep those paths under include/tdg, which the targets put on the include path.
+# One library per source folder, built from every .cpp in it: static, or shared with a SONAME
+# when BUILD_SHARED_LIBS is on (the Debian package). Public headers are included by their path
+# from the project root: #include "tree/Sortlist.h". Installed, the headers keep those paths
+# under include/tdg, which the targets put on the include path.
 #   tdg_module(<target> [DEPS <public deps>...] [PRIVATE_DEPS <deps>...])
 function(tdg_module target)
   cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
@@ -11,11 +12,38 @@ function(tdg_module target)
     tdg_include_root(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${M_DEPS})
   else()
-    add_library(${target} STATIC ${srcs})
+    add_library(${target} ${srcs})
     tdg_include_root(${target} PUBLIC)
     target_link_libraries(${target} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+    tdg_link_all_classes(${target} "${srcs}")
   endif()
+  set_property(TARGET ${target} PROPERTY TDG_DEPS ${M_DEPS})
   tdg_installable(${target})
+endfunction()
+
+# A stored form may name a class that the program never mentions in code; it loads all the same
+# when every file that registers a class is in the program whenever its library is linked.
+# Such a file marks itself with TDG_CLASSES_FILE(<name>) (platform/components/Streaming.h); the
+# library's class list, generated from the marks, refers to each of them. A program that links
+# the static library asks the linker for the list's symbol (-u tdg_classes_<target>), which
+# pulls the list and every marked file out of the archive. A shared library registers all of
+# its classes when it is loaded, so a program keeps every one it links (--no-as-needed: the
+# toolchain's default --as-needed would drop a library none of whose symbols the code uses).
+function(tdg_link_all_classes target srcs)
+  set(list_cpp ${CMAKE_CURRENT_BINARY_DIR}/${target}_classes.cpp)
+  add_custom_command(
+    OUTPUT ${list_cpp}
+    COMMAND ${CMAKE_COMMAND} -DLIBRARY=${target} "-DSOURCES=${srcs}" -DOUTPUT=${list_cpp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/ClassList.cmake
+    DEPENDS ${srcs} ${PROJECT_SOURCE_DIR}/cmake/ClassList.cmake
+    COMMENT "Listing the classes of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${list_cpp})
+  if(BUILD_SHARED_LIBS)
+    target_link_options(${target} INTERFACE "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,--no-as-needed>")
+  else()
+    target_link_options(${target} INTERFACE "LINKER:-u,tdg_classes_${target}")
+  endif()
 endfunction()
 
 # The project root in the build; include/tdg (the headers' own root-relative includes) and

@@ -181,6 +181,8 @@ int32_t TTextFBColorGrid::ColorCellAt(int32_t x, int32_t y) const
 
 // ---- published ----------------------------------------------------------------------------------
 
+TDG_CLASSES_FILE(Tclrgrd);
+
 namespace {
 
 constexpr const char* kGridOrderingNames[] = {"go16x1", "go8x2", "go4x4", "go2x8", "go1x16"};

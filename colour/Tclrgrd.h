@@ -73,6 +73,7 @@ public:
     int32_t ColorCellAt(int32_t x, int32_t y) const;
 
 protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     void CreateParams(TCreateParams& Params) override;
     void ChangeBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
     void Paint() override;

@@ -352,6 +352,8 @@ void TCellEdit::SetEditButtonType(TEditButtonType Value)
 
 // ---- published properties ----------------------------------------------------------------------
 
+TDG_CLASSES_FILE(CellEdit);
+
 namespace {
 
 const char* const kEditButtonTypeNames[] = {"etNone",     "etButton", "etSpin", "etDropButton",

@@ -202,6 +202,8 @@ void TButtonEdit::SetTextBuf(const std::string& v)
 
 // ---- published properties ----------------------------------------------------------------------
 
+TDG_CLASSES_FILE(Editbtn);
+
 namespace {
 
 const char* const kEditButtonTypeNames[] = {"etNone",       "etButton", "etSpin", "etDropButton",

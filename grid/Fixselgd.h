@@ -323,6 +323,7 @@ public:
     virtual void GetCopyText(int32_t ACol, int32_t ARow, std::string& Text);
 
 protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     void Paint() override;
     void CreateParams(TCreateParams& Params) override;
     void WMEraseBkgnd(TMessage& Message) override;

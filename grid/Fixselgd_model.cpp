@@ -474,6 +474,8 @@ void TFixSelCustomGrid::ReadRowHeights(TReader& Reader)
 // ---- published surface --------------------------------------------------------------------------
 // Registered here, beside the constructor, so that every program that makes a grid can also
 // load one from a stored form.
+TDG_CLASSES_FILE(Fixselgd_model);
+
 namespace {
 const char* const kGridBorderStyleNames[] = {"bsNone", "bsSingle"};
 const char* const kGridDragModeNames[] = {"dmManual", "dmAutomatic"};

@@ -29,6 +29,8 @@ void TExtRichEdit::ChangeRelay(TObject* Sender)
     FChangeHandler(this);
 }
 
+TDG_CLASSES_FILE(ExtRichEdit);
+
 namespace {
 
 const TClassRegistration<TExtRichEdit, TRichEdit> regExtRichEdit("TExtRichEdit", [](TPublished<TExtRichEdit>& p) {

@@ -545,6 +545,8 @@ bool TCustomRichEdit::InsertObjectDialog()
 
 // ---- published properties ---------------------------------------------------------------------
 
+TDG_CLASSES_FILE(RichEdit);
+
 namespace {
 
 const char* const kRichBorderStyleNames[] = {"bsNone", "bsSingle"};

@@ -222,6 +222,7 @@ public:
     static uint32_t RichTextClipboardFormat();
 
 protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     friend class TTextAttributes;
     friend class TRichEditLines;
     virtual void Change();

@@ -233,6 +233,7 @@ public:
     TVellTreeNodeEvent OnBeforeOpenNode;
 
 protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     void CMFontChanged(TMessage& Message) override;
     // The search field keeps to the bottom-right corner.
     void WMSize(TMessage& Message) override;

@@ -359,6 +359,8 @@ void TTreeCustomGrid::SelectItem(int32_t id)
 // load one from a stored form. The tree grid's own properties come in alphabetical order after
 // the engine's: a loaded grid receives AttrsCount (which sets the column count) before the
 // column properties, and MarkingColumn before TreeColumn, each through its setter.
+TDG_CLASSES_FILE(TreeGrd_model);
+
 namespace {
 const char* const kTreeGridOptionNames[] = {
     "goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine",  "goRangeSelect",

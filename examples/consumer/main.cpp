@@ -90,6 +90,10 @@ public:
             const auto& file = static_cast<const TFileItem&>(*node->Item());
             text = col == 0 ? file.Name : std::to_string(file.Size);
         };
+        // What find (Ctrl+F) and typing compare; without it they find nothing.
+        Grid->OnGetNodeText = [](TObject*, TVellTreeNode* node, std::string& text) {
+            text = static_cast<const TFileItem&>(*node->Item()).Name;
+        };
         // Every node of a new tree is open; show only the root's children at first.
         FTree.ResetAllState();
         Grid->AttachTree(&FTree);
@@ -107,6 +111,7 @@ private:
 };
 // [form]
 
+// [helpers]
 namespace {
 void AddSampleFiles(TFileManager& files)
 {
@@ -130,6 +135,7 @@ int WriteScreenshot(TFilesForm& form, const std::string& file)
     return 0;
 }
 }  // namespace
+// [helpers]
 
 // [main]
 int main(int argc, char** argv)

@@ -2,8 +2,10 @@
 // Published properties, the class registry, component streams and stored form descriptions.
 //
 // Declaring a class's properties (in the class's .cpp, next to its methods, so that linking
-// the class links its registration):
+// the class links its registration; the file's TDG_CLASSES_FILE mark links it whenever the
+// library is linked, so that a stored form can name a class the program never mentions):
 //
+//   TDG_CLASSES_FILE(StdCtrls);
 //   static const TClassRegistration<TButton, TWinControl> regButton("TButton",
 //       [](TPublished<TButton>& p) {
 //           p.Boolean("Default", &TButton::Default, &TButton::SetDefault, false);
@@ -495,6 +497,11 @@ public:
         detail::RegisterClassInfo(std::move(info));
     }
 };
+
+// Marks a file that registers classes; the mark's name is the file's, unique in the project.
+// The library's class list (cmake/ClassList.cmake) refers to every mark, and every program
+// that links the library links its list, so no registering file is left out of a static link.
+#define TDG_CLASSES_FILE(name) extern "C" const char tdg_classes_file_##name = 0
 
 // ---- form bindings -----------------------------------------------------------------------------
 // What a form offers its description: handlers by name and fields filled by component name.

@@ -128,6 +128,7 @@ using TControlState = uint32_t;
 class TControl;
 class TWinControl;
 class TCustomForm;
+class TAccessible;
 
 // ---- events -----------------------------------------------------------------------------------
 using TMouseEvent =
@@ -301,6 +302,10 @@ public:
     // stays). A window control scales its children too.
     virtual void ChangeScale(int32_t M, int32_t D);
 
+    // What assistive technology sees of the control (Accessible.h): made on the first call,
+    // kept while the control lives. Nothing is made while no one asks.
+    TAccessible* Accessible();
+
     // Asks the drop target (this control) whether it accepts Source at X, Y; and drops it.
     virtual bool DragOver(TObject* Source, int32_t X, int32_t Y, TDragState State);
     virtual void DragDrop(TObject* Source, int32_t X, int32_t Y);
@@ -308,6 +313,8 @@ public:
 protected:
     // The default WindowProc.
     virtual void WndProc(TMessage& Message);
+    // Makes the accessible object (ControlAccessible.h unless the control knows better).
+    virtual std::unique_ptr<TAccessible> CreateAccessible();
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Loaded() override;
 
@@ -400,6 +407,7 @@ private:
     TAlign FAlign = alNone;
     TDragMode FDragMode = dmManual;
     TCursor FDragCursor = crDrag;
+    std::unique_ptr<TAccessible> FAccessible;
 };
 
 // The form a control sits on (the topmost parent when that is a form), or nullptr.

@@ -1,6 +1,7 @@
 // TControl: properties, inheritance from the parent, mouse handling and message dispatch.
 #include "platform/controls/Controls.h"
 
+#include "platform/controls/ControlAccessible.h"
 #include "platform/controls/Controls_detail.h"
 #include "platform/controls/Forms.h"
 
@@ -62,9 +63,18 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_uni
 
 TControl::~TControl()
 {
+    FAccessible.reset();  // the listener hears of it while the control is still in its parent
     detail::ForgetControl(this);
     if (FParent != nullptr) FParent->RemoveControl(this);
 }
+
+TAccessible* TControl::Accessible()
+{
+    if (FAccessible == nullptr) FAccessible = CreateAccessible();
+    return FAccessible.get();
+}
+
+std::unique_ptr<TAccessible> TControl::CreateAccessible() { return std::make_unique<TControlAccessible>(*this); }
 
 LRESULT TControl::Perform(uint32_t Msg, WPARAM WParam, LPARAM LParam)
 {

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <vector>
 
+#include "platform/controls/ControlAccessible.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/graphics/Bitmap.h"
 
@@ -55,6 +56,28 @@ const char* IconResource(TMsgDlgType type)
     }
     return nullptr;
 }
+
+// A message box answers as an alert, named by its title and described by its message.
+class TMessageForm : public TForm {
+public:
+    using TForm::TForm;
+
+protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override
+    {
+        class TAlert : public TControlAccessible {
+        public:
+            using TControlAccessible::TControlAccessible;
+            TAccessibleRole Role() const override { return TAccessibleRole::Alert; }
+            std::string Description() const override
+            {
+                TComponent* message = FControl.FindComponent("Message");
+                return message != nullptr ? static_cast<TControl*>(message)->Caption() : std::string();
+            }
+        };
+        return std::make_unique<TAlert>(*this);
+    }
+};
 
 // The dialog's icon: a bitmap drawn without its top-left (background) colour, its pixels
 // grown to the control's size.
@@ -119,7 +142,7 @@ TCustomForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TM
     const int32_t Margin = ScaleToScreen(DesignMargin), IconSize = ScaleToScreen(DesignIconSize);
     const int32_t ButtonWidth = ScaleToScreen(DesignButtonWidth), ButtonHeight = ScaleToScreen(DesignButtonHeight);
     const int32_t ButtonGap = ScaleToScreen(DesignButtonGap);
-    auto* form = new TForm(Application);
+    auto* form = new TMessageForm(Application);
     try {
         form->SetBorderStyle(bsDialog);
         // Over the window the user is in.

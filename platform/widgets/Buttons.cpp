@@ -353,6 +353,8 @@ void TSpeedButton::Paint()
 
 // ---- published properties -----------------------------------------------------------------------
 
+TDG_CLASSES_FILE(Buttons);
+
 namespace {
 
 constexpr const char* kBitBtnKindNames[] = {"bkCustom", "bkOK", "bkCancel"};

@@ -121,6 +121,7 @@ public:
     void Click() override;
 
 protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     void Paint() override;
     void WndProc(TMessage& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;

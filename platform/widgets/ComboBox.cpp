@@ -424,6 +424,8 @@ void TComboBox::WMCancelMode(TMessage& Message)
 
 // ---- published properties ---------------------------------------------------------------------
 
+TDG_CLASSES_FILE(ComboBox);
+
 namespace {
 
 const char* const kComboBoxStyleNames[] = {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed",

@@ -125,6 +125,7 @@ public:
     TMeasureItemEvent OnMeasureItem;
 
 protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     virtual void Change();
     virtual void Select();  // the user chose an item: OnChange, then OnClick
     virtual void DropDown();

@@ -419,6 +419,8 @@ void TCustomEdit::PaintText(TCanvas& c, const TRect& area)
 
 // ---- published properties ---------------------------------------------------------------------
 
+TDG_CLASSES_FILE(Edit);
+
 namespace {
 
 const char* const kEditBorderStyleNames[] = {"bsNone", "bsSingle"};

@@ -77,6 +77,7 @@ public:
     TNotifyEvent OnChange;
 
 protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     virtual void Change();
     // Whether the user may change the text now (not ReadOnly; the spin edit adds EditorEnabled).
     virtual bool CanUserModify() const { return !FReadOnly; }

@@ -452,9 +452,14 @@ private:
 
 // ---- TPopupMenu -------------------------------------------------------------------------------
 
+namespace detail {
+void RegisterMenuAccessibility();  // Menus_accessible.cpp
+}  // namespace detail
+
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner)
 {
     InstallPopupHook();
+    detail::RegisterMenuAccessibility();
     FItems = new TMenuItem(this);
 }
 
@@ -507,6 +512,8 @@ void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation)
 }
 
 // ---- published properties ---------------------------------------------------------------------
+
+TDG_CLASSES_FILE(Menus);
 
 namespace {
 

@@ -459,6 +459,8 @@ void TScrollBar::PaintThumb(TCanvas& c, const TRect& r)
 
 // ---- published properties -----------------------------------------------------------------------
 
+TDG_CLASSES_FILE(ScrollBar);
+
 namespace {
 
 constexpr const char* kScrollBarKindNames[] = {"sbHorizontal", "sbVertical"};

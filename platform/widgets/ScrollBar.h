@@ -97,6 +97,7 @@ public:
     static constexpr int32_t MinThumbLength = 8;
 
 protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     // Raises OnScroll (the platform's Scroll operation).
     virtual void Scroll(TScrollCode ScrollCode, int32_t& ScrollPos);
     virtual void Change();

@@ -326,6 +326,8 @@ void TSpinEdit::CMExit(TMessage& Message)
 
 // ---- published properties ---------------------------------------------------------------------
 
+TDG_CLASSES_FILE(Spin);
+
 namespace {
 
 const TClassRegistration<TSpinButton, TWinControl> regSpinButton("TSpinButton", [](TPublished<TSpinButton>& p) {

@@ -37,6 +37,7 @@ public:
     TNotifyEvent OnDownClick;
 
 protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     virtual void UpClick();
     virtual void DownClick();
     void Paint() override;
@@ -85,6 +86,7 @@ public:
     static constexpr int32_t ButtonWidth = 15;
 
 protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     virtual void UpClick();
     virtual void DownClick();
     bool CanUserModify() const override;

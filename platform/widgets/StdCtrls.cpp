@@ -466,6 +466,8 @@ void TLabel::Paint()
 
 // ---- published properties -----------------------------------------------------------------------
 
+TDG_CLASSES_FILE(StdCtrls);
+
 namespace {
 
 constexpr const char* kAlignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};

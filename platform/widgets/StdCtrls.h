@@ -64,6 +64,7 @@ public:
     void Click() override;
 
 protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     void Paint() override;
     // The face inside the frame; TBitBtn draws its glyph there. Offset is (1, 1) when pushed.
     virtual void PaintContent(TCanvas& Canvas, const TRect& Inner, TPoint Offset);
@@ -107,6 +108,7 @@ public:
     static int32_t BoxSize() { return GetSystemMetrics(SM_CXMENUCHECK); }
 
 protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     // The user's click: the next state, then OnClick (through SetState).
     virtual void Toggle();
     void Paint() override;
@@ -129,6 +131,7 @@ public:
     int32_t FrameTop();
 
 protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     void Paint() override;
     void CMTextChanged(TMessage& Message) override;
     void CMFontChanged(TMessage& Message) override;
@@ -159,6 +162,7 @@ public:
     void AdjustBounds();
 
 protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     void Paint() override;
     void Loaded() override;
     void CMTextChanged(TMessage& Message) override;

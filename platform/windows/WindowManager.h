@@ -77,6 +77,7 @@ struct TCursorRecord {
 
 struct TState {
     TBackend* Backend = nullptr;
+    TLoopSource* LoopSource = nullptr;  // another event source the loop serves (SetLoopSource)
     bool Running = false;
     int PixelsPerInch = 0;  // set by SetScreenPixelsPerInch; 0: the backend's
 

@@ -134,6 +134,16 @@ bool PeekMessage(TMsg& msg, uint32_t flags = PM_REMOVE);
 bool GetMessage(TMsg& msg);
 // Waits until a message is available (at most until the next timer is due).
 void WaitMessage();
+// Another source of events the loop serves besides the backend (the accessibility bridge's
+// D-Bus traffic): before each wait the loop calls Dispatch, which handles what is ready and
+// says how long the wait may last at most (-1: no limit). When its events arrive during a wait
+// the source wakes the backend (TBackend::Wake). One at a time; nullptr removes it.
+class TLoopSource {
+public:
+    virtual ~TLoopSource() = default;
+    virtual int Dispatch() = 0;
+};
+void SetLoopSource(TLoopSource* source);
 // For key and character messages sends CN_* (CN_BASE + Msg) to the window first: a non-zero
 // Result there means handled, and the message goes no further. Then the window procedure.
 // Exceptions from the procedure propagate to the caller with the window system consistent.

@@ -117,12 +117,22 @@ bool PeekMessage(TMsg& msg, uint32_t flags)
     return false;
 }
 
+void SetLoopSource(TLoopSource* source) { State().LoopSource = source; }
+
 void WaitMessage()
 {
     TState& s = State();
     if (!s.Queue.empty() || s.QuitPending || !s.PaintList.empty()) return;
     int64_t delay = NextTimerDelay();
     if (delay == 0) return;
+    if (s.LoopSource != nullptr) {
+        const int most = s.LoopSource->Dispatch();
+        // What it dispatched may have posted, painted or started timers.
+        if (!s.Queue.empty() || s.QuitPending || !s.PaintList.empty()) return;
+        delay = NextTimerDelay();
+        if (most >= 0 && (delay < 0 || delay > most)) delay = most;
+        if (delay == 0) return;
+    }
     if (s.Backend) s.Backend->WaitEvents(delay < 0 ? -1 : int(std::min<int64_t>(delay, 1 << 30)));
 }
 

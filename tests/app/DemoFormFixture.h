@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/Treefrm.h"
@@ -94,14 +95,15 @@ protected:
 };
 
 // The main window with a state file of its own, in a folder made fresh for each test (the file
-// at StateFileName inside it) and removed afterwards.
+// at StateFileName inside it) and removed afterwards. The process id keeps apart the runs of
+// one test that go at once (headless and on the display, or two builds).
 class DemoFormWithState : public DemoForm {
 protected:
     void SetUp() override
     {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         Dir = std::filesystem::temp_directory_path() /
-              ("tdg_" + std::string(test->test_suite_name()) + "_" + test->name());
+              ("tdg_" + std::string(test->test_suite_name()) + "_" + test->name() + "_" + std::to_string(getpid()));
         std::filesystem::remove_all(Dir);
         File = (Dir / StateFileName()).string();
         DemoStartOptions.StateFile = File;

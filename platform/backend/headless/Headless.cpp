@@ -101,10 +101,7 @@ void THeadlessBackend::Present(HWND wnd, const TFramebuffer& framebuffer, const 
 
 bool THeadlessBackend::WaitEvents(int timeoutMs)
 {
-    if (FWoken) {
-        FWoken = false;
-        return true;
-    }
+    if (FWoken.exchange(false)) return true;
     if (timeoutMs == 0) return false;
     // Nobody will type and the virtual clock stands still: waiting would never end.
     throw EHeadlessIdle("headless: the message loop waits for input that will never come "

@@ -5,6 +5,7 @@
 // system on it with a virtual clock, injects input at screen coordinates through the same entry
 // points a real backend uses, runs the loop until idle, advances time (firing due timers in
 // order), reads pixels, writes PNG files and answers modal loops through a callback.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -97,7 +98,7 @@ private:
     THeadlessConfig FConfig;
     std::map<HWND, TNativeWindow> FNative;
     HWND FNativeActive = nullptr;
-    bool FWoken = false;
+    std::atomic<bool> FWoken{false};  // Wake may come from another thread
     bool FMouseCaptured = false;
     bool FCursorIsImage = false;
     TSystemCursor FSystemCursor = TSystemCursor::Arrow;
