@@ -49,11 +49,12 @@ void TDemoTreeItem::SumData(const TVellTreeItem& child)
 
 namespace {
 constexpr int32_t kAttrCount = 5;
+}  // namespace
 
-int32_t CompareAttrOf(const TDemoTreeItem& a, const TDemoTreeItem& b, int32_t attr)
+int32_t CompareDemoAttr(const TDemoTreeItem& a, const TDemoTreeItem& b, int32_t attr)
 {
     switch (attr) {
-    case 0: return Utf8CompareText(a.StringAttr, b.StringAttr);
+    case 0: return Utf8CompareNatural(a.StringAttr, b.StringAttr);
     case 1: return a.NumericAttr < b.NumericAttr ? -1 : (b.NumericAttr < a.NumericAttr ? 1 : 0);  // 64-bit sums
     case 2: return CompareInt(a.LogicalAttr, b.LogicalAttr);  // "No" before "Yes"
     case 3: return a.DateAttr < b.DateAttr ? -1 : (b.DateAttr < a.DateAttr ? 1 : 0);
@@ -62,6 +63,7 @@ int32_t CompareAttrOf(const TDemoTreeItem& a, const TDemoTreeItem& b, int32_t at
     }
 }
 
+namespace {
 const TDemoTree* AsDemoTree(const TVellTree& tree)
 {
     if (typeid(tree) == typeid(TDemoTree)) return static_cast<const TDemoTree*>(&tree);
@@ -74,7 +76,7 @@ int32_t TDemoTreeItem::CompareData(const TVellTreeItem& other, const TVellTree& 
     const TDemoTreeItem& o = AsDemoItem(other);
     const TDemoTree* demo = AsDemoTree(tree);
     if (demo != nullptr && demo->CompareAttr() != TDemoTree::kNoSort) {
-        const int32_t c = CompareAttrOf(*this, o, demo->CompareAttr());
+        const int32_t c = CompareDemoAttr(*this, o, demo->CompareAttr());
         if (c != 0) return demo->CompareDescending() ? -c : c;
     }
     return CompareInt(ItemId(), o.ItemId());

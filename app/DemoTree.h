@@ -60,6 +60,10 @@ public:
     void CreateRootItem() override;
 };
 
+// Two items by attribute 0..4 (String in natural order, Numeric, Logical, Date by value,
+// Colour by its number); 0 for any other attribute.
+int32_t CompareDemoAttr(const TDemoTreeItem& a, const TDemoTreeItem& b, int32_t attr);
+
 class TDemoTree : public TVellTree {
 public:
     // Where the sort attribute is none (the arranged order).

@@ -9,8 +9,8 @@
 //   Treefrm_cells.cpp     the texts of the cells and the grid's draw-cell handler
 //   Treefrm_handlers.cpp  the buttons and layout controls beside the grid
 //   Treefrm_editing.cpp   in-place editing of the grid's cells
-//   Treefrm_sorting.cpp   sorting by a click on an attribute column's header
 //   Treefrm_state.cpp     the state file: read at creation, written at destruction
+//   Treefrm_state_apply.cpp  applying a read state to the items, the tree and the window
 //
 // The window is loaded from the form resource "TForm1"; the stored values of the controls
 // reach the handlers by name. Its OnCreate (FormCreate) builds the model and the samples, its
@@ -174,6 +174,9 @@ public:
     // -- in-place editing of the grid's cells (display coordinates) --
     // The marking column is never edited, a folder's Numeric neither (with an error box).
     void TreeDrawGrid1GetCellEditable(TObject* Sender, int32_t ACol, int32_t ARow, bool& Editable);
+    // Pasted values are checked as the column's editor would check them.
+    void TreeDrawGrid1CheckCellValue(TObject* Sender, int32_t ACol, int32_t ARow, const std::string& Value, bool& Valid,
+                                     std::string& Reason);
     void TreeDrawGrid1GetEditText(TObject* Sender, int32_t ACol, int32_t ARow, std::string& Value);
     void TreeDrawGrid1GetEditButtonType(TObject* Sender, int32_t ACol, int32_t ARow, TEditButtonType& ButtonType);
     void TreeDrawGrid1GetEditorEnabled(TObject* Sender, int32_t ACol, int32_t ARow, bool& Enabled);
@@ -188,12 +191,14 @@ public:
     void TreeDrawGrid1EditDownClick(TObject* Sender, int32_t Col, int32_t Row);
     void TreeDrawGrid1EditButtonClick(TObject* Sender, int32_t Col, int32_t Row);
 
-    // -- sorting: a header click cycles ascending, descending, arranged order --
-    void TreeDrawGrid1FixedCellClick(TObject* Sender, int32_t ACol, int32_t ARow);
-    // Sorts (or, with TDemoTree::kNoSort, shows the arranged order) and keeps the current item.
-    void SortTree(int32_t attr, bool descending);
-    // The sort arrow in the sorted column's header cell.
-    void DrawSortArrow(const TRect& ARect, bool descending);
+    // -- sorting: the grid's own (a header click cycles ascending, descending, arranged order;
+    // Shift+click a second key; the header's menu); the demo compares the values --
+    void TreeDrawGrid1CompareNodes(TObject* Sender, int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B,
+                                   int32_t& Result);
+    // The attribute the grid sorts by (TDemoTree::kNoSort for none), AttrsCount for the names.
+    int32_t SortAttr() const;
+    // Sorts by an attribute, the names (AttrsCount) or nothing (kNoSort).
+    void SortByAttr(int32_t attr, bool descending);
 
     // -- buttons: they act on the grid's current row --
     void Button1Click(TObject* Sender);  // Mark Subtree

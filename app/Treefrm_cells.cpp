@@ -13,6 +13,14 @@ namespace {
 constexpr int32_t kColourAttr = 4;
 const char* const kAttrHeaders[] = {"String", "Numeric", "Logical", "Date", "Colour"};
 
+// A swatch as the colour's red, green and blue in hex.
+std::string ColourText(uint32_t bgr)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+    return hex;
+}
+
 const TDemoTreeItem& DemoItemOf(const TVellTreeNode& node)
 {
     const auto* item = dynamic_cast<const TDemoTreeItem*>(node.Item());
@@ -38,11 +46,7 @@ void TForm1::TreeDrawGrid1GetCopyText(TObject*, int32_t ACol, int32_t ARow, std:
 {
     TVellTreeNode* node = TreeDrawGrid1->NodeAtRow(ARow);
     if (node != nullptr && TreeDrawGrid1->AttrIndexOfColumn(ACol) == kColourAttr) {
-        // The swatch as the colour's red, green and blue in hex.
-        const uint32_t bgr = DemoItemOf(*node).ColourAttr;
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "#%02X%02X%02X", bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-        Text = hex;
+        Text = ColourText(DemoItemOf(*node).ColourAttr);
         return;
     }
     Text = CellText(node, ACol, ARow);
@@ -89,9 +93,46 @@ void TForm1::TreeDrawGrid1DrawCell(TObject*, int32_t ACol, int32_t ARow, int32_t
         TRect r = ARect;
         r.Top += 2;
         // Left and top aligned, clipped, one line: the defaults; ampersands show as themselves.
-        canvas.DrawText(text, r, DT_NOPREFIX | DT_EXPANDTABS);
+        // While the find field is open its text stands out where it matches.
+        TreeDrawGrid1->DrawTextWithFindMatch(text, r, DT_NOPREFIX | DT_EXPANDTABS);
     }
-    if (TreeDrawGrid1->RowIndex(ARow) == 0 && Tree != nullptr && Tree->SortAttr() != TDemoTree::kNoSort &&
-        TreeDrawGrid1->AttrIndexOfColumn(ACol) == Tree->SortAttr())
-        DrawSortArrow(ARect, Tree->SortDescending());
+}
+
+void TForm1::TreeDrawGrid1CompareNodes(TObject*, int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B,
+                                       int32_t& Result)
+{
+    TTreeDrawGrid& grid = *TreeDrawGrid1;
+    if (ALogicalCol == grid.TreeColumn()) {
+        Result = grid.CompareNodeTexts(ALogicalCol, A, B);  // the names, in natural order
+        return;
+    }
+    int32_t display = 0;
+    while (display < grid.ColCount() && grid.ColIndex(display) != ALogicalCol) ++display;
+    const int32_t attr = grid.AttrIndexOfColumn(display);
+    if (attr == kColourAttr) {
+        // By hue, as the swatches show them: the texts copying gives, compared as colours.
+        Result = TTreeCustomGrid::CompareCellTexts(ColourText(DemoItemOf(*A).ColourAttr),
+                                                   ColourText(DemoItemOf(*B).ColourAttr));
+        return;
+    }
+    Result = CompareDemoAttr(DemoItemOf(*A), DemoItemOf(*B), attr);
+}
+
+int32_t TForm1::SortAttr() const
+{
+    const TTreeDrawGrid& grid = *TreeDrawGrid1;
+    if (grid.SortColumn() < 0) return TDemoTree::kNoSort;
+    if (grid.SortColumn() == grid.TreeColumn()) return grid.AttrsCount();
+    for (int32_t c = 0; c < grid.ColCount(); ++c)
+        if (grid.ColIndex(c) == grid.SortColumn()) return grid.AttrIndexOfColumn(c);
+    return TDemoTree::kNoSort;
+}
+
+void TForm1::SortByAttr(int32_t attr, bool descending)
+{
+    TTreeDrawGrid& grid = *TreeDrawGrid1;
+    int32_t logical = attr == grid.AttrsCount() ? grid.TreeColumn() : -1;
+    for (int32_t c = 0; c < grid.ColCount() && logical < 0 && attr >= 0; ++c)
+        if (grid.AttrIndexOfColumn(c) == attr) logical = grid.ColIndex(c);
+    grid.SortByColumn(logical, descending);
 }

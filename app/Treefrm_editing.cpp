@@ -47,8 +47,33 @@ void TForm1::TreeDrawGrid1GetCellEditable(TObject*, int32_t ACol, int32_t ARow, 
     Editable = !(grid.Marking() && grid.ColIndex(ACol) == grid.MarkingColumn());
     if (Editable && grid.AttrIndexOfColumn(ACol) == kNumericAttr) {
         if (TVellTreeNode* node = grid.NodeAtRow(grid.RowIndex(ARow))) Editable = !node->HasChildren();
-        if (!Editable)
+        // Typing on a folder's sum finds a row by its first letters instead.
+        if (!Editable && !grid.EditByTyping())
             MessageDlg("This parameter may be edited for a leaf item only", mtError, MsgDlgButtons({mbOK}));
+    }
+}
+
+void TForm1::TreeDrawGrid1CheckCellValue(TObject*, int32_t ACol, int32_t, const std::string& Value, bool& Valid,
+                                         std::string& Reason)
+{
+    TTreeDrawGrid& grid = *TreeDrawGrid1;
+    if (grid.ColIndex(ACol) == grid.TreeColumn()) return;
+    int32_t number = 0;
+    TDateTime date;
+    switch (grid.AttrIndexOfColumn(ACol)) {
+    case kNumericAttr:
+        Valid = TryStrToInt(Value, number);
+        if (!Valid) Reason = "not a whole number";
+        break;
+    case kLogicalAttr:
+        Valid = Value == "Yes" || Value == "No";
+        if (!Valid) Reason = "only \"Yes\" or \"No\"";
+        break;
+    case kDateAttr:
+        Valid = TryStrToDate(Value, date);
+        if (!Valid) Reason = "not a date";
+        break;
+    default: break;
     }
 }
 

@@ -84,8 +84,14 @@ void TForm1::FormCreate(TObject*)
     Tree = std::make_unique<TDemoTree>(*TreeManager);
     Tree->SetUseArrangedOrder(true);
     TreeDrawGrid1->AttachTree(Tree.get());
-    TreeDrawGrid1->OnFixedCellClick = [this](TObject* sender, int32_t col, int32_t row) {
-        TreeDrawGrid1FixedCellClick(sender, col, row);
+    TreeDrawGrid1->SetSortOnHeaderClick(true);
+    TreeDrawGrid1->SetItemDragging(true);
+    TreeDrawGrid1->SetCellHints(true);
+    TreeDrawGrid1->OnCompareNodes = [this](TObject* sender, int32_t col, TVellTreeNode* a, TVellTreeNode* b,
+                                           int32_t& result) { TreeDrawGrid1CompareNodes(sender, col, a, b, result); };
+    TreeDrawGrid1->OnCheckCellValue = [this](TObject* sender, int32_t col, int32_t row, const std::string& value,
+                                             bool& valid, std::string& reason) {
+        TreeDrawGrid1CheckCellValue(sender, col, row, value, valid, reason);
     };
     TreeDrawGrid1->OnGetCopyText = [this](TObject* sender, int32_t col, int32_t row, std::string& text) {
         TreeDrawGrid1GetCopyText(sender, col, row, text);

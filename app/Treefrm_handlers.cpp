@@ -97,7 +97,7 @@ void TForm1::Button4Click(TObject*)
 void TForm1::Button5Click(TObject*)
 {
     if (!ModelReady()) return;
-    if (Tree->SortAttr() != TDemoTree::kNoSort) SortTree(TDemoTree::kNoSort, false);
+    if (TreeDrawGrid1->SortColumn() >= 0) TreeDrawGrid1->SortByColumn(-1, false);
     TVellTreeNode* node = TreeDrawGrid1->NodeAtRow(TreeDrawGrid1->Row());
     if (node == nullptr || node->Parent() == nullptr) return;
     TVellTreeNode* parent = node->Parent();
@@ -116,7 +116,7 @@ void TForm1::Button5Click(TObject*)
 void TForm1::Button6Click(TObject*)
 {
     if (!ModelReady()) return;
-    if (Tree->SortAttr() != TDemoTree::kNoSort) SortTree(TDemoTree::kNoSort, false);
+    if (TreeDrawGrid1->SortColumn() >= 0) TreeDrawGrid1->SortByColumn(-1, false);
     TVellTreeNode* node = TreeDrawGrid1->NodeAtRow(TreeDrawGrid1->Row());
     if (node == nullptr || node->Parent() == nullptr) return;
     TVellTreeNode* parent = node->Parent();

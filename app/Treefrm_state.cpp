@@ -106,7 +106,8 @@ void ParseWindow(TReader& r, int32_t version, const TForm1& form, TWindowState& 
         ReadInRange(r, form.FixedSpinEdit->MinValue(), form.FixedSpinEdit->MaxValue(), "the fixed columns");
     state.FixSelCols =
         ReadInRange(r, form.FixSelSpinEdit->MinValue(), form.FixSelSpinEdit->MaxValue(), "the fixed-selectable columns");
-    state.SortAttr = ReadInRange(r, TDemoTree::kNoSort, grid.AttrsCount() - 1, "the sort column");
+    // Past the attributes: by the names.
+    state.SortAttr = ReadInRange(r, TDemoTree::kNoSort, grid.AttrsCount(), "the sort column");
     state.SortDescending = ReadStrictBoolean(r);
     // The current item need not exist any more: it is looked up when applied.
     state.CurrentItem = r.ReadInteger();
@@ -321,8 +322,8 @@ void TForm1::WriteState(TStream& stream)
     for (TCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, NewStyleCheckBox}) w.WriteBoolean(box->Checked());
     w.WriteInteger(FixedSpinEdit->Value());
     w.WriteInteger(FixSelSpinEdit->Value());
-    w.WriteInteger(Tree->SortAttr());
-    w.WriteBoolean(Tree->SortDescending());
+    w.WriteInteger(SortAttr());
+    w.WriteBoolean(grid.SortDescending());
     w.WriteInteger(grid.ItemIdAtRow(grid.Row()));
     w.WriteInteger(grid.Col());
     w.WriteInteger(grid.FirstScrollRow());

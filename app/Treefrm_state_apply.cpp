@@ -248,7 +248,7 @@ void ApplyWindowState(TForm1& form, const TWindowState& state)
     form.NewStyleCheckBox->SetChecked(state.NewStyle);
     form.FixedSpinEdit->SetValue(state.FixedCols);
     form.FixSelSpinEdit->SetValue(state.FixSelCols);
-    if (state.SortAttr != TDemoTree::kNoSort) form.SortTree(state.SortAttr, state.SortDescending);
+    if (state.SortAttr != TDemoTree::kNoSort) form.SortByAttr(state.SortAttr, state.SortDescending);
     grid.SelectItem(state.CurrentItem);
     if (state.CurrentCol >= grid.FixedCols()) grid.SetSelection({state.CurrentCol, grid.Row(), state.CurrentCol, grid.Row()});
     if (state.FirstRow >= grid.FixedRows() && state.FirstRow < grid.RowCount()) grid.SetFirstScrollRow(state.FirstRow);

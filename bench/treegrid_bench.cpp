@@ -1,7 +1,7 @@
 // Painting the demo's main-window grid as the program starts it, and a 1920 x 1080 tree grid
 // over the 797,160-item sample tree (twelve levels of three): a full frame, a frame after a page
-// down, closing and opening the root with the repaint that follows, and the keystrokes of find
-// and of typing a row's first letters. Reported per frame, per cell drawn, and as heap allocations per frame (every
+// down, closing and opening the root with the repaint that follows, the keystrokes of find
+// and of typing a row's first letters, sorting every folder by the names, and filtering. Reported per frame, per cell drawn, and as heap allocations per frame (every
 // operator new of the process is counted), which must not grow with the cells drawn.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 
 #include "app/Treefrm.h"
 #include "bench/AllocationCounter.h"
+#include "platform/core/Utf8.h"
 #include "platform/widgets/Edit.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/controls/Accessible.h"
@@ -33,6 +34,7 @@ struct TBenchTreeGrid {
         manager = std::make_unique<TDemoTreeManager>();
         tree = std::make_unique<TDemoTree>(*manager);
         tree->SetUseArrangedOrder(true);
+        ItemCounter = 0;  // the same names in every run of a benchmark: "Item No 1" and on
         GenerateItems(*manager, 11, 0, RootItemId);
         for (int32_t i = 0; i < tree->NodeCount(); ++i)
             if (i % 3 == 1) tree->NodeAt(i)->SetHidden(true);
@@ -162,6 +164,19 @@ static void BM_FindKeystrokeNoMatch(benchmark::State& state)
 }
 BENCHMARK(BM_FindKeystrokeNoMatch)->Unit(benchmark::kMillisecond);
 
+// F3 with 11,111 matches ("item no 12" in 797,160 names): the walk counts them all for the
+// field's "N of M" and goes to the next one.
+static void BM_FindKeystrokeCountsMatches(benchmark::State& state)
+{
+    TBenchTreeGrid b;
+    b.driver.KeyPress('F', kmCtrl);
+    b.driver.TypeText("item no 12");
+    for (auto _ : state) b.driver.KeyPress(VK_F3);
+    state.counters["matches"] = double(b.grid->FindMatchCount());
+    state.counters["nodes"] = double(b.tree->NodeCount());
+}
+BENCHMARK(BM_FindKeystrokeCountsMatches)->Unit(benchmark::kMillisecond);
+
 // The same with a Greek needle over the Latin names, which no ASCII character can start.
 static void BM_FindKeystrokeNoMatchGreek(benchmark::State& state)
 {
@@ -217,6 +232,63 @@ static void BM_FindKeystrokeIntoClosedFolderOfOpenTree(benchmark::State& state)
     FindLastNode(state, [](TVellTreeNode*, TVellTreeNode* last) { last->Parent()->CloseNode(); });
 }
 BENCHMARK(BM_FindKeystrokeIntoClosedFolderOfOpenTree)->Unit(benchmark::kMillisecond);
+
+// Sorting every folder's children by the tree column (the names, natural order: "Item No 2"
+// before "Item No 10") over the 797,160 nodes, with the visible list of the open tree refilled
+// after it (what the next paint would do). In order: the names already are in natural order,
+// so every folder is compared and nothing moves (as in the peers' sort_name). Reversing: each
+// keystroke turns the order round (ascending, descending, ...), so every folder's children move.
+static void SortByName(benchmark::State& state, bool reversing)
+{
+    TBenchTreeGrid b;
+    b.tree->VisibleCount();
+    bool descending = false;
+    for (auto _ : state) {
+        if (!reversing) {
+            state.PauseTiming();
+            b.grid->SortByColumn(-1, false);
+            b.tree->VisibleCount();
+            state.ResumeTiming();
+        }
+        b.grid->SortByColumn(1, descending);
+        b.tree->VisibleCount();
+        if (reversing) descending = !descending;
+    }
+    // The root's children as sorted: each one's name in natural order after the one before.
+    TVellTreeNode* root = b.tree->RootNode();
+    const auto name = [&](int32_t i) { return std::string_view(static_cast<TDemoTreeItem*>(root->ChildAt(i)->Item())->Name); };
+    for (int32_t i = 1; i < root->ChildCount(); ++i)
+        if (Utf8CompareNatural(name(i - 1), name(i)) * (descending == reversing ? 1 : -1) > 0)
+            state.SkipWithError("not in natural order");
+    state.counters["nodes"] = double(b.tree->NodeCount());
+    state.counters["rows"] = double(b.tree->VisibleCount());
+}
+static void BM_SortEveryFolderByNameInOrder(benchmark::State& state) { SortByName(state, false); }
+BENCHMARK(BM_SortEveryFolderByNameInOrder)->Unit(benchmark::kMillisecond);
+static void BM_SortEveryFolderByNameReversing(benchmark::State& state) { SortByName(state, true); }
+BENCHMARK(BM_SortEveryFolderByNameReversing)->Unit(benchmark::kMillisecond);
+
+// A filter keystroke over the 797,160 nodes, as the peers' filter_keystroke: from "item no 12"
+// (11,111 matches and their folders) to "item no 123" (1,111 matches), and on to
+// "item no 123z" (none); every node's shown state computed again, then the visible rows.
+static void FilterKeystroke(benchmark::State& state, const char* from, const char* to)
+{
+    TBenchTreeGrid b;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.grid->SetFilterText(from);
+        b.tree->VisibleCount();
+        state.ResumeTiming();
+        b.grid->SetFilterText(to);
+        b.tree->VisibleCount();
+    }
+    state.counters["rows"] = double(b.tree->VisibleCount());
+    state.counters["nodes"] = double(b.tree->NodeCount());
+}
+static void BM_FilterKeystroke(benchmark::State& state) { FilterKeystroke(state, "item no 12", "item no 123"); }
+BENCHMARK(BM_FilterKeystroke)->Unit(benchmark::kMillisecond);
+static void BM_FilterKeystrokeNoMatch(benchmark::State& state) { FilterKeystroke(state, "item no 123", "item no 123z"); }
+BENCHMARK(BM_FilterKeystrokeNoMatch)->Unit(benchmark::kMillisecond);
 
 // Typing a row's first letters (goEditing off) with no row that fits: all 797,160 rows open,
 // every one compared, after a pause, so that each keystroke starts a new prefix.

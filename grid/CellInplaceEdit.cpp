@@ -150,6 +150,13 @@ void TCellInplaceEdit::EditorKeyDown(TObject*, uint16_t& Key, TShiftState Shift)
         else
             raise();
         break;
+    case 'F':
+        // Ctrl+F (Ctrl+Shift+F) is the grid's find, which ends the edit first.
+        if ((mods & ~ssShift) == ssCtrl)
+            toGrid();
+        else
+            raise();
+        break;
     default: raise(); break;  // F2, Up, Down and the rest
     }
 }

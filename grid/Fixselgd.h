@@ -61,6 +61,10 @@ using TSetEditorPropertiesEvent =
 using TSetEditorPositionEvent = TSetEditorPropertiesEvent;
 using TEditorStopEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, const std::string& Value,
                                             bool Confirmed, bool& Valid)>;
+// Whether Value may be stored in a cell as a confirmed edit would store it; Valid comes in
+// true, Reason (shown after the value when refused) empty.
+using TCheckCellValueEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, const std::string& Value,
+                                                bool& Valid, std::string& Reason)>;
 using TEditorNotifyEvent = std::function<void(TObject* Sender, int32_t Col, int32_t Row)>;
 using TExtDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int32_t X, int32_t Y,
                                              TDragState State, bool& Accept, TShiftState Shift)>;
@@ -161,6 +165,9 @@ public:
     int32_t TotalHeight() const { return FTotalHeight; }
     TGridMouseState MouseState() const { return FMouseState; }
     bool EditingOn() const { return FEditingOn; }
+    // True while a typed character asks whether its cell can be edited (GetCellEditable): an
+    // application may then refuse silently, since the character goes on to type-ahead.
+    bool EditByTyping() const { return FEditByTyping; }
     TCellInplaceEdit* InplaceEditor() const { return FInplaceEditor; }
     TBitmap& LeftArrowGlyph() { return *FLeftArrowGlyph; }
 
@@ -240,12 +247,25 @@ public:
     // At design time: does a press at this client point belong to the grid (a sizing handle)?
     bool DesignHitTest(int32_t X, int32_t Y);
 
-    // -- copying --
-    // The selected cells as text: one line per row, cells separated by tabs, lines separated
-    // by a line feed. Tabs and line breaks inside a cell's text become spaces.
-    std::string SelectionAsText();
-    // Puts SelectionAsText on the clipboard (Ctrl+C and Ctrl+Insert while no editor is open).
-    void CopyToClipboard();
+    // -- copying and pasting (Fixselgd_clipboard.cpp) --
+    // The selected cells as text: one line per row (a line feed between lines), cells split by
+    // Separator; with WithHeader the fixed rows' texts of the same columns come first. A cell
+    // holding the separator, a quote or a line break is quoted, its quotes doubled.
+    std::string SelectionAsText(bool WithHeader = false, char Separator = '\t');
+    // Puts the selection on the clipboard as tab-separated plain text and, next to it, as
+    // text/csv (Ctrl+C and Ctrl+Insert; Ctrl+Shift+C with the header row).
+    void CopyToClipboard(bool WithHeader = false);
+    // Ctrl+A: every selectable cell (with goRangeSelect; the current cell goes to the first).
+    void SelectAll();
+    // Puts tab-separated text (quoted as SelectionAsText quotes) into the cells from the current
+    // one on, right and down: each value is checked first as the cell's editor would check it
+    // (CheckCellValue), then stored as a confirmed edit (EditorStop). Cells that cannot be edited
+    // keep their values. All or nothing: a refused value, or text reaching past the last row or
+    // column, raises EInvalidGridOperation naming the row, the column and the value, and nothing
+    // changes.
+    void PasteText(const std::string& Text);
+    // Ctrl+V while no editor is open: PasteText with the clipboard's text.
+    void PasteFromClipboard();
 
     // -- stored list properties --
     void WriteColWidths(TWriter& Writer) const;
@@ -274,6 +294,8 @@ public:
     TSetEditorPositionEvent OnSetEditorPosition;
     TGetCellEditableEvent OnGetCellEditable;
     TEditorStopEvent OnEditorStop;
+    // Pasting asks it for every value before anything is stored.
+    TCheckCellValueEvent OnCheckCellValue;
     TMovedEvent OnRowMoved;
     TSelectCellEvent OnSelectCell;
     TSetEditEvent OnSetEditText;
@@ -321,6 +343,8 @@ public:
     virtual void FixedCellClick(int32_t ACol, int32_t ARow);
     // A display cell's text for copying: OnGetCopyText's.
     virtual void GetCopyText(int32_t ACol, int32_t ARow, std::string& Text);
+    // Whether a pasted value fits the cell: OnCheckCellValue's answer (true without it).
+    virtual bool CheckCellValue(int32_t ACol, int32_t ARow, const std::string& Value, std::string& Reason);
 
 protected:
     std::unique_ptr<TAccessible> CreateAccessible() override;
@@ -346,6 +370,9 @@ protected:
     virtual void WMTimer(TMessage& Message);
 
     bool Designing() const { return HasState(csDesigning); }
+    // Ends the press in progress without its selecting, click or delayed edit (a derived grid
+    // that turned the press into a drag of its own).
+    void CancelMouseTracking();
     // Carries out the paints that are pending, so that moved pixels are up to date.
     void UpdatePendingPaints();
     // After the current cell or the anchor moved, by program, keys or mouse.
@@ -364,6 +391,11 @@ private:
     void ApplyGridSize(int32_t oldCols, int32_t oldRows);
     void WriteFixedCols(int32_t v);   // the FixedCols setter without its "unchanged" check
     void ClampScrollCellTo3px(TGridCell& cell, const GridLayout& layout) const;
+    // The last column that holds data (the pseudo column only fills the width).
+    int32_t LastDataCol() const { return FColCount - 1 - (FIsPseudoCol ? 1 : 0); }
+    // How a refused paste names a cell: its row counted from the first data row, its column by
+    // the header's text (or number).
+    std::string CellPlaceName(int32_t ACol, int32_t ARow);
 
     // Painting
     void PaintLines(const GridLayout& L, TGridOption v, TGridOption h, int32_t ACol, int32_t ARow,
@@ -454,6 +486,7 @@ private:
     TPoint FLastHitPoint;
     TGridCell FEditorCell{-1, -1};
     bool FEditingOn = false;
+    bool FEditByTyping = false;
     int32_t FPixelOffset = 0;
     bool FIsPseudoCol = false;
     std::unique_ptr<TFont> FFixedFont;

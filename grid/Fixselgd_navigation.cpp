@@ -148,11 +148,22 @@ void TFixSelCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     TCustomControl::KeyDown(Key, Shift);
     if (Key == 0) return;
-    // Ctrl+C and Ctrl+Insert copy; while the editor is open its text is what they copy.
-    if ((Key == 'C' || Key == VK_INSERT) && (Shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl && !FEditingOn) {
-        CopyToClipboard();
-        Key = 0;
-        return;
+    // Ctrl+C and Ctrl+Insert copy (Ctrl+Shift+C with the header), Ctrl+V and Shift+Insert
+    // paste, Ctrl+A selects everything; while the editor is open these keys are its own.
+    if (!FEditingOn) {
+        const TShiftState mods = Shift & (ssShift | ssAlt | ssCtrl);
+        const bool copy = ((Key == 'C' || Key == VK_INSERT) && mods == ssCtrl) || (Key == 'C' && mods == (ssCtrl | ssShift));
+        const bool paste = (Key == 'V' && mods == ssCtrl) || (Key == VK_INSERT && mods == ssShift);
+        if (copy || paste || (Key == 'A' && mods == ssCtrl)) {
+            Key = 0;
+            if (copy)
+                CopyToClipboard((mods & ssShift) != 0);
+            else if (paste)
+                PasteFromClipboard();
+            else
+                SelectAll();
+            return;
+        }
     }
     if (!GridAcceptsKey(Key, Shift)) Key = 0;
 
@@ -254,8 +265,16 @@ void TFixSelCustomGrid::KeyPress(char32_t& Key)
     const char32_t ch = Key;
     const bool editChar = ch == 8 || ch >= 33;
     if (editChar && !FEditingOn) {
-        BeginEditingWithChar(Key);
-        Key = 0;
+        // A cell that cannot be edited leaves the character to the derived grid (type-ahead).
+        FEditByTyping = true;
+        try {
+            BeginEditingWithChar(Key);
+        } catch (...) {
+            FEditByTyping = false;
+            throw;
+        }
+        FEditByTyping = false;
+        if (FEditingOn) Key = 0;
     } else if (editChar && Focused()) {
         // A character that reached the grid's own window while editing is on.
         BeginEditingWithChar(Key);
@@ -407,6 +426,17 @@ void TFixSelCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int32_t 
     FMouseState = msIdle;
     gDoubleClickSeen = false;
     if (!dblClickRelease) TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TFixSelCustomGrid::CancelMouseTracking()
+{
+    if (HandleAllocated()) {
+        KillTimer(Handle(), kAutoScrollTimer);
+        KillTimer(Handle(), kEditTimer);
+    }
+    FMouseState = msIdle;
+    FClickCell = {-1, -1};
+    FFixedPressCell = {-1, -1};
 }
 
 void TFixSelCustomGrid::StopSelecting()

@@ -376,7 +376,10 @@ void TCustomRichEdit::Updated(bool changed)
     EnsureLayout();
     ScrollCaretIntoView();
     UpdateScrollBar();
-    if (Focused()) FBlink.Restart();
+    if (Focused()) {
+        FBlink.Restart();
+        PlaceCompositionWindow();
+    }
     Invalidate();
     if (changed) {
         Perform(CM_TEXTCHANGED);

@@ -269,6 +269,14 @@ private:
         std::array<int32_t, 128> Widths{};
         mutable std::unordered_map<char32_t, int32_t> Wide;
     };
+    // A row holding right-to-left text is drawn, measured and hit in pieces of one format and
+    // one embedding level, in display order; each piece is shaped whole.
+    struct TVisualPiece {
+        int32_t Start = 0, End = 0;  // document offsets
+        TCharFormat Format;
+        bool RightToLeft = false;    // its logical start is its right edge
+        int32_t X = 0, Width = 0;    // from the row's left
+    };
     struct TParaLayout {
         std::vector<TRow> Rows;
         int32_t Height = 0;
@@ -298,7 +306,18 @@ private:
     void ScrollBarScrolled(TObject* Sender, TScrollCode code, int32_t& pos);
     bool UserReplace(const std::string& s, const TFormatRuns* formats);
     void PaintRow(TCanvas& c, int32_t para, const TRow& row, int32_t y, const TRect& area);
+    // The pieces of a row in display order when it holds right-to-left text (false: it does
+    // not, and runs left to right as stored).
+    bool VisualRow(int32_t para, const TRow& row, std::vector<TVisualPiece>& pieces) const;
+    // Where the caret at pos stands in a piece, from the row's left.
+    int32_t XInPiece(const TVisualPiece& p, int32_t pos) const;
     void ApplyFont(TCanvas& c, const TCharFormat& f) const;
+    // The input method's text being composed: drawn at the caret in the format typing would
+    // give, underlined, until it is committed (as typed characters) or cancelled; the
+    // candidate window opens at the caret.
+    void WMImeComposition(TMessage& Message);
+    void PaintComposition(TCanvas& c, int32_t caretX, int32_t rowTop, const TRow& row);
+    void PlaceCompositionWindow();
 
     TRichEditLines FLines;
     TTextAttributes FDefAttributes;
@@ -327,6 +346,8 @@ private:
     TCaretBlinker FBlink{*this, CaretBlinkTime};
     bool FMouseSelecting = false;
     mutable TCanvas FMeasure;
+    std::string FComposition;        // being composed at the caret (empty: nothing)
+    int32_t FCompositionCursor = 0;  // byte offset of the input method's cursor in it
 };
 
 class TRichEdit : public TCustomRichEdit {

@@ -21,18 +21,49 @@ void TCustomRichEdit::WndProc(TMessage& Message)
         Invalidate();
         return;
     }
+    if (Message.Msg == WM_IME_COMPOSITION) {
+        WMImeComposition(Message);
+        return;
+    }
     TCustomControl::WndProc(Message);
+}
+
+void TCustomRichEdit::WMImeComposition(TMessage& Message)
+{
+    const bool starts = FComposition.empty();
+    FComposition = Focused() && CanUserModify() ? CompositionText() : std::string();
+    FCompositionCursor = std::clamp(int32_t(Message.WParam), 0, int32_t(FComposition.size()));
+    // As in GTK's text views, composing over a selection replaces it.
+    if (starts && !FComposition.empty() && FDoc.Edit().HasSelection()) Updated(FDoc.ReplaceSelection(std::string()));
+    PlaceCompositionWindow();
+    Invalidate();
+}
+
+void TCustomRichEdit::PlaceCompositionWindow()
+{
+    if (!HandleAllocated()) return;
+    int32_t para = 0, row = 0, top = 0;
+    Locate(FDoc.Edit().Caret(), para, row, top);
+    const TPoint at = PointFromPos(FDoc.Edit().Caret());
+    int32_t x = at.X;
+    if (!FComposition.empty()) {
+        ApplyFont(FMeasure, FDoc.InsertFormat());
+        x += FMeasure.TextWidth(FComposition.substr(0, size_t(FCompositionCursor)));
+    }
+    SetCompositionRect(Handle(), Rect(x, at.Y, x + 1, at.Y + FLayout[size_t(para)].Rows[size_t(row)].Height));
 }
 
 void TCustomRichEdit::WMSetFocus(TMessage& Message)
 {
     TCustomControl::WMSetFocus(Message);
+    PlaceCompositionWindow();
     FBlink.Restart();
     Invalidate();
 }
 
 void TCustomRichEdit::WMKillFocus(TMessage& Message)
 {
+    FComposition.clear();  // the input method resets its composition on focus changes too
     TCustomControl::WMKillFocus(Message);
     FBlink.Stop();
     FMouseSelecting = false;

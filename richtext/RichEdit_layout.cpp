@@ -8,7 +8,9 @@
 #include "platform/controls/ControlPaint.h"
 #include "platform/controls/Forms.h"
 #include "platform/core/StringList.h"
+#include "platform/core/Grapheme.h"
 #include "platform/core/Utf8.h"
+#include "platform/graphics/Bidi.h"
 #include "platform/widgets/StdCtrls.h"
 #include "richtext/RichEdit_detail.h"
 
@@ -216,8 +218,74 @@ void TCustomRichEdit::Locate(int32_t pos, int32_t& para, int32_t& row, int32_t& 
     while (size_t(row + 1) < pl.Rows.size() && pl.Rows[size_t(row + 1)].Start <= rel) top += pl.Rows[size_t(row++)].Height;
 }
 
+bool TCustomRichEdit::VisualRow(int32_t para, const TRow& row, std::vector<TVisualPiece>& pieces) const
+{
+    const std::string& text = FDoc.Text();
+    const int32_t ps = FDoc.ParagraphStart(para), rs = ps + row.Start, re = rs + row.Length;
+    if (!detail::NeedsBidiLayout(text.data() + rs, size_t(row.Length))) return false;
+    // Levels over the row in the paragraph's direction (its first strong character).
+    detail::TBidiDirection dir = detail::FirstStrongDirection(text.data() + ps, size_t(FDoc.ParagraphLength(para)));
+    if (dir == detail::TBidiDirection::Auto) dir = detail::TBidiDirection::LeftToRight;
+    std::u32string chars;
+    std::vector<int32_t> at;
+    const std::string_view rowText(text.data(), size_t(re));
+    for (size_t i = size_t(rs); i < size_t(re);) {
+        at.push_back(int32_t(i));
+        chars.push_back(Utf8Decode(rowText, i));
+    }
+    const uint8_t* lv = detail::BidiLevels(chars.data(), chars.size(), dir);
+    std::vector<uint8_t> levels(lv, lv + chars.size());
+    // Logical pieces: cut where the format or the level changes.
+    std::vector<TVisualPiece> logical;
+    std::vector<uint8_t> pieceLevels;
+    size_t k = 0;
+    int32_t runStart = rs;
+    for (const TFormatRun& r : FDoc.RunsIn(rs, row.Length)) {
+        const int32_t runEnd = runStart + r.Length;
+        for (; k < at.size() && at[k] < runEnd; ++k) {
+            const int32_t end = k + 1 < at.size() ? at[k + 1] : re;
+            if (!logical.empty() && logical.back().Start >= runStart && pieceLevels.back() == levels[k]) {
+                logical.back().End = end;
+                continue;
+            }
+            logical.push_back({at[k], end, r.Format, (levels[k] & 1) != 0, 0, 0});
+            pieceLevels.push_back(levels[k]);
+        }
+        runStart = runEnd;
+    }
+    std::vector<size_t> order;
+    detail::OrderByLevels(pieceLevels.data(), pieceLevels.size(), order);
+    pieces.clear();
+    int32_t x = 0;
+    for (size_t i : order) {
+        TVisualPiece p = logical[i];
+        ApplyFont(FMeasure, p.Format);
+        p.X = x;
+        p.Width = FMeasure.TextWidth(text.substr(size_t(p.Start), size_t(p.End - p.Start)));
+        x += p.Width;
+        pieces.push_back(std::move(p));
+    }
+    return true;
+}
+
+int32_t TCustomRichEdit::XInPiece(const TVisualPiece& p, int32_t pos) const
+{
+    ApplyFont(FMeasure, p.Format);
+    const int32_t before = FMeasure.TextWidth(FDoc.Text().substr(size_t(p.Start), size_t(pos - p.Start)));
+    return p.RightToLeft ? p.X + p.Width - before : p.X + before;
+}
+
 int32_t TCustomRichEdit::XInRow(int32_t para, const TRow& row, int32_t pos) const
 {
+    std::vector<TVisualPiece> pieces;
+    if (VisualRow(para, row, pieces)) {
+        for (const TVisualPiece& p : pieces)
+            if (pos >= p.Start && pos < p.End) return XInPiece(p, pos);
+        // The row's end: after its last character in logical order.
+        for (const TVisualPiece& p : pieces)
+            if (p.End == pos) return XInPiece(p, pos);
+        return 0;
+    }
     int32_t ps = FDoc.ParagraphStart(para);
     int32_t x = 0;
     int32_t at = ps + row.Start;
@@ -230,6 +298,22 @@ int32_t TCustomRichEdit::XInRow(int32_t para, const TRow& row, int32_t pos) cons
 
 int32_t TCustomRichEdit::PosInRow(int32_t para, const TRow& row, int32_t x, bool lastRow) const
 {
+    std::vector<TVisualPiece> pieces;
+    if (VisualRow(para, row, pieces) && !pieces.empty()) {
+        // The piece under x (the nearest at either end), then its nearest cluster boundary.
+        const TVisualPiece* hit = &pieces.front();
+        for (const TVisualPiece& p : pieces)
+            if (x >= p.X) hit = &p;
+        const std::string& text = FDoc.Text();
+        int32_t best = hit->Start, bestDistance = INT_MAX;
+        for (int32_t b = hit->Start;;) {
+            const int32_t d = std::abs(XInPiece(*hit, b) - x);
+            if (d < bestDistance) best = b, bestDistance = d;
+            if (b >= hit->End) break;
+            b = std::min(hit->End, int32_t(GraphemeNext(text, size_t(b))));
+        }
+        return best;
+    }
     int32_t ps = FDoc.ParagraphStart(para);
     int32_t at = ps + row.Start, cx = 0;
     for (const TFormatRun& r : FDoc.RunsIn(at, row.Length)) {
@@ -367,7 +451,12 @@ void TCustomRichEdit::Paint()
             if (y + row.Height > area.Top) PaintRow(c, para, row, y, area);
             int32_t rs = ps + row.Start, re = rs + row.Length;
             bool last = ri + 1 == pl.Rows.size();
-            if (!caretDrawn && Focused() && FBlink.Shown() && caret >= rs && (caret < re || (last && caret == re))) {
+            const bool caretRow = caret >= rs && (caret < re || (last && caret == re));
+            if (caretRow && Focused() && !FComposition.empty()) {
+                PaintComposition(c, area.Left + XInRow(para, row, caret), y, row);
+                caretDrawn = true;
+            }
+            if (!caretDrawn && Focused() && FBlink.Shown() && caretRow) {
                 int32_t cx = area.Left + XInRow(para, row, caret);
                 // Inverting keeps the caret visible over the selection too.
                 c.Pen().SetMode(pmNot);
@@ -384,6 +473,32 @@ void TCustomRichEdit::Paint()
     c.RestoreClip();
 }
 
+// Over the text at the caret: the composition on the field's colour, underlined, with the
+// input method's cursor.
+void TCustomRichEdit::PaintComposition(TCanvas& c, int32_t caretX, int32_t rowTop, const TRow& row)
+{
+    const TCharFormat& f = FDoc.InsertFormat();
+    const TMetrics& m = MetricsOf(f);
+    ApplyFont(c, f);
+    const int32_t w = c.TextWidth(FComposition), y = rowTop + row.Ascent - m.Ascent;
+    c.Brush().SetColor(Color());
+    c.FillRect(Rect(caretX, rowTop, caretX + w + 1, rowTop + row.Height));
+    c.TextOut(caretX, y, FComposition);
+    c.Pen().SetMode(pmCopy);
+    c.Pen().SetStyle(psSolid);
+    c.Pen().SetWidth(1);
+    c.Pen().SetColor(c.Font().Color());
+    c.MoveTo(caretX, y + m.Height - 1);
+    c.LineTo(caretX + w, y + m.Height - 1);
+    if (FBlink.Shown()) {
+        const int32_t cx = caretX + c.TextWidth(FComposition.substr(0, size_t(FCompositionCursor)));
+        c.Pen().SetMode(pmNot);
+        c.MoveTo(cx, rowTop);
+        c.LineTo(cx, rowTop + row.Height);
+        c.Pen().SetMode(pmCopy);
+    }
+}
+
 void TCustomRichEdit::PaintRow(TCanvas& c, int32_t para, const TRow& row, int32_t y, const TRect& area)
 {
     const std::string& text = FDoc.Text();
@@ -392,6 +507,36 @@ void TCustomRichEdit::PaintRow(TCanvas& c, int32_t para, const TRow& row, int32_
     int32_t selS = showSel ? e.SelStart() : -1, selE = showSel ? e.SelEnd() : -1;
     int32_t at = FDoc.ParagraphStart(para) + row.Start;
     int32_t x = area.Left;
+    std::vector<TVisualPiece> pieces;
+    if (VisualRow(para, row, pieces)) {
+        // The pieces as shaped whole; the selection over them in its colours, clipped to the
+        // part each piece has of it, so that selecting never reshapes or moves a letter.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const TVisualPiece& p : pieces) {
+                const TMetrics& m = MetricsOf(p.Format);
+                ApplyFont(c, p.Format);
+                const std::string piece = text.substr(size_t(p.Start), size_t(p.End - p.Start));
+                const int32_t ty = y + row.Ascent - m.Ascent;
+                if (pass == 0) {
+                    if (!Enabled()) c.Font().SetColor(clGrayText);
+                    c.TextOut(x + p.X, ty, piece);
+                    continue;
+                }
+                const int32_t s0 = std::max(selS, p.Start), s1 = std::min(selE, p.End);
+                if (!Enabled() || s0 >= s1) continue;
+                const int32_t a = XInPiece(p, s0), b = XInPiece(p, s1);
+                const TRect sel = Rect(x + std::min(a, b), y, x + std::max(a, b), y + row.Height);
+                c.Brush().SetColor(clHighlight);
+                c.FillRect(sel);
+                c.SaveClip();
+                c.IntersectClipRect(sel);
+                c.Font().SetColor(clHighlightText);
+                c.TextOut(x + p.X, ty, piece);
+                c.RestoreClip();
+            }
+        }
+        return;
+    }
     for (const TFormatRun& r : FDoc.RunsIn(at, row.Length)) {
         const TMetrics& m = MetricsOf(r.Format);
         int32_t end = at + r.Length;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Grapheme.h"
 #include "platform/core/Utf8.h"
 
 namespace {
@@ -22,7 +23,6 @@ void TRichText::SetContent(const std::string& text, const TFormatRuns& runs)
 {
     int32_t oldLength = Length();
     FEdit.SetText(text);
-    FCharCount = int32_t(Utf8Length(text));
     FRuns.clear();
     if (!text.empty()) {
         if (RunsLength(runs) == int32_t(text.size()))
@@ -200,7 +200,7 @@ void TRichText::Left(bool extend)
     if (!extend && FEdit.HasSelection())
         FEdit.MoveCaret(FEdit.SelStart(), false);
     else
-        FEdit.MoveCaret(int32_t(Utf8Prior(Text(), size_t(FEdit.Caret()))), extend);
+        FEdit.MoveCaret(int32_t(GraphemePrior(Text(), size_t(FEdit.Caret()))), extend);
     FHasPending = false;
 }
 
@@ -209,7 +209,7 @@ void TRichText::Right(bool extend)
     if (!extend && FEdit.HasSelection())
         FEdit.MoveCaret(FEdit.SelEnd(), false);
     else
-        FEdit.MoveCaret(int32_t(Utf8Next(Text(), size_t(FEdit.Caret()))), extend);
+        FEdit.MoveCaret(int32_t(GraphemeNext(Text(), size_t(FEdit.Caret()))), extend);
     FHasPending = false;
 }
 
@@ -225,8 +225,8 @@ int32_t TRichText::PrevWordStart(int32_t pos) const
 {
     const std::string& t = Text();
     size_t p = size_t(Boundary(pos));
-    while (p > 0 && !IsWordAt(int32_t(Utf8Prior(t, p)))) p = Utf8Prior(t, p);
-    while (p > 0 && IsWordAt(int32_t(Utf8Prior(t, p)))) p = Utf8Prior(t, p);
+    while (p > 0 && !IsWordAt(int32_t(GraphemePrior(t, p)))) p = GraphemePrior(t, p);
+    while (p > 0 && IsWordAt(int32_t(GraphemePrior(t, p)))) p = GraphemePrior(t, p);
     return int32_t(p);
 }
 
@@ -234,8 +234,8 @@ int32_t TRichText::NextWordStart(int32_t pos) const
 {
     const std::string& t = Text();
     size_t p = size_t(Boundary(pos));
-    while (p < t.size() && IsWordAt(int32_t(p))) p = Utf8Next(t, p);
-    while (p < t.size() && !IsWordAt(int32_t(p))) p = Utf8Next(t, p);
+    while (p < t.size() && IsWordAt(int32_t(p))) p = GraphemeNext(t, p);
+    while (p < t.size() && !IsWordAt(int32_t(p))) p = GraphemeNext(t, p);
     return int32_t(p);
 }
 
@@ -245,11 +245,11 @@ void TRichText::WordAt(int32_t pos, int32_t& start, int32_t& end) const
     start = end = Boundary(pos);
     if (t.empty()) return;
     // At the end of the text take the run before the point.
-    size_t probe = size_t(start) < t.size() ? size_t(start) : Utf8Prior(t, t.size());
+    size_t probe = size_t(start) < t.size() ? size_t(start) : GraphemePrior(t, t.size());
     const bool word = IsWordAt(int32_t(probe));
     size_t s = probe, e = probe;
-    while (s > 0 && IsWordAt(int32_t(Utf8Prior(t, s))) == word) s = Utf8Prior(t, s);
-    while (e < t.size() && IsWordAt(int32_t(e)) == word) e = Utf8Next(t, e);
+    while (s > 0 && IsWordAt(int32_t(GraphemePrior(t, s))) == word) s = GraphemePrior(t, s);
+    while (e < t.size() && IsWordAt(int32_t(e)) == word) e = GraphemeNext(t, e);
     start = int32_t(s);
     end = int32_t(e);
 }
@@ -271,15 +271,14 @@ void TRichText::WordRight(bool extend)
 int32_t TRichText::RoomLeft() const
 {
     if (FMaxLength == 0) return -1;
-    const int32_t selected = int32_t(Utf8Length(std::string_view(Text()).substr(size_t(FEdit.SelStart()),
-                                                                                size_t(FEdit.SelLength()))));
-    return std::max(0, FMaxLength - (FCharCount - selected));
+    const int32_t selected = int32_t(GraphemeCount(std::string_view(Text()).substr(size_t(FEdit.SelStart()),
+                                                                                  size_t(FEdit.SelLength()))));
+    return std::max(0, FMaxLength - (FEdit.CharCount() - selected));
 }
 
 void TRichText::Replace(int32_t start, int32_t length, const std::string& s, const TFormatRuns& runs)
 {
     // Undo, redo and the program restore exactly what was there: no limit applies here.
-    FCharCount += int32_t(Utf8Length(s)) - int32_t(Utf8Length(std::string_view(Text()).substr(size_t(start), size_t(length))));
     FEdit.SetSelection(start, start + length);
     FEdit.ReplaceSelection(s);
     EraseRuns(start, length);
@@ -326,12 +325,12 @@ bool TRichText::DoStep(TStep step)
 
 bool TRichText::ReplaceSelection(const std::string& s, const TFormatRuns* formats)
 {
-    // What does not fit is cut after its last whole character that does.
+    // What does not fit is cut after its last whole cluster that does.
     std::string in = s;
     int32_t room = RoomLeft();
     if (room >= 0) {
         size_t keep = 0;
-        for (int32_t n = 0; n < room && keep < in.size(); ++n) keep = Utf8Next(in, keep);
+        for (int32_t n = 0; n < room && keep < in.size(); ++n) keep = GraphemeNext(in, keep);
         in.resize(keep);
     }
     if (in.empty() && !FEdit.HasSelection()) return false;
@@ -378,7 +377,7 @@ bool TRichText::DeleteBackward()
 {
     if (!FEdit.HasSelection()) {
         if (FEdit.Caret() == 0) return false;
-        FEdit.SetSelection(FEdit.Caret(), int32_t(Utf8Prior(Text(), size_t(FEdit.Caret()))));
+        FEdit.SetSelection(FEdit.Caret(), int32_t(GraphemePrior(Text(), size_t(FEdit.Caret()))));
     }
     return ReplaceSelection(std::string());
 }
@@ -387,7 +386,7 @@ bool TRichText::DeleteForward()
 {
     if (!FEdit.HasSelection()) {
         if (FEdit.Caret() == Length()) return false;
-        FEdit.SetSelection(FEdit.Caret(), int32_t(Utf8Next(Text(), size_t(FEdit.Caret()))));
+        FEdit.SetSelection(FEdit.Caret(), int32_t(GraphemeNext(Text(), size_t(FEdit.Caret()))));
     }
     return ReplaceSelection(std::string());
 }

@@ -62,12 +62,12 @@ public:
     // format of the character before the caret (the first one's at the start).
     TCharFormat InsertFormat() const;
 
-    // The most characters typing and pasting may leave; 0 = no limit.
+    // The most characters (grapheme clusters) typing and pasting may leave; 0 = no limit.
     int32_t MaxLength() const { return FMaxLength; }
     void SetMaxLength(int32_t v) { FMaxLength = v < 0 ? 0 : v; }
-    // Characters in the text (each malformed byte counting as one).
-    int32_t CharCount() const { return FCharCount; }
-    // How many characters could still go in for the present selection (-1: no limit).
+    // Grapheme clusters in the text (each malformed byte counting as one).
+    int32_t CharCount() const { return FEdit.CharCount(); }
+    // How many clusters could still go in for the present selection (-1: no limit).
     int32_t RoomLeft() const;
 
     // Paragraphs: index of the one holding pos, its start and its length without the "\n".
@@ -134,7 +134,6 @@ private:
 
     TEditText FEdit;  // without a limit of its own: the limit here counts characters
     int32_t FMaxLength = 0;
-    int32_t FCharCount = 0;
     TFormatRuns FRuns;
     std::vector<int32_t> FParaStarts{0};
     TCharFormat FDefFormat;

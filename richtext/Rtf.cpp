@@ -27,7 +27,9 @@ void AppendHex(std::string& out, uint8_t b)
 // \uN takes a signed 16-bit number; a character past U+FFFF goes as its two surrogates.
 void AppendUnicode(std::string& out, char32_t c)
 {
-    auto unit = [&](uint32_t u) { out += "\\u" + std::to_string(int16_t(uint16_t(u))) + "?"; };
+    // The fallback for readers without Unicode is a question mark, escaped: a literal one is
+    // taken for text by some readers that do know \uN.
+    auto unit = [&](uint32_t u) { out += "\\u" + std::to_string(int16_t(uint16_t(u))) + "\\'3f"; };
     if (c > 0xFFFF) {
         c -= 0x10000;
         unit(0xD800 + (c >> 10));
@@ -38,7 +40,7 @@ void AppendUnicode(std::string& out, char32_t c)
 }
 
 // One character of the text at pos (pos moves past it): ASCII as itself, what Windows-1252
-// has as \'hh, everything else as \uN with '?' for readers that know no Unicode. A malformed
+// has as \'hh, everything else as \uN with \'3f ('?') for readers that know no Unicode. A malformed
 // byte has no character to keep and goes as U+FFFD. Body text takes \par and \tab; a font
 // name holds every character as itself, so line breaks, tabs and the ';' that would end its
 // entry are written as \'hh there.
@@ -160,6 +162,8 @@ struct TState {
     TDest Dest = TDest::Body;
     int32_t FallbackCount = 1;  // \ucN: the characters after each \uN that stand in for it
     int32_t Font = -1;          // the \fN in effect (-1: the \deff font), for the code page of \'hh
+    bool InUpr = false;         // inside \upr, whose \ud part is read instead of its own
+    TDest UprDest = TDest::Body;  // where \ud's text goes
 };
 
 class TRtfReader {
@@ -262,7 +266,7 @@ private:
                 Fail("\\' needs two hex digits");
             }
             FPos += 2;
-            Char(CodePageToUnicode(CodePage(), uint8_t(hi * 16 + lo)), true);
+            CodedByte(uint8_t(hi * 16 + lo));
             return;
         }
         case '*': Top().Dest = TDest::Skip; return;
@@ -287,7 +291,18 @@ private:
             FPos += n;
             return;
         }
+        // {\upr{ANSI text}{\*\ud{Unicode text}}}: the Unicode part is read, the other skipped.
+        if (w == "ud" && s.InUpr) {
+            s.Dest = s.UprDest;
+            return;
+        }
         if (s.Dest == TDest::Skip) return;
+        if (w == "upr") {
+            s.InUpr = true;
+            s.UprDest = s.Dest;
+            s.Dest = TDest::Skip;
+            return;
+        }
         if (w == "uc") {
             s.FallbackCount = hasParam ? std::max(param, 0) : 1;
             return;
@@ -413,12 +428,27 @@ private:
         size_t length = 0;
         const char32_t c = Utf8CharAt(FData, FPos, &length);
         if (c == ReplacementCharacter && length == 1) {
-            Char(CodePageToUnicode(CodePage(), static_cast<uint8_t>(FData[FPos])), true);
+            CodedByte(static_cast<uint8_t>(FData[FPos]));
             ++FPos;
             return;
         }
         FPos += length;
         Char(c, true);
+    }
+
+    // A byte of the code page in effect: a lead byte of a double-byte page waits for its trail.
+    void CodedByte(uint8_t b)
+    {
+        const int32_t page = CodePage();
+        if (FLead >= 0) {
+            const auto lead = uint8_t(FLead);
+            FLead = -1;
+            Char(CodePagePairToUnicode(page, lead, b), true);
+        } else if (CodePageLeadByte(page, b)) {
+            FLead = b;
+        } else {
+            Char(CodePageToUnicode(page, b), true);
+        }
     }
 
     // The code page of \'hh here: the font's own, else the document's.
@@ -463,6 +493,10 @@ private:
     // literal: a character written as \'hh or \uN, which never ends a table entry.
     void Char(char32_t c, bool literal = false)
     {
+        if (FLead >= 0) {  // a lead byte without its trail
+            FLead = -1;
+            Char(ReplacementCharacter, true);
+        }
         TState& s = Top();
         switch (s.Dest) {
         case TDest::Skip: return;
@@ -513,6 +547,7 @@ private:
     bool FInFont = false;
     std::map<int32_t, int32_t> FFontPages;
     int32_t FCodePage = kCodePageWestern;
+    int32_t FLead = -1;  // a lead byte of a double-byte page waiting for its trail byte
     int32_t FDefaultFont = -1;
     std::vector<TColor> FColors;
     TColor FColor = 0;

@@ -208,6 +208,10 @@ private:
 
 // A node's children in one order; valid until its children change.
 using TVellTreeNodeSpan = std::span<TVellTreeNode* const>;
+// Whether a node passes a view's filter by itself (its shown children keep it anyway).
+using TVellTreeNodeFilter = std::function<bool(const TVellTreeNode& node)>;
+// Negative, zero or positive as a sorts before, with or after b in the data order.
+using TVellTreeNodeCompare = std::function<int32_t(const TVellTreeNode& a, const TVellTreeNode& b)>;
 
 // The node of one item inside one tree. The tree owns all nodes; a node never destroys
 // another node. Children are kept in three orders with the same members: by id (lookups), the
@@ -515,6 +519,16 @@ public:
     virtual bool ShowHidden() const { return true; }
     virtual void SetUseArrangedOrder(bool value);
     virtual bool UseArrangedOrder() const { return FUseArrangedOrder; }
+    // The data order's comparison: the items' CompareData, or while set this one (a view that
+    // sorts by what it shows, whatever the items know). ResortAllData after changing it.
+    void SetNodeCompare(TVellTreeNodeCompare compare) { FNodeCompare = std::move(compare); }
+    // The filter of the shown state: the items' Filter, or while set this one (a view that
+    // filters by what it shows). UpdateShownAll after changing it.
+    void SetNodeFilter(TVellTreeNodeFilter filter) { FNodeFilter = std::move(filter); }
+    bool HasNodeFilter() const { return static_cast<bool>(FNodeFilter); }
+    bool PassesFilter(const TVellTreeNode& node) const;
+    bool HasNodeCompare() const { return static_cast<bool>(FNodeCompare); }
+    int32_t CompareNodeData(const TVellTreeNode& a, const TVellTreeNode& b) const;
     // Only the root open afterwards, nothing hidden or marked.
     virtual void ResetAllState();
     // Restores node states from the "TVellTree" section (versions 1 and 2). Every node it opens
@@ -681,6 +695,8 @@ private:
     TVellTreeNode* FPendingToggle = nullptr;
     int32_t FPendingRemoved = -1;  // visible descendants a closing takes out; -1 for an opening
     bool FUseArrangedOrder = false;
+    TVellTreeNodeCompare FNodeCompare;
+    TVellTreeNodeFilter FNodeFilter;
     std::vector<TVellTreeView*> FViews;  // not owned
     // Changes whenever nodes are created or destroyed, so that a read that lets the message
     // loop run can tell that the nodes it holds may be gone.

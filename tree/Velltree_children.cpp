@@ -112,8 +112,8 @@ int32_t TVellTreeNode::DataInsertPos(const TVellTreeNode* child) const
 {
     // Before the first child that child does not sort after.
     const TVellTreeNodeSpan data = DataChildren();
-    const TVellTreeItem& item = *child->FItem;
-    auto after = [&](const TVellTreeNode* n) { return item.CompareData(*n->FItem, *Tree()) > 0; };
+    const TVellTree& tree = *Tree();
+    auto after = [&](const TVellTreeNode* n) { return tree.CompareNodeData(*child, *n) > 0; };
     if (data.empty() || after(data.back())) return static_cast<int32_t>(data.size());
     int32_t lo = 0;
     int32_t hi = static_cast<int32_t>(data.size()) - 1;
@@ -220,12 +220,12 @@ void TVellTreeNode::ResortDataKey(TVellTreeNode* child)
     const int32_t pos = DataPosOf(child);
     if (pos < 0) return;
     const TVellTreeNodeSpan data = DataChildren();
-    const TVellTreeItem& item = *child->FItem;
+    const TVellTree& tree = *Tree();
     // Where sorting it in again would put it: right after the last child that sorts before it.
     // When that is where it is, nothing moves.
     const auto last = static_cast<int32_t>(data.size()) - 1;
-    if ((pos == 0 || item.CompareData(*data[static_cast<size_t>(pos - 1)]->FItem, *Tree()) > 0) &&
-        (pos == last || item.CompareData(*data[static_cast<size_t>(pos + 1)]->FItem, *Tree()) <= 0))
+    if ((pos == 0 || tree.CompareNodeData(*child, *data[static_cast<size_t>(pos - 1)]) > 0) &&
+        (pos == last || tree.CompareNodeData(*child, *data[static_cast<size_t>(pos + 1)]) <= 0))
         return;
     SeparateOrders(false, true);
     std::vector<TVellTreeNode*>& own = FOrders->Data;
@@ -370,9 +370,8 @@ void TVellTreeNode::ResortDataChildren()
     // Stable, so that children CompareData holds equal keep their order; a sorted order stays
     // as it is.
     const TVellTreeNodeSpan data = DataChildren();
-    auto before = [this](const TVellTreeNode* a, const TVellTreeNode* b) {
-        return a->FItem->CompareData(*b->FItem, *Tree()) < 0;
-    };
+    const TVellTree& tree = *Tree();
+    auto before = [&tree](const TVellTreeNode* a, const TVellTreeNode* b) { return tree.CompareNodeData(*a, *b) < 0; };
     bool sorted = true;
     for (size_t i = 1; i < data.size() && sorted; ++i) sorted = !before(data[i], data[i - 1]);
     if (sorted) return;

@@ -336,7 +336,7 @@ void TVellTreeNode::LoseShownChild()
 {
     if (FShownChildCount <= 0) return;
     FShownChildCount -= 1;
-    if (FShownChildCount == 0 && !IsRoot() && !FItem->Filter(*Tree())) {
+    if (FShownChildCount == 0 && !IsRoot() && !Tree()->PassesFilter(*this)) {
         FShownChildCount = -1;
         SetMarked(false);
     }
@@ -383,7 +383,7 @@ void TVellTreeNode::PassShownChange(bool wasShown, int32_t wasWeight)
 void TVellTreeNode::RefreshExclusion()
 {
     if (IsRoot() || FShownChildCount > 0) return;
-    const int32_t count = FItem->Filter(*Tree()) ? 0 : -1;
+    const int32_t count = Tree()->PassesFilter(*this) ? 0 : -1;
     if (count == FShownChildCount) return;
     Tree()->ResetVisible();
     const bool wasShown = IsShown();
@@ -400,7 +400,7 @@ void TVellTreeNode::RecountShownChildren()
     for (const TVellTreeNode* c : ArrangedChildren())
         if (c->IsShown()) ++shown;
     FShownChildCount = shown;
-    if (shown <= 0 && !IsRoot() && !FItem->Filter(*Tree())) FShownChildCount = -1;
+    if (shown <= 0 && !IsRoot() && !Tree()->PassesFilter(*this)) FShownChildCount = -1;
     // Only a mark has to go; looking up the ancestors costs a walk to the root per node.
     if (FMarked && IsConcealed()) SetMarked(false);
 }

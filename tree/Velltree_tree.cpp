@@ -482,7 +482,7 @@ void TVellTree::AddNode(TVellTreeItem* item)
     // ancestors closed), but a node about to open takes its children open; a leaf the filter
     // refuses is excluded from the start.
     added->FOpened = parent->FOpened || parent == FOpening;
-    if (!added->FIsRoot && !item->Filter(*this)) added->FShownChildCount = -1;
+    if (!added->FIsRoot && !PassesFilter(*added)) added->FShownChildCount = -1;
     FNodes.Insert(added->FId, SlotKey(added));
     ++FStructureStamp;
     ResetVisible();
@@ -591,6 +591,16 @@ void TVellTree::UpdateShownAll()
 {
     TVellTreeNode* root = RootNode();
     if (root != nullptr) root->UpdateShownState();
+}
+
+bool TVellTree::PassesFilter(const TVellTreeNode& node) const
+{
+    return FNodeFilter ? FNodeFilter(node) : node.Item()->Filter(*this);
+}
+
+int32_t TVellTree::CompareNodeData(const TVellTreeNode& a, const TVellTreeNode& b) const
+{
+    return FNodeCompare ? FNodeCompare(a, b) : a.Item()->CompareData(*b.Item(), *this);
 }
 
 void TVellTree::ResortAllData()

@@ -22,6 +22,9 @@
 //   TreeGrd_input.cpp    mouse and keys: expand areas, the marking column and its drag
 //                        (auto-scroll on timer 3), numeric-pad open / close / expand,
 //                        Ctrl+Space, Backspace; the item operations that open, close and mark
+//   TreeGrd_sort.cpp     sorting by columns (the tree's data order with the grid's comparison),
+//                        header clicks, the sort arrows, the header's menu, hidden columns
+//   TreeGrd_drag.cpp     moving items by dragging them (ItemDragging), timer 4
 //   TreeGrd_find.cpp     find in the whole tree (Ctrl+F and its search field), typing a
 //                        row's first letters (goEditing off), the texts that copying gives
 //
@@ -33,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "grid/Fixselgd.h"
@@ -51,10 +55,20 @@ using TTreeGridDrawCellEvent =
 using TTreeGridCellTextEvent = std::function<void(TObject* Sender, int32_t AColIndex, int32_t ARowIndex,
                                                   TVellTreeNode* VellTreeNode, std::string& Text)>;
 
+// Compares two nodes by a logical column for sorting: Result (coming in 0) negative, zero or
+// positive as A sorts before, with or after B ascending.
+using TTreeGridCompareNodesEvent = std::function<void(TObject* Sender, int32_t ALogicalCol, TVellTreeNode* A,
+                                                      TVellTreeNode* B, int32_t& Result)>;
+
+// Whether a node passes the grid's filter by itself; Accept comes in as its text's verdict.
+using TTreeGridFilterNodeEvent = std::function<void(TObject* Sender, TVellTreeNode* Node, bool& Accept)>;
+
 // Asks for the text of a node that find and typing compare; Text comes in empty.
 using TTreeGridNodeTextEvent = std::function<void(TObject* Sender, TVellTreeNode* VellTreeNode, std::string& Text)>;
 
 class TCustomEdit;
+class TPopupMenu;
+class THintWindow;
 class TTreeFindField;
 
 // The grid's glyphs, in the order they are created and loaded.
@@ -181,7 +195,12 @@ public:
     // -- finding (TreeGrd_find.cpp) --
     // Ctrl+F: the search field over the grid's bottom-right corner, with the focus and its
     // last text selected. Escape, or the focus going elsewhere, closes it.
-    void ShowFindField();
+    // With Filter (Ctrl+Shift+F) in filter mode: the rows shrink to the matches as the text
+    // changes (SetFilterText); Ctrl+Shift+F in the field turns the mode on and off, and Escape
+    // shows the whole tree again.
+    void ShowFindField(bool Filter = false);
+    // The field is open in filter mode.
+    bool FindFieldFilters() const;
     void HideFindField();
     bool FindFieldShown() const;
     TCustomEdit* FindField() const;  // nullptr until first shown
@@ -192,12 +211,108 @@ public:
     // shown (hidden ones while hidden items are concealed) are not. False, with a beep, when
     // none matches.
     bool FindText(const std::string& Text, bool Forward, bool FromCurrent);
+    // Whether the last FindText went round the end (or, backwards, the start) of the tree; the
+    // search field then says "wrapped".
+    bool FindWrapped() const { return FFindWrapped; }
+    // How many shown nodes the last FindText's text matches (closed subtrees counted, nothing
+    // opened), and which of them, in the current order, it made current: the field's "3 of 17".
+    int64_t FindMatchCount() const { return FFindCount; }
+    int64_t FindMatchOrdinal() const { return FFindOrdinal; }
+    // Find compares every column's text (GetSortText, the marking column left out), not only
+    // the node's name. Off by default.
+    bool FindInAllColumns() const { return FFindAllColumns; }
+    void SetFindInAllColumns(bool v) { FFindAllColumns = v; }
+    // While the search field shows a text: where it first occurs in Text, [Start, End) in
+    // bytes. The grid highlights it in the texts it draws; an application that draws its own
+    // texts calls DrawTextWithFindMatch (or this) to do the same.
+    bool FindMatchIn(std::string_view Text, size_t& Start, size_t& End) const;
+    // Canvas().DrawText with the matched part (if any) on a highlight of its own.
+    void DrawTextWithFindMatch(const std::string& Text, TRect R, uint32_t Format);
+
+    // -- filtering (TreeGrd_find.cpp) --
+    // Shows only the nodes whose text (what find compares, every column with FindInAllColumns)
+    // contains Text, with the folders that hold them; empty shows every node again. Hidden
+    // nodes follow the tree's rule as before; a folder whose children are not loaded yet has
+    // nothing to search (FilterSkippedFolders counts them). The current item stays current
+    // while it is shown. The tree filters through its shown state (TVellTree::SetNodeFilter),
+    // so one tree has one filter.
+    void SetFilterText(const std::string& Text);
+    const std::string& FilterText() const { return FFilterText; }
+    // Shown rows below the root, and every item, after the last filter.
+    int64_t FilterShownCount() const;
+    int64_t FilterTotalCount() const;
+    int64_t FilterSkippedFolders() const { return FFilterSkipped; }
+    // Decides a node: Accept comes in as the text's verdict.
+    TTreeGridFilterNodeEvent OnFilterNode;
     // The text find and typing compare: OnGetNodeText's, or without it the text the tree
     // column shows (OnGetCellText's for the tree column).
     virtual void GetNodeText(TVellTreeNode* node, std::string& Text);
     // Copying: the engine's text, or OnGetCellText's when the engine gave none; in the tree
     // column indented by two spaces per level.
     void GetCopyText(int32_t ACol, int32_t ARow, std::string& Text) override;
+
+    // -- sorting (TreeGrd_sort.cpp) --
+    // The logical column every folder's children are sorted by, -1 for the arranged order;
+    // and the column that decides between children the first leaves equal (-1: none; then
+    // the items' creation order decides).
+    int32_t SortColumn() const { return FSortColumn; }
+    bool SortDescending() const { return FSortDescending; }
+    int32_t SecondarySortColumn() const { return FSecondarySortColumn; }
+    bool SecondarySortDescending() const { return FSecondarySortDescending; }
+    // Sorts by the logical column (any but the marking column; -1: back to the arranged order,
+    // dropping the second key) and keeps it sorted as items change; the current item stays
+    // current and in view. An open edit ends first: false, sorting nothing, while the editor
+    // holds a value it refuses. EInvalidGridOperation for a column that does not sort.
+    bool SortByColumn(int32_t ALogicalCol, bool Descending);
+    // The second key, the same way; re-sorts while sorted.
+    bool SetSecondarySort(int32_t ALogicalCol, bool Descending);
+    // A left click on a header cell sorts by its column: ascending, descending, then the
+    // arranged order; with Shift (while sorted by another column) it steps the second key the
+    // same way. Off by default: the header click stays the application's.
+    bool SortOnHeaderClick() const { return FSortOnHeaderClick; }
+    void SetSortOnHeaderClick(bool v);
+    // With SortOnHeaderClick also the header's menu, at a screen point: Sort ascending, Sort
+    // descending (by ALogicalCol; disabled for none or the marking column), Arranged order, then
+    // every column but the marking one to show or hide (the tree column always shows).
+    void ShowHeaderMenu(int32_t ALogicalCol, TPoint Screen);
+    // A hidden column keeps its place with no width; shown again it gets its width back.
+    // EInvalidGridOperation "Grid index out of range" for a column that does not exist.
+    bool ColumnShown(int32_t ALogicalCol) const;
+    void SetColumnShown(int32_t ALogicalCol, bool Shown);
+    // -- moving items by dragging (TreeGrd_drag.cpp) --
+    // A left press on a row's name that moves further than the drag distance drags the item:
+    // dropped on the middle of a folder's row it goes into it (last), on the upper or lower part
+    // of a row before or after it (a sorted view then shows the arranged order again). The grid
+    // scrolls near its top and bottom edges, a closed folder opens when the pointer rests on it;
+    // a drop into the item's own subtree is refused (the no-drop cursor), Escape cancels. The
+    // move is the manager's ReparentItem: every tree follows, each node keeps its states. Off by
+    // default; with ExtDragMode dmAutomatic a press starts the drag between grids instead.
+    bool ItemDragging() const { return FItemDragging; }
+    void SetItemDragging(bool v);
+    // A drag of an item is under way.
+    bool ItemDragActive() const { return FItemDrag.Active; }
+
+    // -- tips (TreeGrd_hint.cpp) --
+    // Resting the pointer half a second on a cell whose text does not fit in the part of it
+    // that shows brings up the whole text in a tip; a press, a key, scrolling or leaving the
+    // cell takes it away. Off by default.
+    bool CellHints() const { return FCellHints; }
+    void SetCellHints(bool v);
+    bool CellHintShown() const;
+    std::string CellHintText() const;  // empty while none shows
+
+    // One column's comparison: OnCompareNodes when assigned, else CompareNodeTexts.
+    virtual int32_t CompareNodes(int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B);
+    // The column's texts (GetSortText) by CompareCellTexts.
+    int32_t CompareNodeTexts(int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B);
+    // Two texts as what they write: numbers as numbers, dates (in the locale's short form) by
+    // value, "#RRGGBB" colours by hue (greys first) and lightness, any other text in natural
+    // order over folded text ("Item No 2" before "Item No 10"; "No" before "Yes").
+    static int32_t CompareCellTexts(const std::string& A, const std::string& B);
+    // The text sorting compares: the tree column's GetNodeText, any other column's
+    // OnGetCellText with ARowIndex -1 (a node that may have no row).
+    virtual void GetSortText(int32_t ALogicalCol, TVellTreeNode* node, std::string& Text);
+    TTreeGridCompareNodesEvent OnCompareNodes;
 
     // The row height follows the scaled font rather than being scaled itself.
     void ChangeScale(int32_t M, int32_t D) override;
@@ -217,10 +332,6 @@ public:
     // Where a logical column's texts sit: left (the default), right or centred; repaints.
     TAlignment ColumnAlignment(int32_t ALogicalCol) const;
     void SetColumnAlignment(int32_t ALogicalCol, TAlignment Alignment);
-
-    // Ends an open edit first: the rows the application's sort moves must not take the typed
-    // value elsewhere. A refused value keeps the editor open and raises no click.
-    void FixedCellClick(int32_t ACol, int32_t ARow) override;
 
     // Takes the place of the engine's draw-cell event, which the tree grid never raises. It runs
     // after the grid has drawn a cell's tree parts and text.
@@ -255,9 +366,40 @@ protected:
     void DblClick() override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     void KeyPress(char32_t& Key) override;
+    // Ends an open edit first: the rows a sort moves must not take the typed value elsewhere
+    // (a refused value keeps the editor open and raises no click). Then, with
+    // SortOnHeaderClick, a header click sorts; then the engine's OnFixedCellClick.
+    void FixedCellClick(int32_t ACol, int32_t ARow) override;
+    // The tip's steps: the pointer over a cell (the rest starts anew on another), the rest
+    // over, and taking it away.
+    void TrackCellHint(int32_t X, int32_t Y);
+    void ShowCellHint();
+    void HideCellHint();
+    // The cell's text as it shows, and whether it is wider than the room the cell gives it.
+    bool CellTextClipped(int32_t ACol, int32_t ARow, std::string& Text);
+    // Where the tree column's text starts right of the cell's left edge: the level's indent and,
+    // with signs, the glyph.
+    int32_t TreeTextIndent(TVellTreeNode& node);
+    void CMMouseLeave(TMessage& Message) override;
+    // The item drag's steps: a press that may start one, a move (true while it is the drag's),
+    // the release (true when it ended one), a timer tick, the target under a client point.
+    bool ItemDragPress(int32_t X, int32_t Y);
+    bool ItemDragMove(int32_t X, int32_t Y);
+    bool ItemDragRelease();
+    void CancelItemDrag();
+    void ItemDragTick();
+    void UpdateItemDropTarget(int32_t X, int32_t Y);
+    // The frame or line of the drop target in a cell of its row.
+    void DrawItemDropMark(int32_t ARow, const TRect& ARect);
+    void WMSetCursor(TMessage& Message) override;
+    // Shift+F10 or the menu key (with SortOnHeaderClick): the header's menu for the current
+    // column, under its header cell. True when the key was taken.
+    bool HeaderMenuKey(uint16_t Key, TShiftState Shift);
+    // The sort arrows of a header cell, inside the part of R that shows.
+    void DrawSortArrows(int32_t ALogicalCol, const TRect& R);
     // Timer 3: auto-scroll of the marking drag; then the engine's timers.
     void WMTimer(TMessage& Message) override;
-    // The places remember their items.
+    // The places remember their items; a scroll also takes the cell's tip away.
     void SelectionMoved() override;
     void TopLeftChanged() override;
 
@@ -293,6 +435,16 @@ private:
     void TreeNodeOpening(TVellTree* tree, TVellTreeNode* node) override;
     // What TreeNodeOpening does: OnBeforeOpenNode, when there is one.
     bool HearsOpenings() const override { return static_cast<bool>(OnBeforeOpenNode); }
+    // The tree's filter: the text, then OnFilterNode.
+    bool FilterAccepts(const TVellTreeNode& node);
+    // The tree's data order by the sort keys.
+    int32_t CompareSortKeys(const TVellTreeNode& a, const TVellTreeNode& b);
+    // EInvalidGridOperation for a column that does not sort (-1, no sorting, does).
+    void CheckSortColumn(int32_t ALogicalCol) const;
+    // Hands the sort state to the attached tree (the comparison and its order) and repaints.
+    void ApplySort();
+    // A tree the grid stops showing gets its own order back.
+    void ReleaseSortOf(TVellTree* tree);
     void TreeDestroying(TVellTree* tree) override;
     void LoadGlyphs();
     // Whether node's text contains the folded needle, which covers shortest bytes of text at
@@ -343,6 +495,44 @@ private:
     TTreeItemPlace FAnchorPlace;
     TTreeItemPlace FTopPlace;
     bool FReplacingRows = false;
+    std::string FSortTextA, FSortTextB;  // reused by every comparison of a sort
+    int32_t FSortColumn = -1;
+    int32_t FSecondarySortColumn = -1;
+    bool FSortDescending = false;
+    bool FSecondarySortDescending = false;
+    bool FSortOnHeaderClick = false;
+    TPopupMenu* FHeaderMenu = nullptr;  // owned as a component, made when first shown
+    // An item drag: the item pressed (-2: none), where, whether it moved far enough, the row it
+    // is over and how, whether a drop there is allowed, and since when it rests on that row.
+    enum class TItemDropWhere : uint8_t { Into, Before, After };
+    struct TItemDragState {
+        int32_t Id = -2;
+        TPoint Press;
+        bool Active = false;
+        int32_t TargetId = -2;
+        TItemDropWhere Where = TItemDropWhere::Into;
+        bool Allowed = false;
+        uint64_t RestSince = 0;
+    };
+    TItemDragState FItemDrag;
+    std::unique_ptr<THintWindow> FHint;  // made when first shown
+    TGridCell FHintCell{-1, -1};        // the cell the pointer rests on
+    bool FCellHints = false;
+    bool FHintArmed = false;  // the rest's timer runs
+    static constexpr uintptr_t kHintTimer = 5;
+    static constexpr uintptr_t kItemDragTimer = 4;  // scrolling and the rest check of a drag
+    bool FItemDragging = false;
+    std::vector<std::pair<int32_t, int32_t>> FHiddenColumns;  // logical column, width before
+    bool FFindWrapped = false;
+    bool FFindAllColumns = false;
+    int64_t FFindCount = 0;
+    int64_t FFindOrdinal = 0;
+    std::string FFindNeedle;  // the last search's text, folded
+    std::string FFilterText;
+    std::string FFilterNeedle;  // folded
+    size_t FFilterShortest = 0;
+    int64_t FFilterSkipped = 0;
+    size_t FFindShortest = 0;
     TTreeFindField* FFindField = nullptr;  // owned as a component
     // What typing with goEditing off has collected, and when its last character came.
     std::string FTypedPrefix;

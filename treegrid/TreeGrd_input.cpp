@@ -72,12 +72,6 @@ void TTreeCustomGrid::ChangeTree(Change&& change)
     }
 }
 
-void TTreeCustomGrid::FixedCellClick(int32_t ACol, int32_t ARow)
-{
-    if (!EndEditingForTree()) return;
-    TFixSelCustomGrid::FixedCellClick(ACol, ARow);
-}
-
 void TTreeCustomGrid::ToggleNodeAt(int32_t AVisibleIndex)
 {
     // 1.
@@ -253,6 +247,7 @@ int32_t TTreeCustomGrid::MarkDragRowAt(int32_t Y) const
 
 void TTreeCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
+    HideCellHint();
     // 1.
     if (Button != mbLeft || FAttachedTree == nullptr) {
         TFixSelCustomGrid::MouseDown(Button, Shift, X, Y);
@@ -297,8 +292,10 @@ void TTreeCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_t 
         ToggleNodeAt(CellAtPoint(X, Y).Row - FixedRows());
         return;
     }
-    // 5.
+    // 5. A press on a name may become a drag of its item (ItemDragging).
+    const bool mayDrag = (Shift & (ssShift | ssCtrl | ssAlt)) == 0 && (Shift & ssDouble) == 0 && ItemDragPress(X, Y);
     TFixSelCustomGrid::MouseDown(Button, Shift, X, Y);
+    if (mayDrag && EditingOn()) CancelItemDrag();  // the press opened an editor: no drag from it
 }
 
 void TTreeCustomGrid::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
@@ -310,7 +307,10 @@ void TTreeCustomGrid::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
         FMarkCurrentIndex = MarkDragRowAt(Y) - FixedRows();
         if (FMarkCurrentIndex != old) RepaintMarkingStrip(old, FMarkCurrentIndex);
     }
-    // 2.
+    // 2. An item drag takes the moves from the grid's selecting.
+    if (ItemDragMove(X, Y)) return;
+    if ((Shift & (ssLeft | ssRight | ssMiddle)) == 0) TrackCellHint(X, Y);
+    // 3.
     TFixSelCustomGrid::MouseMove(Shift, X, Y);
 }
 
@@ -324,6 +324,16 @@ void TTreeCustomGrid::StopMarkingDrag()
 
 void TTreeCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
+    if (Button == mbLeft && ItemDragRelease()) return;
+    // A right click on the header opens its menu, once the button is up.
+    if (Button == mbRight && FSortOnHeaderClick && FixedRows() > 0) {
+        const TGridCell c = CellAtPoint(X, Y);
+        if (c.Row >= 0 && c.Row < FixedRows() && c.Col >= 0) {
+            TFixSelCustomGrid::MouseUp(Button, Shift, X, Y);
+            ShowHeaderMenu(ColIndex(c.Col), ClientToScreen(TPoint{X, Y}));
+            return;
+        }
+    }
     // 1.
     if (FMarkingClick && FAttachedTree != nullptr) {
         // 1.1
@@ -390,8 +400,21 @@ void TTreeCustomGrid::WMTimer(TMessage& Message)
             }
         }
     }
+    if (Message.WParam == kItemDragTimer) ItemDragTick();
+    if (Message.WParam == kHintTimer) ShowCellHint();
     // 2.
     TFixSelCustomGrid::WMTimer(Message);
+}
+
+void TTreeCustomGrid::WMSetCursor(TMessage& Message)
+{
+    // During an item drag the cursor says whether a drop here is allowed.
+    if (FItemDrag.Active) {
+        ::SetCursor(GetScreenCursor(FItemDrag.Allowed ? crDrag : crNoDrop));
+        Message.Result = 1;
+        return;
+    }
+    TFixSelCustomGrid::WMSetCursor(Message);
 }
 
 // ---- keys ---------------------------------------------------------------------------------------
@@ -399,6 +422,16 @@ void TTreeCustomGrid::WMTimer(TMessage& Message)
 void TTreeCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     FKeyHandled = false;
+    HideCellHint();
+    if (Key == VK_ESCAPE && FItemDrag.Active) {
+        CancelItemDrag();
+        Key = 0;
+        return;
+    }
+    if (HeaderMenuKey(Key, Shift)) {
+        Key = 0;
+        return;
+    }
     TVellTreeNode* node = NodeAtRow(Row());
     switch (Key) {
     case VK_BACK:
@@ -436,8 +469,8 @@ void TTreeCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift)
         Key = 0;
         break;
     case 'F':
-        if ((Shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl) {
-            ShowFindField();
+        if ((Shift & (ssAlt | ssCtrl)) == ssCtrl) {
+            ShowFindField((Shift & ssShift) != 0);
             FKeyHandled = true;
             Key = 0;
         }
@@ -469,8 +502,7 @@ void TTreeCustomGrid::SetEditorPosition(int32_t ACol, int32_t ARow, TCellInplace
 {
     TVellTreeNode* node = NodeAtRow(ARow);
     if (DefaultDrawing() && ColIndex(ACol) == FTreeColumn && node != nullptr && Editor != nullptr) {
-        int32_t shift = node->NodeLevel() * LevelStep();
-        if (FShowTreeSigns) shift += static_cast<int32_t>(GlyphForNode(*node).Width() * DeviceScale());
+        const int32_t shift = TreeTextIndent(*node);
         const TRect b = Editor->BoundsRect();
         Editor->SetBounds(b.Left + shift, b.Top, b.Right - b.Left - shift, b.Bottom - b.Top);
     }

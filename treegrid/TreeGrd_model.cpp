@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/components/Streaming.h"
+#include "platform/widgets/HintWindow.h"
 
 namespace {
 // In creation order; the hidden overlay is asked for in mixed case, resource names match
@@ -38,6 +39,7 @@ TTreeCustomGrid::TTreeCustomGrid(TComponent* AOwner) : TFixSelCustomGrid(AOwner)
 
 TTreeCustomGrid::~TTreeCustomGrid()
 {
+    ReleaseSortOf(FAttachedTree);
     if (FAttachedTree != nullptr) FAttachedTree->RemoveView(this);
 }
 
@@ -53,12 +55,21 @@ void TTreeCustomGrid::LoadGlyphs()
 
 void TTreeCustomGrid::AttachTree(TVellTree* tree)
 {
+    if (tree == FAttachedTree) {
+        RefreshTree();
+        return;
+    }
+    ReleaseSortOf(FAttachedTree);
     if (FAttachedTree != nullptr) FAttachedTree->RemoveView(this);
     FAttachedTree = tree;
     // Another tree's items are no places in this one: the rows stay.
     ForgetPlaces();
     if (tree != nullptr) tree->AddView(this);
-    RefreshTree();
+    // A tree sorted by this grid's keys shows them; another keeps its own order.
+    if (FSortColumn >= 0 && tree != nullptr)
+        ApplySort();
+    else
+        RefreshTree();
 }
 
 void TTreeCustomGrid::TreeNodeOpening(TVellTree*, TVellTreeNode* node)
@@ -141,6 +152,7 @@ void TTreeCustomGrid::SelectionMoved()
 
 void TTreeCustomGrid::TopLeftChanged()
 {
+    HideCellHint();
     // First: the application's OnTopLeftChanged may refresh the tree.
     if (!FReplacingRows && FAttachedTree != nullptr) FTopPlace.Remember(NodeAtRow(FirstScrollRow()));
     TFixSelCustomGrid::TopLeftChanged();

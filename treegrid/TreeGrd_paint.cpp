@@ -85,6 +85,10 @@ void TTreeCustomGrid::DrawCell(int32_t ACol, int32_t ARow, TRect ARect, TFixSelG
     }
     if (DefaultDrawing() && (ARow < FixedRows() || node != nullptr)) DrawCellText(logicalCol, RowIndex(ARow), node, R);
     if (OnDrawCell) OnDrawCell(this, ACol, ARow, logicalCol, RowIndex(ARow), R, AState, itemColor, node);
+    // Over whatever the application drew: where a dragged item would go, and the arrows that
+    // say how the rows are ordered.
+    if (FItemDrag.Active && ARow >= FixedRows()) DrawItemDropMark(ARow, ARect);
+    if (ARow == FixedRows() - 1 && (FSortColumn >= 0 || FSecondarySortColumn >= 0)) DrawSortArrows(logicalCol, ARect);
 }
 
 void TTreeCustomGrid::DrawCellText(int32_t ALogicalCol, int32_t ALogicalRow, TVellTreeNode* node, const TRect& R)
@@ -97,7 +101,7 @@ void TTreeCustomGrid::DrawCellText(int32_t ALogicalCol, int32_t ALogicalRow, TVe
     const TAlignment a = ColumnAlignment(ALogicalCol);
     const uint32_t align = a == taRightJustify ? DT_RIGHT : (a == taCenter ? DT_CENTER : DT_LEFT);
     TRect r{R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom};
-    Canvas().DrawText(FCellText, r, DT_SINGLELINE | DT_NOPREFIX | align);
+    DrawTextWithFindMatch(FCellText, r, DT_SINGLELINE | DT_NOPREFIX | align);
 }
 
 void TTreeCustomGrid::DrawTreeCell(TVellTreeNode& node, TFixSelGridDrawState AState, TRect& R)

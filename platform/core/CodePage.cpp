@@ -2,8 +2,12 @@
 // C library's converters, Macintosh Roman following its maker's current table) and the lookups.
 #include "platform/core/CodePage.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <array>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -316,15 +320,78 @@ int32_t FromUnicode(const TPage& page, char32_t c)
     return it != r.end() && it->first == c ? it->second : -1;
 }
 
+// The double-byte East Asian pages through the C library's converters, opened once per page.
+// A sequence the page leaves undefined reads as U+FFFD.
+char32_t DoubleByteToUnicode(int32_t codePage, const char* bytes, size_t n)
+{
+    struct TConverters {
+        std::map<int32_t, iconv_t> Open;
+        ~TConverters()
+        {
+            for (auto& [page, cd] : Open)
+                if (cd != iconv_t(-1)) iconv_close(cd);
+        }
+    };
+    static TConverters converters;
+    auto it = converters.Open.find(codePage);
+    if (it == converters.Open.end())
+        it = converters.Open.emplace(codePage, iconv_open("UTF-32LE", ("CP" + std::to_string(codePage)).c_str())).first;
+    iconv_t cd = it->second;
+    if (cd == iconv_t(-1)) return ReplacementCharacter;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in[2] = {bytes[0], n > 1 ? bytes[1] : '\0'};
+    unsigned char out[8] = {};
+    char* ip = in;
+    char* op = reinterpret_cast<char*>(out);
+    size_t inLeft = n, outLeft = sizeof out;
+    if (iconv(cd, &ip, &inLeft, &op, &outLeft) == size_t(-1) || inLeft != 0 || sizeof out - outLeft != 4)
+        return ReplacementCharacter;
+    const char32_t c = char32_t(out[0]) | char32_t(out[1]) << 8 | char32_t(out[2]) << 16 | char32_t(out[3]) << 24;
+    return c <= MaxCodePoint ? c : ReplacementCharacter;
+}
+
 }  // namespace
 
-bool CodePageKnown(int32_t codePage) { return FindPage(codePage) != nullptr; }
+bool CodePageDoubleByte(int32_t codePage)
+{
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+}
 
-int32_t CodePageOrDefault(int32_t codePage) { return PageOrDefault(codePage).Number; }
+bool CodePageLeadByte(int32_t codePage, uint8_t byte)
+{
+    if (codePage == 932) return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    return CodePageDoubleByte(codePage) && byte >= 0x81 && byte <= 0xFE;
+}
 
-char32_t CodePageToUnicode(int32_t codePage, uint8_t byte) { return ToUnicode(PageOrDefault(codePage), byte); }
+char32_t CodePagePairToUnicode(int32_t codePage, uint8_t lead, uint8_t trail)
+{
+    const char bytes[2] = {char(lead), char(trail)};
+    return DoubleByteToUnicode(codePage, bytes, 2);
+}
 
-int32_t CodePageFromUnicode(int32_t codePage, char32_t c) { return FromUnicode(PageOrDefault(codePage), c); }
+bool CodePageKnown(int32_t codePage) { return FindPage(codePage) != nullptr || CodePageDoubleByte(codePage); }
+
+int32_t CodePageOrDefault(int32_t codePage)
+{
+    return CodePageDoubleByte(codePage) ? codePage : PageOrDefault(codePage).Number;
+}
+
+char32_t CodePageToUnicode(int32_t codePage, uint8_t byte)
+{
+    if (CodePageDoubleByte(codePage)) {
+        if (byte < 0x80) return byte;
+        if (CodePageLeadByte(codePage, byte)) return ReplacementCharacter;  // half a character
+        const char b = char(byte);
+        return DoubleByteToUnicode(codePage, &b, 1);
+    }
+    return ToUnicode(PageOrDefault(codePage), byte);
+}
+
+int32_t CodePageFromUnicode(int32_t codePage, char32_t c)
+{
+    if (CodePageDoubleByte(codePage)) return c < 0x80 ? int32_t(c) : -1;
+    return FromUnicode(PageOrDefault(codePage), c);
+}
 
 char32_t Cp1252ToUnicode(uint8_t byte) { return ToUnicode(Cp1252, byte); }
 
@@ -339,6 +406,17 @@ int32_t Cp1252FromUnicode(char32_t c)
 
 std::string Utf8FromCodePage(int32_t codePage, std::string_view bytes)
 {
+    if (CodePageDoubleByte(codePage)) {
+        std::string out;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const auto b = static_cast<uint8_t>(bytes[i]);
+            if (CodePageLeadByte(codePage, b) && i + 1 < bytes.size())
+                Utf8Append(out, CodePagePairToUnicode(codePage, b, static_cast<uint8_t>(bytes[++i])));
+            else
+                Utf8Append(out, CodePageToUnicode(codePage, b));
+        }
+        return out;
+    }
     const TPage& page = PageOrDefault(codePage);
     std::string out;
     out.reserve(bytes.size());
@@ -368,6 +446,10 @@ int32_t CodePageOfCharset(int32_t charset, int32_t fallback)
     switch (charset) {
     case 0: return 1252;
     case 77: return 10000;
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
     case 161: return 1253;
     case 162: return 1254;
     case 163: return 1258;

@@ -26,18 +26,6 @@ bool Latin1Letter(char32_t c)
            c == 0xBA || (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
 }
 
-// Compares as the folded character, a malformed byte as a value above every character so that
-// different malformed texts stay different.
-char32_t CompareKey(std::string_view text, size_t& pos)
-{
-    const auto b = static_cast<unsigned char>(text[pos]);
-    size_t length = 1;
-    const char32_t c = Utf8CharAt(text, pos, &length);
-    pos += length;
-    if (c == ReplacementCharacter && length == 1) return MaxCodePoint + 1 + b;
-    return FoldCase(c);
-}
-
 }  // namespace
 
 char32_t Utf8CharAt(std::string_view text, size_t pos, size_t* length)
@@ -182,13 +170,6 @@ bool IsLetterOrDigit(char32_t c)
     return IsLetter(c);
 }
 
-char32_t FoldCase(char32_t c)
-{
-    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
-    if (locale_t loc = UnicodeLocale()) return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), loc));
-    return c >= 0xC0 && c <= 0xDE && c != 0xD7 ? c + 0x20 : c;
-}
-
 char32_t UpperChar(char32_t c)
 {
     if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 0x20 : c;
@@ -216,18 +197,6 @@ std::string Utf8Folded(std::string_view text)
         pos += length;
     }
     return out;
-}
-
-int32_t Utf8CompareText(std::string_view a, std::string_view b)
-{
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const char32_t x = CompareKey(a, i);
-        const char32_t y = CompareKey(b, j);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (i < a.size()) return 1;
-    return j < b.size() ? -1 : 0;
 }
 
 bool Utf8SameText(std::string_view a, std::string_view b)

@@ -37,10 +37,17 @@ std::string_view Utf8Truncated(std::string_view text, size_t maxBytes);
 // missing, ASCII and Latin-1 only).
 bool IsLetter(char32_t c);
 bool IsLetterOrDigit(char32_t c);
-char32_t FoldCase(char32_t c);   // the simple lower-case mapping
+// The simple case folding of Unicode's CaseFolding.txt (statuses C and S): one character for
+// one, so positions in folded text map back; "µ" is "μ", "ſ" is "s", "ς" and "Σ" are "σ".
+char32_t FoldCase(char32_t c);
 char32_t UpperChar(char32_t c);
 // The text with every character folded (malformed bytes are kept as they are).
 std::string Utf8Folded(std::string_view text);
-// Negative, zero or positive: compares character by character after folding.
+// Negative, zero or positive: compares the search keys (Folding.h) code point by code point,
+// so canonically equivalent texts and texts that differ only in case are the same.
 int32_t Utf8CompareText(std::string_view a, std::string_view b);
 bool Utf8SameText(std::string_view a, std::string_view b);
+// Natural order: as Utf8CompareText, but a run of ASCII digits in both texts compares as the
+// number it writes ("Item 2" before "Item 10"); of runs of equal value the one with fewer
+// leading zeros comes first, when nothing else differs.
+int32_t Utf8CompareNatural(std::string_view a, std::string_view b);

@@ -99,6 +99,43 @@ TBidiDirection FirstStrongDirection(const char* s, size_t n) {
     return TBidiDirection::Auto;
 }
 
+const uint8_t* BidiLevels(const char32_t* chars, size_t len, TBidiDirection direction) {
+    TBuffers& b = Buffers();
+    b.Resize(len);
+    static_assert(sizeof(FriBidiLevel) == 1 && sizeof(FriBidiChar) == sizeof(char32_t));
+    const auto* str = reinterpret_cast<const FriBidiChar*>(chars);
+    FriBidiParType base = ParType(direction);
+    bool done = len > 0 && len <= size_t(std::numeric_limits<FriBidiStrIndex>::max());
+    if (done) {
+        const auto flen = FriBidiStrIndex(len);
+        fribidi_get_bidi_types(str, flen, b.Types.data());
+        fribidi_get_bracket_types(str, flen, b.Types.data(), b.Brackets.data());
+        done = fribidi_get_par_embedding_levels_ex(b.Types.data(), b.Brackets.data(), flen, &base,
+                                                   b.Levels.data()) != 0;
+    }
+    if (!done) std::fill(b.Levels.begin(), b.Levels.end(), FriBidiLevel(0));  // out of memory: left to right
+    return reinterpret_cast<const uint8_t*>(b.Levels.data());
+}
+
+void OrderByLevels(const uint8_t* levels, size_t count, std::vector<size_t>& order) {
+    order.resize(count);
+    uint8_t high = 0, lowOdd = 255;
+    for (size_t i = 0; i < count; ++i) {
+        order[i] = i;
+        high = std::max(high, levels[i]);
+        if (levels[i] & 1) lowOdd = std::min(lowOdd, levels[i]);
+    }
+    for (int level = high; level >= lowOdd && level > 0; --level) {
+        for (size_t i = 0; i < count;) {
+            if (levels[order[i]] < level) { ++i; continue; }
+            size_t j = i;
+            while (j < count && levels[order[j]] >= level) ++j;
+            std::reverse(order.begin() + ptrdiff_t(i), order.begin() + ptrdiff_t(j));
+            i = j;
+        }
+    }
+}
+
 TVisualLine LayoutBidiLine(const char* s, size_t n, TBidiDirection direction) {
     TBuffers& b = Buffers();
     const std::string_view text(s, n);

@@ -1,13 +1,15 @@
 #pragma once
-// Display order of right-to-left text: one line of UTF-8 in logical order becomes the code
-// points to draw, left to right, by the Unicode bidirectional algorithm (GNU FriBidi), with
-// Arabic letters in their joined presentation forms and mirrored brackets. Text without a
-// right-to-left character never comes here (the canvas asks NeedsBidiLayout first), so Latin
-// text costs one scan of its bytes and no allocation. Carets and selections stay logical.
+// Right-to-left text by the Unicode bidirectional algorithm (GNU FriBidi). The shaper takes the
+// embedding levels (BidiLevels) and orders its runs by them; LayoutBidiLine gives a line's code
+// points in display order, with Arabic letters in their presentation forms and brackets
+// mirrored, for tests and diagnostics. Text without a right-to-left character never comes here
+// (NeedsBidiLayout is asked first), so Latin text costs one scan of its bytes and no
+// allocation. Carets and selections stay logical.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace detail {
 
@@ -38,6 +40,15 @@ inline bool NeedsBidiLayout(const char* s, size_t n) {
 
 // The display order of one line of UTF-8; a malformed byte is one U+FFFD, as everywhere.
 TVisualLine LayoutBidiLine(const char* s, size_t n, TBidiDirection direction = TBidiDirection::Auto);
+
+// The embedding level of each character of a line (code points in logical order; even: left to
+// right), by the bidirectional algorithm. Valid until the next layout on this thread.
+const uint8_t* BidiLevels(const char32_t* chars, size_t len, TBidiDirection direction);
+
+// The display order of items of these levels (logical order in, indices left to right out):
+// from the highest level down to the lowest odd one, every run at that level or above is
+// reversed.
+void OrderByLevels(const uint8_t* levels, size_t count, std::vector<size_t>& order);
 
 // The direction of the first strong character of s (Auto when there is none).
 TBidiDirection FirstStrongDirection(const char* s, size_t n);

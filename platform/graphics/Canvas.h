@@ -231,6 +231,10 @@ public:
     int32_t TextWidth(const std::string& text) const;
     int32_t TextHeight(const std::string& text) const;
     TTextMetric TextMetrics() const;
+    // The caret's x for every byte offset 0..text.size() of one line as drawn from x = 0, in one
+    // pass over the glyphs drawn: before a character of left-to-right text, after one of
+    // right-to-left text. An offset inside a character or a cluster stands at its start.
+    void TextCaretStops(const std::string& text, std::vector<int32_t>& xs) const;
     // Returns the height of the text drawn (or measured with DT_CALCRECT).
     int32_t DrawText(const std::string& text, TRect& r, uint32_t format);
 

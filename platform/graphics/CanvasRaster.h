@@ -109,4 +109,17 @@ inline void FrameClipped(const TTarget& t, const TRegion& clip, const TRect& r, 
     FillClipped(t, clip, Rect(r.Right - w, r.Top + w, r.Right, r.Bottom - w), color, mode);
 }
 
+// A premultiplied 0xAARRGGBB pixel over an opaque one.
+inline uint32_t BlendPremultiplied(uint32_t d, uint32_t src) {
+    const uint32_t a = src >> 24;
+    if (a == 0) return d;
+    if (a == 255) return src & 0x00FFFFFF;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t v = ((src >> shift) & 0xFF) + (((d >> shift) & 0xFF) * (255 - a) + 127) / 255;
+        out |= std::min<uint32_t>(v, 255) << shift;
+    }
+    return out;
+}
+
 }  // namespace raster

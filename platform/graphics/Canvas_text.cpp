@@ -1,6 +1,7 @@
-// Text on the canvas: measuring, TextOut, TextRect and formatted DrawText. Text is UTF-8 and
-// steps by characters (a malformed byte is one U+FFFD); glyphs come from the font's cached
-// face, and a short text draws without allocating.
+// Text on the canvas: measuring, TextOut, TextRect and formatted DrawText. Text is UTF-8 (a
+// malformed byte is one U+FFFD). Text below U+0300 goes glyph by glyph through the face's flat
+// table and draws without allocating; other text is shaped (Shaping.h) and its shaped lines are
+// cached. Measuring walks the same glyphs drawing does.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "platform/graphics/Bidi.h"
 #include "platform/graphics/CanvasRaster.h"
 #include "platform/graphics/FontEngine.h"
+#include "platform/graphics/Shaping.h"
 
 namespace {
 
@@ -23,24 +25,56 @@ inline char32_t NextChar(const char* s, size_t n, size_t& i) {
     return Utf8Decode(std::string_view(s, n), i);
 }
 
-// Pen advance of one character at pen position x (relative to the line start) with tabs.
-inline int32_t Advance(detail::TFaceInstance& face, char32_t ch, int32_t x, bool expandTabs, int32_t tabWidth) {
-    if (ch == '\t' && expandTabs && tabWidth > 0) return (x / tabWidth + 1) * tabWidth - x;
-    return face.Glyph(ch).Advance;
+inline int32_t TabAdvance(int32_t x, int32_t tabWidth) { return (x / tabWidth + 1) * tabWidth - x; }
+
+// Where a glyph's ink goes: its picture and its offset from the pen position (y up).
+struct TInk {
+    const detail::TGlyph* Glyph;  // null for a tab, which has no ink
+    int32_t Dx, Dy;
+    bool OwnFace;  // of the line's face: another face's ink is kept to the line's cell
+};
+
+// Calls put(pen, advance, cluster, rightToLeft, ink) for every glyph of a line in display order,
+// pen starting at x (tab stops count from the line start); ink() renders the glyph, so measuring
+// never does. A tab is expanded to the next stop when asked, else it is as wide as a space.
+// Text below U+0300 goes glyph by glyph through the face's flat table; other text is shaped.
+template <class TPut>
+int32_t WalkLine(detail::TFaceInstance& face, const char* s, size_t n, bool expandTabs, int32_t tabWidth,
+                 int32_t x, detail::TBidiDirection direction, TPut&& put) {
+    const bool tabStops = expandTabs && tabWidth > 0;
+    if (!detail::NeedsShaping(s, n)) {
+        for (size_t i = 0; i < n;) {
+            const uint32_t at = uint32_t(i);
+            const char32_t ch = NextChar(s, n, i);
+            if (ch == '\t') {
+                const int32_t adv = tabStops ? TabAdvance(x, tabWidth) : face.Glyph(' ').Advance;
+                put(x, adv, at, false, [] { return TInk{nullptr, 0, 0, true}; });
+                x += adv;
+                continue;
+            }
+            const detail::TGlyph& g = face.Glyph(ch);
+            put(x, g.Advance, at, false, [&g] { return TInk{&g, 0, 0, true}; });
+            x += g.Advance;
+        }
+        return x;
+    }
+    const detail::TShapedLine& line = detail::ShapeLine(face, s, n, direction);
+    for (const detail::TShapedGlyph& g : line.Glyphs) {
+        const int32_t adv = g.Tab && tabStops ? TabAdvance(x, tabWidth) : g.Advance;
+        put(x, adv, g.Cluster, g.RightToLeft, [&g, &face] {
+            if (g.Tab) return TInk{nullptr, 0, 0, true};
+            return TInk{&g.Face->IndexedGlyph(g.Index), g.XOffset, g.YOffset, g.Face == &face};
+        });
+        x += adv;
+    }
+    return x;
 }
 
 }  // namespace
 
 int32_t TCanvas::MeasureLine(const char* s, size_t n, bool expandTabs, int32_t tabWidth, int32_t x,
                              detail::TBidiDirection direction) const {
-    detail::TFaceInstance& face = FFont.Face();
-    if (detail::NeedsBidiLayout(s, n)) {  // the glyphs drawn: shaped forms in display order
-        const detail::TVisualLine v = detail::LayoutBidiLine(s, n, direction);
-        for (size_t k = 0; k < v.Count; ++k) x += Advance(face, v.Chars[k], x, expandTabs, tabWidth);
-        return x;
-    }
-    for (size_t i = 0; i < n;) x += Advance(face, NextChar(s, n, i), x, expandTabs, tabWidth);
-    return x;
+    return WalkLine(FFont.Face(), s, n, expandTabs, tabWidth, x, direction, [](int32_t, int32_t, uint32_t, bool, auto&&) {});
 }
 
 TSize TCanvas::TextExtent(const std::string& text) const {
@@ -50,6 +84,29 @@ TSize TCanvas::TextExtent(const std::string& text) const {
 
 int32_t TCanvas::TextWidth(const std::string& text) const { return TextExtent(text).cx; }
 int32_t TCanvas::TextHeight(const std::string& text) const { return TextExtent(text).cy; }
+
+void TCanvas::TextCaretStops(const std::string& text, std::vector<int32_t>& xs) const {
+    const size_t n = text.size();
+    xs.assign(n + 1, -1);
+    // The logical start of a left-to-right glyph is its left edge, of a right-to-left one its
+    // right edge; the end of the text is after its last character in the same sense.
+    uint32_t lastCluster = 0;
+    int32_t lastEnd = 0;
+    WalkLine(FFont.Face(), text.data(), n, false, 0, 0, {}, [&](int32_t pen, int32_t adv, uint32_t at, bool rtl, auto&&) {
+        if (xs[at] < 0) xs[at] = rtl ? pen + adv : pen;
+        if (at >= lastCluster) {
+            lastCluster = at;
+            lastEnd = rtl ? pen : pen + adv;
+        }
+    });
+    xs[n] = lastEnd;
+    // Offsets inside a character or a cluster stand where its start does.
+    int32_t carry = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (xs[i] < 0) xs[i] = carry;
+        carry = xs[i];
+    }
+}
 
 TTextMetric TCanvas::TextMetrics() const {
     detail::TFaceInstance& face = FFont.Face();
@@ -71,53 +128,49 @@ void TCanvas::DrawTextLine(int32_t x, int32_t y, const char* s, size_t n, bool e
     raster::TTarget t(FSurface);
     uint32_t color = t.Device(FFont.Color());
     int32_t ox = x + FOrigin.X, baseline = y + FOrigin.Y + face.Ascent;
-    TRect bounds = FClip.Bounds();
-    int32_t pen = 0;
-    // at: the byte offset in the line of the character the glyph stands for.
-    auto draw = [&](char32_t ch, int32_t at) {
-        const bool tab = ch == '\t' && expandTabs;
-        const detail::TGlyph& g = face.Glyph(ch);
-        const int32_t adv = tab ? Advance(face, ch, pen, expandTabs, tabWidth) : g.Advance;
-        if (at == underlineIndex) {
+    const TRect bounds = FClip.Bounds();
+    TRect cellBounds = bounds;  // ink of other faces stays inside the line's cell
+    cellBounds.Top = std::max(bounds.Top, baseline - face.Ascent);
+    cellBounds.Bottom = std::min(bounds.Bottom, baseline + face.Descent);
+    const int32_t end = WalkLine(face, s, n, expandTabs, tabWidth, 0, direction,
+                                 [&](int32_t pen, int32_t adv, uint32_t at, bool, auto&& ink) {
+        if (int32_t(at) == underlineIndex) {
             int32_t uy = baseline + face.UnderlinePos;
             raster::FillClipped(t, FClip, Rect(ox + pen, uy, ox + pen + adv, uy + face.UnderlineThickness),
                                 color, pmCopy);
         }
-        if (g.Bits && !tab) {
-            TRect gr = Bounds(ox + pen + g.Left, baseline - g.Top, g.Width, g.Height);
-            TRect part;
-            if (IntersectRect(part, gr, bounds)) {
-                for (const TRect& c : FClip.Rects()) {
-                    if (c.Top >= gr.Bottom) break;
-                    if (!IntersectRect(part, c, gr)) continue;
-                    for (int32_t py = part.Top; py < part.Bottom; ++py) {
-                        const uint8_t* row = g.Bits + size_t(py - gr.Top) * size_t(g.Width) - size_t(gr.Left);
-                        uint32_t* dst = t.At(0, py);
-                        for (int32_t px = part.Left; px < part.Right; ++px)
-                            if (row[px]) dst[px] = color;
-                    }
+        const TInk k = ink();
+        const detail::TGlyph* g = k.Glyph;
+        if (!g || (!g->Bits && !g->Colour)) return;
+        const TRect gr = Bounds(ox + pen + k.Dx + g->Left, baseline - k.Dy - g->Top, g->Width, g->Height);
+        TRect part;
+        if (!IntersectRect(part, gr, k.OwnFace ? bounds : cellBounds)) return;
+        const TRect limit = part;
+        for (const TRect& c : FClip.Rects()) {
+            if (c.Top >= limit.Bottom) break;
+            if (!IntersectRect(part, c, limit)) continue;
+            for (int32_t py = part.Top; py < part.Bottom; ++py) {
+                // Indexed from the glyph's own left edge, which may lie left of the surface.
+                const size_t row = size_t(py - gr.Top) * size_t(g->Width);
+                uint32_t* dst = t.At(0, py);
+                if (g->Colour) {
+                    for (int32_t px = part.Left; px < part.Right; ++px)
+                        dst[px] = raster::BlendPremultiplied(dst[px], g->Colour[row + size_t(px - gr.Left)]);
+                } else {
+                    for (int32_t px = part.Left; px < part.Right; ++px)
+                        if (g->Bits[row + size_t(px - gr.Left)]) dst[px] = color;
                 }
             }
         }
-        pen += adv;
-    };
-    if (detail::NeedsBidiLayout(s, n)) {
-        const detail::TVisualLine v = detail::LayoutBidiLine(s, n, direction);
-        for (size_t k = 0; k < v.Count; ++k) draw(v.Chars[k], int32_t(v.Source[k]));
-    } else {
-        for (size_t i = 0; i < n;) {
-            const int32_t at = int32_t(i);
-            draw(NextChar(s, n, i), at);
-        }
-    }
+    });
     TFontStyles style = FFont.Style();
     if (style & fsUnderline) {
         int32_t uy = baseline + face.UnderlinePos;
-        raster::FillClipped(t, FClip, Rect(ox, uy, ox + pen, uy + face.UnderlineThickness), color, pmCopy);
+        raster::FillClipped(t, FClip, Rect(ox, uy, ox + end, uy + face.UnderlineThickness), color, pmCopy);
     }
     if (style & fsStrikeOut) {
         int32_t sy = baseline - face.StrikeOutPos;
-        raster::FillClipped(t, FClip, Rect(ox, sy, ox + pen, sy + face.UnderlineThickness), color, pmCopy);
+        raster::FillClipped(t, FClip, Rect(ox, sy, ox + end, sy + face.UnderlineThickness), color, pmCopy);
     }
 }
 

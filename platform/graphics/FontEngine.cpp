@@ -9,6 +9,8 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -120,9 +122,14 @@ FcFontSet* FallbackOrder(TFontStyles style) {
     return set;
 }
 
-// The first installed outline face in the fallback order that has the code point. Colour
-// (bitmap) faces are left out: text is drawn one bit per pixel.
-std::optional<TResolvedFont> FindFaceWith(char32_t c, TFontStyles style) {
+// Pictographs drawn as emoji by default: they come from a colour face when one is installed.
+bool IsColourEmoji(char32_t c) {
+    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x1F1E6 && c <= 0x1F1FF);
+}
+
+// The first installed face in the fallback order that has the code point: for emoji the first
+// colour face, else the first outline face (colour and bitmap faces are left out).
+std::optional<TResolvedFont> FindFaceWith(char32_t c, TFontStyles style, bool colour) {
     ++FallbackSearches;
     FcFontSet* fonts = FallbackOrder(style);
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
@@ -133,8 +140,9 @@ std::optional<TResolvedFont> FindFaceWith(char32_t c, TFontStyles style) {
         FcBool scalable = FcFalse, color = FcFalse;
         if (FcPatternGetCharSet(f, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, FcChar32(c)))
             continue;
-        if (FcPatternGetBool(f, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) continue;
-        if (FcPatternGetBool(f, FC_COLOR, 0, &color) == FcResultMatch && color) continue;
+        FcPatternGetBool(f, FC_COLOR, 0, &color);
+        if (colour != bool(color)) continue;
+        if (!colour && FcPatternGetBool(f, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) continue;
         if (FcPatternGetString(f, FC_FAMILY, 0, &family) != FcResultMatch ||
             FcPatternGetString(f, FC_FILE, 0, &file) != FcResultMatch)
             continue;
@@ -192,7 +200,16 @@ public:
         } else {
             EmPixels = std::max(1, int32_t(std::lround(double(height) * upem / std::max(1, ascU + descU))));
         }
-        FT_Set_Pixel_Sizes(FFace, 0, FT_UInt(EmPixels));
+        if (!FT_IS_SCALABLE(FFace) && FFace->num_fixed_sizes > 0) {
+            // A colour bitmap face: its largest strike, scaled to the pixel size when drawn.
+            int best = 0;
+            for (int k = 1; k < FFace->num_fixed_sizes; ++k)
+                if (FFace->available_sizes[k].y_ppem > FFace->available_sizes[best].y_ppem) best = k;
+            FT_Select_Size(FFace, best);
+            FStrikeScale = double(EmPixels) / std::max(1.0, double(FFace->available_sizes[best].y_ppem) / 64.0);
+        } else {
+            FT_Set_Pixel_Sizes(FFace, 0, FT_UInt(EmPixels));
+        }
         Ascent = int32_t(std::ceil(double(ascU) * EmPixels / upem - 0.01));
         Descent = int32_t(std::ceil(double(descU) * EmPixels / upem - 0.01));
         FSynthBold = (style & fsBold) && !(FFace->style_flags & FT_STYLE_FLAG_BOLD);
@@ -208,10 +225,44 @@ public:
             std::max(1, int32_t(std::lround(double(FFace->underline_thickness) * EmPixels / upem)));
         StrikeOutPos = std::max(1, (Ascent - Descent) / 2 + 1);
     }
-    ~TFreeTypeFace() override { FT_Done_Face(FFace); }
+    ~TFreeTypeFace() override {
+        if (FShapingFont) hb_font_destroy(FShapingFont);
+        FT_Done_Face(FFace);
+    }
 
-    size_t CachedGlyphCount() const override { return FOther.size(); }
-    bool Has(char32_t c) const { return FT_Get_Char_Index(FFace, FT_ULong(c)) != 0; }
+    size_t CachedGlyphCount() const override { return FOther.size() + FIndexed.size(); }
+    bool Has(char32_t c) const override { return FT_Get_Char_Index(FFace, FT_ULong(c)) != 0; }
+    TFaceInstance* FaceWith(char32_t c) override {
+        if (Has(c)) return this;
+        return FallbackFor(c);
+    }
+    // Positions in whole pixels (the scale is the pixel size), from the font's own tables: the
+    // advances and mark offsets the font designer gave, as HarfBuzz reads them anywhere.
+    hb_font_t* ShapingFont() override {
+        if (!FShapingFont) {
+            hb_face_t* face = hb_ft_face_create_referenced(FFace);
+            FShapingFont = hb_font_create(face);
+            hb_face_destroy(face);
+            hb_font_set_scale(FShapingFont, EmPixels, EmPixels);
+            hb_font_set_ppem(FShapingFont, unsigned(EmPixels), unsigned(EmPixels));
+        }
+        return FShapingFont;
+    }
+    const detail::TGlyph& IndexedGlyph(uint32_t index) override {
+        if (auto it = FIndexed.find(index); it != FIndexed.end()) return it->second.Glyph;
+        if (FIndexed.size() >= detail::kMaxCachedGlyphs || FIndexedBytes >= kMaxOtherBytes) {
+            FIndexed.clear();
+            FIndexedBytes = 0;
+        }
+        TStoredGlyph& s = FIndexed[index];
+        // Unhinted, as the shaper positions them: hinting would widen some glyphs past the
+        // advances the font gives.
+        const bool drawn = index != detail::kBoxGlyph &&
+                           (FStrikeScale > 0 ? RenderColour(index, s) : RenderIndex(index, s.Glyph, s.Bits, FT_LOAD_NO_HINTING));
+        if (!drawn) Box(s.Glyph, s.Bits);
+        FIndexedBytes += s.Bits.size() + s.Colour.size() * sizeof(uint32_t) + sizeof(TStoredGlyph);
+        return s.Glyph;
+    }
     // The fallback faces chosen may have been let go.
     void ForgetFallbacks() { FFallbacks.clear(); }
 
@@ -241,7 +292,47 @@ private:
     struct TStoredGlyph {
         detail::TGlyph Glyph;
         std::vector<uint8_t> Bits;
+        std::vector<uint32_t> Colour;
     };
+
+    // A glyph of a colour bitmap face, scaled from its strike to the pixel size: each pixel the
+    // average of the strike's pixels it covers (premultiplied, so averaging is right).
+    bool RenderColour(FT_UInt index, TStoredGlyph& s) {
+        if (FT_Load_Glyph(FFace, index, FT_LOAD_COLOR)) return false;
+        FT_GlyphSlot slot = FFace->glyph;
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) return false;
+        const FT_Bitmap& bm = slot->bitmap;
+        detail::TGlyph& g = s.Glyph;
+        g = {};
+        if (bm.width == 0 || bm.rows == 0) return true;  // a blank
+        if (bm.pixel_mode != FT_PIXEL_MODE_BGRA) return false;
+        const double k = FStrikeScale;
+        g.Left = int32_t(std::lround(slot->bitmap_left * k));
+        g.Top = int32_t(std::lround(slot->bitmap_top * k));
+        g.Width = std::max(1, int32_t(std::lround(bm.width * k)));
+        g.Height = std::max(1, int32_t(std::lround(bm.rows * k)));
+        s.Colour.assign(size_t(g.Width) * size_t(g.Height), 0);
+        for (int32_t y = 0; y < g.Height; ++y) {
+            const auto y0 = uint32_t(y * bm.rows / uint32_t(g.Height));
+            const auto y1 = std::max(y0 + 1, uint32_t((y + 1) * bm.rows / uint32_t(g.Height)));
+            for (int32_t x = 0; x < g.Width; ++x) {
+                const auto x0 = uint32_t(x * bm.width / uint32_t(g.Width));
+                const auto x1 = std::max(x0 + 1, uint32_t((x + 1) * bm.width / uint32_t(g.Width)));
+                uint32_t sum[4] = {0, 0, 0, 0};
+                for (uint32_t sy = y0; sy < y1; ++sy) {
+                    const uint8_t* row = bm.buffer + ptrdiff_t(sy) * bm.pitch;
+                    for (uint32_t sx = x0; sx < x1; ++sx)
+                        for (int c = 0; c < 4; ++c) sum[c] += row[sx * 4 + uint32_t(c)];
+                }
+                const uint32_t n = (y1 - y0) * (x1 - x0);
+                const uint32_t b = sum[0] / n, gr = sum[1] / n, r = sum[2] / n, a = sum[3] / n;
+                s.Colour[size_t(y * g.Width + x)] = (a << 24) | (r << 16) | (gr << 8) | b;
+            }
+        }
+        g.Colour = s.Colour.data();
+        return true;
+    }
+    double FStrikeScale = 0;  // > 0: a colour bitmap face, drawn at this fraction of its strike
     static constexpr size_t kMaxOtherBytes = size_t(4) << 20;
 
     void Render(char32_t c, detail::TGlyph& g, std::vector<uint8_t>& bits) {
@@ -258,8 +349,8 @@ private:
         Box(g, bits);
     }
 
-    bool RenderIndex(FT_UInt index, detail::TGlyph& g, std::vector<uint8_t>& bits) {
-        if (FT_Load_Glyph(FFace, index, FT_LOAD_TARGET_MONO)) return false;
+    bool RenderIndex(FT_UInt index, detail::TGlyph& g, std::vector<uint8_t>& bits, FT_Int32 flags = 0) {
+        if (FT_Load_Glyph(FFace, index, FT_LOAD_TARGET_MONO | flags)) return false;
         FT_GlyphSlot slot = FFace->glyph;
         if (FSynthBold) FT_GlyphSlot_Embolden(slot);
         if (FSynthItalic) FT_GlyphSlot_Oblique(slot);
@@ -315,6 +406,9 @@ private:
     std::array<std::vector<uint8_t>, detail::kDirectGlyphs> FDirectBits;
     std::unordered_map<char32_t, TStoredGlyph> FOther;
     size_t FOtherBytes = 0;
+    std::unordered_map<uint32_t, TStoredGlyph> FIndexed;  // by glyph index, for shaped text
+    size_t FIndexedBytes = 0;
+    hb_font_t* FShapingFont = nullptr;
     // Per block of code points: the face that had its first code point asked for, or none.
     std::unordered_map<uint32_t, TFreeTypeFace*> FFallbacks;
 };
@@ -378,7 +472,10 @@ TFreeTypeFace* TFreeTypeFace::FallbackFor(char32_t c) {
     const bool first = known == FFallbacks.end();
     if (!first && known->second && known->second->Has(c)) return known->second;
     TFreeTypeFace* face = nullptr;
-    if (std::optional<TResolvedFont> font = FindFaceWith(c, Style & (fsBold | fsItalic))) {
+    std::optional<TResolvedFont> font;
+    if (IsColourEmoji(c)) font = FindFaceWith(c, Style & (fsBold | fsItalic), true);
+    if (!font) font = FindFaceWith(c, Style & (fsBold | fsItalic), false);
+    if (font) {
         try {
             face = &FaceForFile(*font, -EmPixels, Style);
         } catch (const EFontError&) {

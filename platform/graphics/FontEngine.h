@@ -1,6 +1,6 @@
 #pragma once
 // Inside the graphics layer: rendered faces and their glyph caches. No FreeType types leak
-// out of FontEngine.cpp.
+// out of FontEngine.cpp; the shaper sees a face's HarfBuzz font only.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/graphics/Font.h"
+
+struct hb_font_t;
 
 namespace detail {
 
@@ -18,7 +20,12 @@ struct TGlyph {
     int32_t Width = 0;
     int32_t Height = 0;
     const uint8_t* Bits = nullptr;  // Width * Height bytes, 1 = ink
+    // A colour glyph (emoji) instead: Width * Height pixels 0xAARRGGBB, colour premultiplied.
+    const uint32_t* Colour = nullptr;
 };
+
+// The glyph index that stands for "no installed face has this character": drawn as a box.
+constexpr uint32_t kBoxGlyph = 0xFFFFFFFF;
 
 // Code points below this are looked up in a flat table: Latin text costs one array access per
 // character.
@@ -37,6 +44,14 @@ public:
     }
     // Rendered glyphs above the flat table: bounded.
     virtual size_t CachedGlyphCount() const = 0;
+
+    // For shaping: the face that has a character (this one, or the fallback chosen for it; null
+    // when none has it), the face's HarfBuzz font at this pixel size, and a glyph by its index
+    // in this face (kBoxGlyph: the box), rendered on first use and valid until the next call.
+    virtual TFaceInstance* FaceWith(char32_t c) = 0;
+    virtual bool Has(char32_t c) const = 0;
+    virtual hb_font_t* ShapingFont() = 0;
+    virtual const TGlyph& IndexedGlyph(uint32_t index) = 0;
 
     int32_t Ascent = 0;
     int32_t Descent = 0;

@@ -6,6 +6,7 @@
 #include "platform/controls/ControlPaint.h"
 #include "platform/controls/Forms.h"
 #include "platform/components/Streaming.h"
+#include "platform/core/Grapheme.h"
 #include "platform/core/Utf8.h"
 
 namespace {
@@ -132,7 +133,10 @@ void TCustomEdit::Change()
 void TCustomEdit::Updated(bool changed)
 {
     ScrollCaretIntoView();
-    if (Focused()) FBlink.Restart();
+    if (Focused()) {
+        FBlink.Restart();
+        PlaceCompositionWindow();
+    }
     Invalidate();
     if (changed) {
         Perform(CM_TEXTCHANGED);
@@ -166,25 +170,29 @@ TRect TCustomEdit::TextRect() const
 int32_t TCustomEdit::XFromPos(int32_t pos) const
 {
     FMeasure.Font().Assign(Font());
-    pos = static_cast<int32_t>(Utf8Boundary(FEdit.Text(), size_t(std::clamp(pos, 0, FEdit.Length()))));
-    return TextRect().Left - FScrollX + FMeasure.TextWidth(FEdit.Text().substr(0, size_t(pos)));
+    FMeasure.TextCaretStops(FEdit.Text(), FStops);
+    pos = static_cast<int32_t>(GraphemeBoundary(FEdit.Text(), size_t(std::clamp(pos, 0, FEdit.Length()))));
+    return TextRect().Left - FScrollX + FStops[size_t(pos)];
 }
 
 int32_t TCustomEdit::PosFromX(int32_t x) const
 {
+    // One pass over the drawn glyphs, then the nearest cluster boundary: linear in the length.
     FMeasure.Font().Assign(Font());
     const std::string& t = FEdit.Text();
-    int32_t rel = x - (TextRect().Left - FScrollX);
-    int32_t prev = 0;
+    FMeasure.TextCaretStops(t, FStops);
+    const int32_t rel = x - (TextRect().Left - FScrollX);
+    size_t best = 0;
+    int32_t bestDistance = std::abs(FStops[0] - rel);
     for (size_t i = 0; i < t.size();) {
-        const size_t after = Utf8Next(t, i);
-        int32_t next = FMeasure.TextWidth(t.substr(0, after));
-        // Nearer to the boundary before the character, or after it.
-        if (rel < (prev + next + 1) / 2) return int32_t(i);
-        prev = next;
-        i = after;
+        i = GraphemeNext(t, i);
+        const int32_t d = std::abs(FStops[i] - rel);
+        if (d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
     }
-    return int32_t(t.size());
+    return int32_t(best);
 }
 
 void TCustomEdit::ScrollCaretIntoView()
@@ -192,9 +200,10 @@ void TCustomEdit::ScrollCaretIntoView()
     FMeasure.Font().Assign(Font());
     TRect area = TextRect();
     int32_t width = area.Width();
+    FMeasure.TextCaretStops(FEdit.Text(), FStops);
     // One pixel is kept for the caret after the last character.
     int32_t textWidth = FMeasure.TextWidth(FEdit.Text()) + 1;
-    int32_t caretX = FMeasure.TextWidth(FEdit.Text().substr(0, size_t(FEdit.Caret())));
+    int32_t caretX = FStops[size_t(FEdit.Caret())];
     if (caretX < FScrollX)
         FScrollX = caretX;
     else if (caretX + 1 > FScrollX + width)
@@ -211,18 +220,24 @@ void TCustomEdit::WndProc(TMessage& Message)
         Invalidate();
         return;
     }
+    if (Message.Msg == WM_IME_COMPOSITION) {
+        WMImeComposition(Message);
+        return;
+    }
     TCustomControl::WndProc(Message);
 }
 
 void TCustomEdit::WMSetFocus(TMessage& Message)
 {
     TCustomControl::WMSetFocus(Message);
+    PlaceCompositionWindow();
     FBlink.Restart();
     Invalidate();
 }
 
 void TCustomEdit::WMKillFocus(TMessage& Message)
 {
+    FComposition.clear();  // the input method resets its composition on focus changes too
     TCustomControl::WMKillFocus(Message);
     FBlink.Stop();
     FMouseSelecting = false;
@@ -373,6 +388,68 @@ void TCustomEdit::Paint()
     PaintText(c, TextRect());
 }
 
+void TCustomEdit::SetTextHint(const std::string& v)
+{
+    if (v == FTextHint) return;
+    FTextHint = v;
+    Invalidate();
+}
+
+// ---- input methods ----------------------------------------------------------------------------
+
+void TCustomEdit::WMImeComposition(TMessage& Message)
+{
+    const bool starts = FComposition.empty();
+    FComposition = Focused() && CanUserModify() ? CompositionText() : std::string();
+    FCompositionCursor = std::clamp(int32_t(Message.WParam), 0, int32_t(FComposition.size()));
+    // As in GTK's entries, composing over a selection replaces it.
+    if (starts && !FComposition.empty() && FEdit.HasSelection()) {
+        FEdit.DeleteSelection();
+        Updated(true);
+    }
+    PlaceCompositionWindow();
+    Invalidate();
+}
+
+void TCustomEdit::PlaceCompositionWindow()
+{
+    if (!HandleAllocated()) return;
+    FMeasure.Font().Assign(Font());
+    int32_t x = XFromPos(FEdit.Caret());
+    if (!FComposition.empty()) {
+        FMeasure.TextCaretStops(FComposition, FStops);
+        x += FStops[size_t(FCompositionCursor)];
+    }
+    const TRect area = TextRect();
+    SetCompositionRect(Handle(), Rect(x, area.Top, x + 1, area.Top + FMeasure.TextHeight("Ag")));
+}
+
+// The text with the composition at the caret, the composition underlined and the caret at the
+// input method's cursor in it.
+void TCustomEdit::PaintComposition(TCanvas& c, const TRect& area)
+{
+    const std::string& t = FEdit.Text();
+    const auto caret = size_t(FEdit.Caret());
+    const std::string shown = t.substr(0, caret) + FComposition + t.substr(caret);
+    c.TextCaretStops(shown, FStops);
+    const int32_t x0 = area.Left - FScrollX, y = area.Top, h = c.TextHeight("Ag");
+    c.Font().SetColor(Font().Color());
+    c.TextOut(x0, y, shown);
+    c.Pen().SetMode(pmCopy);
+    c.Pen().SetStyle(psSolid);
+    c.Pen().SetWidth(1);
+    c.Pen().SetColor(Font().Color());
+    c.MoveTo(x0 + FStops[caret], y + h - 1);
+    c.LineTo(x0 + FStops[caret + FComposition.size()], y + h - 1);
+    if (FBlink.Shown()) {
+        const int32_t cx = x0 + FStops[caret + size_t(FCompositionCursor)];
+        c.Pen().SetMode(pmNot);
+        c.MoveTo(cx, y);
+        c.LineTo(cx, y + h);
+        c.Pen().SetMode(pmCopy);
+    }
+}
+
 void TCustomEdit::PaintText(TCanvas& c, const TRect& area)
 {
     c.Font().Assign(Font());
@@ -382,13 +459,19 @@ void TCustomEdit::PaintText(TCanvas& c, const TRect& area)
     int32_t x0 = area.Left - FScrollX;
     int32_t y = area.Top;
     c.SetBkMode(bkTransparent);
-    if (!Enabled()) {
+    if (!FComposition.empty() && Focused()) {
+        PaintComposition(c, area);
+    } else if (!Enabled()) {
         // Embossed: a highlight copy one pixel down and right, grey text over it.
         c.Font().SetColor(clBtnHighlight);
         c.TextOut(x0 + 1, y + 1, t);
         c.Font().SetColor(clGrayText);
         c.TextOut(x0, y, t);
     } else {
+        if (t.empty() && !FTextHint.empty()) {
+            c.Font().SetColor(clGrayText);
+            c.TextOut(area.Left, y, FTextHint);
+        }
         c.Font().SetColor(Font().Color());
         c.TextOut(x0, y, t);
         bool showSel = FEdit.HasSelection() && (Focused() || !FHideSelection);

@@ -19,6 +19,7 @@
 // OnChange follows every change of the text, by the user or by the program.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/widgets/CaretBlinker.h"
 #include "platform/controls/Controls.h"
@@ -45,6 +46,9 @@ public:
     // Selection kept visible while the field has no focus.
     bool HideSelection() const { return FHideSelection; }
     void SetHideSelection(bool v);
+    // Grey text shown in place of an empty text (what the field is for); repaints.
+    const std::string& TextHint() const { return FTextHint; }
+    void SetTextHint(const std::string& v);
 
     int32_t SelStart() const { return FEdit.SelStart(); }
     int32_t SelLength() const { return FEdit.SelLength(); }
@@ -119,15 +123,24 @@ private:
     int32_t FrameWidth() const;
     void ScrollCaretIntoView();
     void PaintText(TCanvas& c, const TRect& area);
+    // The input method's text being composed: shown at the caret, underlined, until it is
+    // committed (as typed characters) or cancelled; the candidate window opens at the caret.
+    void WMImeComposition(TMessage& Message);
+    void PaintComposition(TCanvas& c, const TRect& area);
+    void PlaceCompositionWindow();
 
     bool FReadOnly = false;
     bool FAutoSelect = true;
     bool FHideSelection = true;
+    std::string FTextHint;
     TBorderStyle FBorderStyle = bsSingle;
     int32_t FScrollX = 0;          // pixels of text hidden left of the text rectangle
     TCaretBlinker FBlink{*this, CaretBlinkTime};
     bool FMouseSelecting = false;  // a left press is extending the selection
     mutable TCanvas FMeasure;      // measures text in the control's font outside painting
+    mutable std::vector<int32_t> FStops;  // caret x per byte offset, reused between measurings
+    std::string FComposition;      // being composed at the caret (empty: nothing)
+    int32_t FCompositionCursor = 0;  // byte offset of the input method's cursor in it
 };
 
 class TEdit : public TCustomEdit {

@@ -3,37 +3,23 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/core/Grapheme.h"
 #include "platform/core/Utf8.h"
-
-namespace {
-
-bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Characters in text[from, to); from must start a character of text. A character can only reach
-// past to when the byte there continues it, so the range ends at the first byte from to on that
-// does not (the bytes after it are read the same whatever comes before).
-int32_t CharsBetween(std::string_view text, size_t from, size_t& to)
-{
-    while (to < text.size() && Continuation(text[to])) ++to;
-    return static_cast<int32_t>(Utf8Length(text.substr(from, to - from)));
-}
-
-}  // namespace
 
 void TEditText::SetText(const std::string& text)
 {
     FText = text;
-    FCharCount = static_cast<int32_t>(Utf8Length(FText));
+    FCharCount = -1;
     FAnchor = FCaret = 0;
 }
 
 int32_t TEditText::Clamp(int32_t pos) const
 {
-    return static_cast<int32_t>(Utf8Boundary(FText, size_t(std::clamp(pos, 0, Length()))));
+    return static_cast<int32_t>(GraphemeBoundary(FText, size_t(std::clamp(pos, 0, Length()))));
 }
 
-int32_t TEditText::Prior(int32_t pos) const { return static_cast<int32_t>(Utf8Prior(FText, size_t(pos))); }
-int32_t TEditText::Next(int32_t pos) const { return static_cast<int32_t>(Utf8Next(FText, size_t(pos))); }
+int32_t TEditText::Prior(int32_t pos) const { return static_cast<int32_t>(GraphemePrior(FText, size_t(pos))); }
+int32_t TEditText::Next(int32_t pos) const { return static_cast<int32_t>(GraphemeNext(FText, size_t(pos))); }
 
 void TEditText::SetSelection(int32_t anchor, int32_t caret)
 {
@@ -72,19 +58,22 @@ void TEditText::Right(bool extend)
 int32_t TEditText::RoomLeft() const
 {
     if (FMaxLength == 0) return -1;
-    const auto selected = static_cast<int32_t>(Utf8Length(std::string_view(FText).substr(size_t(SelStart()), size_t(SelLength()))));
-    return std::max(0, FMaxLength - (FCharCount - selected));
+    const auto selected = static_cast<int32_t>(GraphemeCount(std::string_view(FText).substr(size_t(SelStart()), size_t(SelLength()))));
+    return std::max(0, FMaxLength - (CharCount() - selected));
 }
 
 void TEditText::Splice(int32_t start, int32_t end, const std::string& s)
 {
-    // Only characters starting up to three bytes before the change can read into it.
-    const size_t from = Utf8Boundary(FText, size_t(std::max(0, start - 3)));
-    size_t oldTo = size_t(end);
-    const int32_t before = CharsBetween(FText, from, oldTo);
     FText.replace(size_t(start), size_t(end - start), s);
-    size_t newTo = size_t(start) + s.size();
-    FCharCount += CharsBetween(FText, from, newTo) - before;
+    // A change can regroup clusters far from it (flags pair up from the start of a run of them):
+    // counted again when next asked.
+    FCharCount = -1;
+}
+
+int32_t TEditText::CharCount() const
+{
+    if (FCharCount < 0) FCharCount = static_cast<int32_t>(GraphemeCount(FText));
+    return FCharCount;
 }
 
 bool TEditText::ReplaceSelection(const std::string& s)
@@ -93,7 +82,7 @@ bool TEditText::ReplaceSelection(const std::string& s)
     std::string_view put = s;
     if (room >= 0) {
         size_t end = 0;
-        for (int32_t n = 0; n < room && end < put.size(); ++n) end = Utf8Next(put, end);
+        for (int32_t n = 0; n < room && end < put.size(); ++n) end = GraphemeNext(put, end);
         put = put.substr(0, end);
     }
     const int32_t start = SelStart();
@@ -102,7 +91,7 @@ bool TEditText::ReplaceSelection(const std::string& s)
     // Malformed bytes on both sides of the change may have joined into one character: the caret
     // goes after it.
     size_t caret = size_t(start) + put.size();
-    if (Utf8Boundary(FText, caret) != caret) caret = Utf8Next(FText, caret);
+    if (GraphemeBoundary(FText, caret) != caret) caret = GraphemeNext(FText, GraphemeBoundary(FText, caret));
     FAnchor = FCaret = static_cast<int32_t>(caret);
     return true;
 }

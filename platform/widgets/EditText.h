@@ -4,10 +4,11 @@
 // multi-line or rich text field can drive the same engine (a line break is just another
 // character here).
 //
-// The text is UTF-8. Positions are byte offsets, always on a character boundary: every position
-// given is moved back to the start of the character it falls inside, caret steps and deletions
-// go by whole characters, and a malformed byte is a character of its own (shown as U+FFFD), so
-// the caret steps over it and nothing that is typed or deleted ever splits a character.
+// The text is UTF-8. Positions are byte offsets, always on a boundary of a grapheme cluster
+// (what a reader sees as one character: a letter with its marks, an emoji sequence, a flag):
+// every position given is moved back to the start of the cluster it falls inside, caret steps,
+// deletions and MaxLength go by whole clusters, and a malformed byte is a cluster of its own
+// (shown as U+FFFD), so nothing that is typed or deleted ever splits a character.
 //
 // The selection runs between the anchor (where it started) and the caret (where it is growing);
 // SelStart is the smaller of the two. An empty selection is just the caret.
@@ -21,13 +22,14 @@ public:
     // the caret goes to the start with nothing selected.
     void SetText(const std::string& text);
 
-    // The most characters (not bytes) typing and pasting may leave; 0 = no limit.
+    // The most clusters (not bytes) typing and pasting may leave; 0 = no limit.
     int32_t MaxLength() const { return FMaxLength; }
     void SetMaxLength(int32_t v) { FMaxLength = v < 0 ? 0 : v; }
 
-    // The end position (bytes) and the number of characters.
+    // The end position (bytes) and the number of clusters.
     int32_t Length() const { return static_cast<int32_t>(FText.size()); }
-    int32_t CharCount() const { return FCharCount; }
+    // Counted on demand after a change: only MaxLength asks, once per typed or pasted text.
+    int32_t CharCount() const;
     int32_t Caret() const { return FCaret; }
     int32_t Anchor() const { return FAnchor; }
     int32_t SelStart() const { return FAnchor < FCaret ? FAnchor : FCaret; }
@@ -76,11 +78,11 @@ private:
     bool IsWordChar(int32_t pos) const;
     int32_t Prior(int32_t pos) const;
     int32_t Next(int32_t pos) const;
-    // Replaces the bytes start .. end (both boundaries) and keeps the character count.
+    // Replaces the bytes start .. end (both boundaries).
     void Splice(int32_t start, int32_t end, const std::string& s);
 
     std::string FText;
-    int32_t FCharCount = 0;
+    mutable int32_t FCharCount = 0;  // -1: not counted since the last change
     int32_t FMaxLength = 0;
     int32_t FAnchor = 0;  // fixed end of the selection
     int32_t FCaret = 0;   // moving end of the selection; where the caret is drawn

@@ -54,6 +54,13 @@ public:
     virtual bool HasClipboardText() = 0;
     virtual std::string ClipboardText() = 0;  // UTF-8
     virtual void SetClipboardText(const std::string& utf8) = 0;
+    // The same content in several forms, the plain text first (never empty); a backend that
+    // carries text only offers that.
+    virtual void SetClipboardItems(const std::vector<TClipboardItem>& items) { SetClipboardText(items.front().Data); }
+
+    // Where the input method's candidate window should open: the caret's rectangle in the
+    // top-level window's framebuffer coordinates.
+    virtual void SetTextInputRect(HWND topLevel, const TRect& caret) { (void)topLevel, (void)caret; }
 
     virtual TSize ScreenSize() = 0;
     virtual int BitsPerPixel() = 0;
@@ -78,6 +85,9 @@ void InputKey(uint16_t vk, bool down, bool repeat = false);
 // for each malformed byte); WM_SYSCHAR while Alt is down.
 void InputText(const std::string& utf8);
 void InputCodePoint(uint32_t codePoint);
+// The input method's text being composed (UTF-8; empty: the composition ended) with its cursor
+// (a byte offset): WM_IME_COMPOSITION to the focus window.
+void InputComposition(const std::string& utf8, int32_t cursor);
 // The user asked to close a native window: WM_CLOSE.
 void InputCloseRequest(HWND wnd);
 // The native window needs its pixels again (nullptr = everything): presented from the

@@ -75,6 +75,9 @@ constexpr uint32_t WM_SYSKEYDOWN = 0x0104;      // a key down while Alt is held,
 constexpr uint32_t WM_SYSKEYUP = 0x0105;
 constexpr uint32_t WM_SYSCHAR = 0x0106;         // a character typed while Alt is held
 constexpr uint32_t WM_KEYLAST = 0x0108;
+// The input method's text being composed changed (CompositionText(); empty: the composition
+// ended, committed as WM_CHAR or cancelled). WParam: the composition's cursor, a byte offset.
+constexpr uint32_t WM_IME_COMPOSITION = 0x010F;
 
 constexpr uint32_t WM_COMMAND = 0x0111;         // WParam: id (low), code (high); LParam: HWND
 constexpr uint32_t WM_TIMER = 0x0113;           // WParam: timer id

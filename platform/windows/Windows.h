@@ -170,6 +170,11 @@ HWND GetParent(HWND wnd);
 // A new parent (nullptr: becomes top-level), placed on top of the new siblings.
 bool SetParent(HWND wnd, HWND parent);
 HWND GetTopLevelWindow(HWND wnd);
+// The input method's text being composed, as the last WM_IME_COMPOSITION announced it.
+const std::string& CompositionText();
+// The caret of a window with the focus, in its client coordinates: the input method opens its
+// candidate window there.
+void SetCompositionRect(HWND wnd, const TRect& caret);
 // Children in z-order, bottom first.
 std::vector<HWND> GetChildren(HWND wnd);
 // Top-level windows in z-order, bottom first.
@@ -463,6 +468,13 @@ uint32_t RegisterClipboardFormat(const std::string& name);
 // UTF-8 text as it is; empty when there is none.
 std::string GetClipboardText();
 bool SetClipboardText(const std::string& text);
+// Puts the same content on the clipboard in several forms at once, each under its MIME type;
+// the first item is the plain text that GetClipboardText gives back.
+struct TClipboardItem {
+    std::string MimeType;  // "text/plain;charset=utf-8", "text/csv", ...
+    std::string Data;
+};
+bool SetClipboardItems(const std::vector<TClipboardItem>& items);
 
 // ---- the window system's life -----------------------------------------------------------------
 // Binds the window system to a backend (not owned) and starts it; raises EWindowError when one

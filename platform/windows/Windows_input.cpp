@@ -2,6 +2,7 @@
 // WM_NCHITTEST; WM_SETCURSOR; mouse messages in client coordinates (non-client ones outside the
 // client area); double clicks for CS_DBLCLKS windows; keyboard state; key messages to the focus
 // with WM_CHAR for the keys that type a control character. Also activation, focus and capture.
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/Clock.h"
@@ -297,6 +298,31 @@ void InputCodePoint(uint32_t codePoint)
     if (codePoint > MaxCodePoint || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) codePoint = ReplacementCharacter;
     bool sys = Down(VK_MENU) && !Down(VK_CONTROL);
     PostInput(wnd, sys ? WM_SYSCHAR : WM_CHAR, WPARAM(codePoint), 1);
+}
+
+namespace {
+std::string Composition;  // what the input method is composing now
+}  // namespace
+
+void InputComposition(const std::string& utf8, int32_t cursor)
+{
+    Composition = Utf8Sanitized(utf8);
+    HWND wnd = KeyTarget();
+    if (!wnd) return;
+    PostInput(wnd, WM_IME_COMPOSITION, WPARAM(std::clamp(cursor, 0, int32_t(Composition.size()))), 0);
+}
+
+const std::string& CompositionText() { return Composition; }
+
+void SetCompositionRect(HWND wnd, const TRect& caret)
+{
+    TBackend* backend = CurrentBackend();
+    HWND top = GetTopLevelWindow(wnd);
+    if (!backend || !top || !Find(wnd)) return;
+    const TPoint origin = ClientToScreen(wnd, TPoint{0, 0}), topOrigin = ClientToScreen(top, TPoint{0, 0});
+    TRect r = caret;
+    OffsetRect(r, origin.X - topOrigin.X, origin.Y - topOrigin.Y);
+    backend->SetTextInputRect(top, r);
 }
 
 void InputText(const std::string& utf8)

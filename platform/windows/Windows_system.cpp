@@ -130,6 +130,14 @@ bool SetClipboardText(const std::string& text)
     return true;
 }
 
+bool SetClipboardItems(const std::vector<TClipboardItem>& items)
+{
+    TBackend* b = State().Backend;
+    if (!b || items.empty()) return false;
+    b->SetClipboardItems(items);
+    return true;
+}
+
 // ---- life ---------------------------------------------------------------------------------------
 
 void StartWindowSystem(TBackend& backend)

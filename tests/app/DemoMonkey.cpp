@@ -20,7 +20,8 @@ bool IsUserError(const std::string& m)
     return m == "This parameter may be edited for a leaf item only" || m == "Unable to remove the root node" ||
            m == "The item is on first position within its level" ||
            m == "The item is on last position within its level" || m == "You cannot hide the Root folder" ||
-           (!m.empty() && m.front() == '\'' && (ends("' is not a valid integer value") || ends("' is not a valid date")));
+           (!m.empty() && m.front() == '\'' && (ends("' is not a valid integer value") || ends("' is not a valid date"))) ||
+           m.rfind("Cannot paste ", 0) == 0;  // a refused paste names what it refused
 }
 
 int64_t NumericOf(const TVellTreeNode& n) { return static_cast<const TDemoTreeItem*>(n.Item())->NumericAttr; }

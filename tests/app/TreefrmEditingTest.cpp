@@ -166,6 +166,42 @@ TEST_F(DemoEditing, AFoldersNumericIsRefusedWithTheLeafOnlyMessage)
     ASSERT_FALSE(ErrorBoxes.empty());
     for (const std::string& m : ErrorBoxes) EXPECT_EQ(m, "This parameter may be edited for a leaf item only");
     EXPECT_EQ(ItemAt(1).NumericAttr, sum);
+    // Typing there opens no editor and no box: it goes to the next row by its first letter.
+    ErrorBoxes.clear();
+    const std::string target(ItemAt(LeafRow).Name.View());
+    Driver.Advance(1100);
+    Driver.TypeText(target.substr(0, 1));
+    EXPECT_TRUE(ErrorBoxes.empty());
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(Grid->Row(), 2);
+    EXPECT_EQ(ItemAt(2).Name.View().substr(0, 1), target.substr(0, 1));
+}
+
+// Ctrl+V stores each value as its editor would; one refused value leaves every cell as it was
+// and the box names the row, the column and the value.
+TEST_F(DemoEditing, PastedValuesAreCheckedAsTheEditorsCheckThem)
+{
+    RecordErrorBoxes();
+    Grid->MoveCurrentCell(kNumericCol, LeafRow, true, true);
+    Driver.RunUntilIdle();
+    SetClipboardText("5\tNo\t01/02/2003");
+    Driver.KeyPress('V', kmCtrl);
+    EXPECT_TRUE(ErrorBoxes.empty());
+    EXPECT_EQ(ItemAt(LeafRow).NumericAttr, 5);
+    EXPECT_FALSE(ItemAt(LeafRow).LogicalAttr);
+    EXPECT_EQ(DateToStr(ItemAt(LeafRow).DateAttr), "01/02/2003");
+    for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{
+             {"7\tMaybe", "into row " + std::to_string(LeafRow) + ", column \"Logical\": only \"Yes\" or \"No\""},
+             {"x7", "into row " + std::to_string(LeafRow) + ", column \"Numeric\": not a whole number"},
+             {"7\tYes\tsoon", ", column \"Date\": not a date"}}) {
+        ErrorBoxes.clear();
+        SetClipboardText(text);
+        Driver.KeyPress('V', kmCtrl);
+        ASSERT_EQ(ErrorBoxes.size(), 1u) << text;
+        EXPECT_NE(ErrorBoxes[0].find(message), std::string::npos) << ErrorBoxes[0];
+        EXPECT_EQ(ItemAt(LeafRow).NumericAttr, 5) << text;
+        EXPECT_FALSE(ItemAt(LeafRow).LogicalAttr) << text;
+    }
 }
 
 TEST_F(DemoEditing, ANonNumberIsRefusedWithTheConversionErrorAndTheEditorStays)

@@ -54,7 +54,7 @@ TEST_F(DemoPlaces, AHeaderClickStoresTheTypedTextInItsOwnItem)
     // Item 5 is the third row; sorted descending by String it moves far down.
     TypeIntoString(5, "Typed before the sort");
     ClickStringHeader();
-    ASSERT_EQ(Form->Tree->SortAttr(), kStringAttr);
+    ASSERT_EQ(Form->SortAttr(), kStringAttr);
     // Whatever editor is still open now ends here.
     Driver.KeyPress(VK_RETURN);
     EXPECT_EQ(std::string(Item(5).StringAttr.View()), "Typed before the sort");
@@ -62,14 +62,14 @@ TEST_F(DemoPlaces, AHeaderClickStoresTheTypedTextInItsOwnItem)
     EXPECT_EQ(CurrentId(), 5);
     // Once more: descending, the editor not open; the current still follows.
     ClickStringHeader();
-    EXPECT_TRUE(Form->Tree->SortDescending());
+    EXPECT_TRUE(Form->TreeDrawGrid1->SortDescending());
     EXPECT_EQ(CurrentId(), 5);
 }
 
 TEST_F(DemoPlaces, AConfirmedEditInASortedTreeTakesTheCurrentCellAlong)
 {
     ClickStringHeader();
-    ASSERT_EQ(Form->Tree->SortAttr(), kStringAttr);
+    ASSERT_EQ(Form->SortAttr(), kStringAttr);
     const int32_t id = Grid->ItemIdAtRow(3);
     const int32_t row = Grid->Row();
     TypeIntoString(id, "zzz last of all");

@@ -27,7 +27,8 @@ protected:
     // the base seven.
     int32_t Arrow(int32_t attr)
     {
-        const TRect r = Grid->CellBounds(AttrCol(attr), 0);
+        TRect r = Grid->CellBounds(AttrCol(attr), 0);
+        r.Right = std::min(r.Right, Grid->GridClientWidth());
         const TColor ink = ColorToRGB(clBtnText);
         std::vector<int32_t> widths;
         for (int32_t y = r.Top; y < r.Bottom; ++y) {
@@ -44,7 +45,21 @@ protected:
 
 }  // namespace
 
-// Names sort as text: "Item No 123" comes before "Item No 2".
+// A sorted column cut by the grid's right edge shows its arrow in the part that shows.
+TEST_F(DemoSort, TheArrowOfAColumnCutAtTheRightEdgeStaysInView)
+{
+    const int32_t col = AttrCol(1);
+    const TRect cell = Grid->CellBounds(col, 0);
+    ASSERT_FALSE(IsRectEmpty(cell));
+    // 9 pixels of the column cut off: most of its arrow's place with them.
+    Grid->SetWidth(Grid->Width() - (Grid->GridClientWidth() - (cell.Left + Grid->ColWidths(col) - 9)));
+    Driver.RunUntilIdle();
+    ASSERT_LT(Grid->GridClientWidth(), cell.Left + Grid->ColWidths(col));
+    ClickHeader(1);
+    EXPECT_EQ(Arrow(1), 1);
+}
+
+// Texts sort in natural order: "Item No 2" comes before "Item No 123".
 TEST_F(DemoSort, AHeaderClickCyclesAscendingDescendingAndTheArrangedOrder)
 {
     using TIds = std::vector<int32_t>;
@@ -54,10 +69,10 @@ TEST_F(DemoSort, AHeaderClickCyclesAscendingDescendingAndTheArrangedOrder)
         int32_t Arrow;
         bool Arranged;
     } steps[] = {
-        {{123, 2, 244}, 1, false},
-        {{244, 2, 123}, -1, false},
+        {{2, 123, 244}, 1, false},
+        {{244, 123, 2}, -1, false},
         {{2, 123, 244}, 0, true},
-        {{123, 2, 244}, 1, false},
+        {{2, 123, 244}, 1, false},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.Arrow);
@@ -74,12 +89,17 @@ TEST_F(DemoSort, AHeaderClickCyclesAscendingDescendingAndTheArrangedOrder)
     }
     // Another column starts ascending there; the first loses its arrow.
     ClickHeader(1);
-    EXPECT_EQ(Form->Tree->SortAttr(), 1);
+    EXPECT_EQ(Form->SortAttr(), 1);
     EXPECT_EQ(Arrow(1), 1);
     EXPECT_EQ(Arrow(0), 0);
-    // The tree and the marking column sort nothing.
+    // The marking column sorts nothing; the tree column sorts by the names.
     ClickHeader(-1);
-    EXPECT_EQ(Form->Tree->SortAttr(), 1);
+    EXPECT_EQ(Form->SortAttr(), 1);
+    const TRect names = Grid->CellBounds(1, 0);
+    Driver.Click(GridPoint(names.Left + 20, (names.Top + names.Bottom) / 2));
+    Driver.Advance(1000);
+    EXPECT_EQ(Grid->SortColumn(), Grid->TreeColumn());
+    EXPECT_EQ(Form->SortAttr(), Grid->AttrsCount());
 }
 
 TEST_F(DemoSort, DraggingAHeaderStillMovesTheColumnAndSortsNothing)
@@ -90,7 +110,7 @@ TEST_F(DemoSort, DraggingAHeaderStillMovesTheColumnAndSortsNothing)
     Driver.MouseDown(GridPoint(from.Left + 20, y));
     Driver.MouseMove(GridPoint(to.Left + 20, y));
     Driver.MouseUp(GridPoint(to.Left + 20, y));
-    EXPECT_EQ(Form->Tree->SortAttr(), TDemoTree::kNoSort);
+    EXPECT_EQ(Form->SortAttr(), TDemoTree::kNoSort);
     EXPECT_TRUE(Form->Tree->UseArrangedOrder());
     EXPECT_EQ(AttrCol(0), 3);  // moved right of Numeric
     Driver.Advance(1000);
@@ -101,11 +121,11 @@ TEST_F(DemoSort, DraggingAHeaderStillMovesTheColumnAndSortsNothing)
 
 TEST_F(DemoSort, MovingAnItemFirstShowsTheArrangedOrderAgain)
 {
-    ClickHeader(0);  // item 1's children: 123, 2, 244
+    ClickHeader(0);  // item 1's children: 2, 123, 244
     SelectRowOf(123);
     Click(Form->Button6);  // Move Item Down, in the arranged order 2, 123, 244
     EXPECT_TRUE(Form->Tree->UseArrangedOrder());
-    EXPECT_EQ(Form->Tree->SortAttr(), TDemoTree::kNoSort);
+    EXPECT_EQ(Form->SortAttr(), TDemoTree::kNoSort);
     EXPECT_EQ(ChildIds(1), (std::vector<int32_t>{2, 244, 123}));
     EXPECT_EQ(CurrentId(), 123);
     EXPECT_EQ(Arrow(0), 0);

@@ -113,11 +113,11 @@ TEST_F(DemoStateKeeps, ASortByEditedValuesComesBackInTheSameOrder)
     Edit(8, kNumeric, "-5");
     const TRect header = Grid->CellBounds(3, 0);  // Numeric
     Driver.Click(GridPoint((header.Left + header.Right) / 2, 8));
-    ASSERT_EQ(Form->Tree->SortAttr(), kNumeric);
+    ASSERT_EQ(Form->SortAttr(), kNumeric);
     std::vector<int32_t> shown;
     for (int32_t r = 1; r < 12; ++r) shown.push_back(Grid->ItemIdAtRow(r));
     Restart();
-    EXPECT_EQ(Form->Tree->SortAttr(), kNumeric);
+    EXPECT_EQ(Form->SortAttr(), kNumeric);
     std::vector<int32_t> again;
     for (int32_t r = 1; r < 12; ++r) again.push_back(Grid->ItemIdAtRow(r));
     EXPECT_EQ(again, shown);

@@ -92,8 +92,8 @@ TEST_F(DemoState, RunTwiceComesBackWithWhatTheUserLeft)
         Driver.Advance(GetDoubleClickTime() + 1);
         Driver.Click(GridPoint((header.Left + header.Right) / 2, 8));
     }
-    ASSERT_EQ(Form->Tree->SortAttr(), 0);
-    ASSERT_TRUE(Form->Tree->SortDescending());
+    ASSERT_EQ(Form->SortAttr(), 0);
+    ASSERT_TRUE(Grid->SortDescending());
     SelectRowOf(729);
     Driver.RunUntilIdle();
 
@@ -121,8 +121,8 @@ TEST_F(DemoState, RunTwiceComesBackWithWhatTheUserLeft)
     EXPECT_FALSE(Grid->ShowTreeLines());
     EXPECT_EQ(Form->FixedSpinEdit->Value(), 0);
     EXPECT_EQ(Grid->FixedCols(), 0);
-    EXPECT_EQ(Form->Tree->SortAttr(), 0);
-    EXPECT_TRUE(Form->Tree->SortDescending());
+    EXPECT_EQ(Form->SortAttr(), 0);
+    EXPECT_TRUE(Grid->SortDescending());
     EXPECT_FALSE(Form->Tree->UseArrangedOrder());
     EXPECT_EQ(CurrentId(), 729);
     // Written through a temporary file that is gone again.

@@ -95,7 +95,7 @@ TEST_F(DemoUnicode, NamesInEveryScriptShowEditCopySortFindAndComeBack)
 
     // By String, folded: "größe" (g), "αλφα" (α), "Ωμέγα" (ω); by bytes Ω would come before α.
     ClickStringHeader();
-    ASSERT_EQ(Form->Tree->SortAttr(), 0);
+    ASSERT_EQ(Form->SortAttr(), 0);
     EXPECT_EQ(ChildIdsOf1(), (std::vector<int32_t>{123, 244, 2}));
 
     // Find folds the typed capitals.
@@ -112,7 +112,7 @@ TEST_F(DemoUnicode, NamesInEveryScriptShowEditCopySortFindAndComeBack)
         EXPECT_EQ(Item(r.Id).Name, r.Name);
         EXPECT_EQ(Item(r.Id).StringAttr, r.String);
     }
-    EXPECT_EQ(Form->Tree->SortAttr(), 0);
+    EXPECT_EQ(Form->SortAttr(), 0);
     EXPECT_EQ(ChildIdsOf1(), (std::vector<int32_t>{123, 244, 2}));
     // Untouched items keep their generated texts.
     EXPECT_EQ(Item(3).Name, "Item No 3");

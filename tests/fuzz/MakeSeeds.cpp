@@ -231,6 +231,14 @@ void ConversionSeeds()
     Put("conversions", "serial", std::string(reinterpret_cast<const char*>(&serial), 8));
 }
 
+// What copying writes: tabs, quotes and line breaks inside cells, CSV's CR LF.
+void DelimitedTextSeeds()
+{
+    int n = 0;
+    for (const char* s : {"a\tb\n1\t2", "\"a\tb\r\nc\"\t\"say \"\"hi\"\"\"", "x,\"y,z\"\r\n1,2\r\n", "\"open"})
+        Put("delimited_text", "text_" + std::to_string(n++), s);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -248,5 +256,6 @@ int main(int argc, char** argv)
     RtfSeeds();
     PictureSeeds();
     ConversionSeeds();
+    DelimitedTextSeeds();
     return 0;
 }

@@ -544,3 +544,103 @@ TEST_F(RichEditTest, ScreenshotOfMixedAttributes)
 }
 
 }  // namespace
+
+namespace {
+
+// The rich field (and the grid's in-place editor, which is one) shows an input method's
+// composition at the caret, underlined, tells the input method where the caret is, and takes
+// the commit as typed text.
+TEST_F(RichEditTest, CompositionShowsAtTheCaretAndCommitsAsTypedText)
+{
+    Rich->SetText("ab");
+    Rich->SetSelStart(1);
+    Driver.RunUntilIdle();
+    const TRect caretBefore = Driver.Backend().TextInputRect();
+    const auto ink = [&] {
+        int n = 0;
+        for (int32_t y = 0; y < 30; ++y)
+            for (int32_t x = 0; x < 120; ++x) n += Pixel(Rich, x, y) == clBlack;
+        return n;
+    };
+    const int plain = ink();
+    Driver.Compose("\xE3\x81\x8B\xE3\x82\x93", 6);
+    EXPECT_EQ(Rich->Text(), "ab");
+    EXPECT_GT(ink(), plain + 30) << "the composition is not drawn";
+    EXPECT_GT(Driver.Backend().TextInputRect().Left, caretBefore.Left + 10) << "the candidate window stays behind";
+    EXPECT_EQ(Driver.Backend().TextInputRect().Top, caretBefore.Top);
+    Driver.Compose("", 0);
+    EXPECT_EQ(ink(), plain) << "cancelled, nothing stays";
+    Driver.Compose("\xE3\x81\x8B", 3);
+    Driver.Compose("", 0);
+    Driver.TypeText("\xE6\x84\x9F");
+    EXPECT_EQ(Rich->Text(), "a\xE6\x84\x9F" "b");
+    EXPECT_EQ(Rich->SelStart(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Right-to-left text is ordered over the whole paragraph, across format runs and the
+// selection: selecting a letter or making a word bold moves nothing; the caret and mouse hits
+// stand where the drawn text is.
+class RichEditBidiTest : public RichEditTest {
+protected:
+    // The text's pixels of the first row: black outside the selection, highlight text inside.
+    std::vector<bool> Glyphs()
+    {
+        TRect sel;
+        for (int32_t y = 2; y < 16; ++y)
+            for (int32_t x = 0; x < 190; ++x)
+                if (Pixel(Rich, x, y) == ColorToRGB(clHighlight)) UnionRect(sel, sel, Rect(x, y, x + 1, y + 1));
+        std::vector<bool> ink;
+        for (int32_t y = 2; y < 16; ++y)
+            for (int32_t x = 0; x < 190; ++x) {
+                const bool in = PtInRect(sel, TPoint{x, y});
+                ink.push_back(Pixel(Rich, x, y) == (in ? ColorToRGB(clHighlightText) : clBlack));
+            }
+        return ink;
+    }
+};
+
+TEST_F(RichEditBidiTest, ASelectionInsideHebrewMovesNoLetter)
+{
+    const std::string text = "abc \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D def";  // abc שלום def
+    Rich->SetText(text);
+    Rich->SetSelStart(0);
+    // Without the focus, so that no caret is drawn; the selection stays shown.
+    Rich->SetHideSelection(false);
+    Make<TRichEdit>(10, 150, 50, 21)->SetFocus();
+    Driver.RunUntilIdle();
+    const std::vector<bool> plain = Glyphs();
+    for (int32_t start : {4, 6, 8, 10}) {  // each Hebrew letter selected alone
+        Rich->SetSelStart(start);
+        Rich->SetSelLength(2);
+        Driver.RunUntilIdle();
+        EXPECT_EQ(Glyphs(), plain) << "letter at byte " << start;
+    }
+}
+
+TEST_F(RichEditBidiTest, ABoldWordKeepsTheOrderAndCaretsFollowTheDrawnText)
+{
+    const std::string first = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", second = "\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D";
+    Rich->SetText(first + " " + second);
+    Rich->SetSelStart(int32_t(first.size() + 1));
+    Rich->SetSelLength(int32_t(second.size()));
+    Rich->SelAttributes().SetStyle(fsBold);
+    Rich->SetSelStart(0);
+    Driver.RunUntilIdle();
+    // Right to left: the first word's start is the rightmost caret, the second word lies left.
+    const int32_t start = Rich->PointFromPos(0).X, secondStart = Rich->PointFromPos(int32_t(first.size() + 1)).X,
+                  end = Rich->PointFromPos(int32_t(Rich->Text().size())).X;
+    EXPECT_GT(start, secondStart);
+    EXPECT_GT(secondStart, end);
+    // A click lands on the caret stop nearest it, in the drawn order.
+    for (int32_t pos : {0, 2, int32_t(first.size() + 1), int32_t(first.size() + 5)}) {
+        const TPoint p = Rich->PointFromPos(pos);
+        Click(Rich, p.X, p.Y + 3);
+        EXPECT_EQ(Rich->SelStart(), pos);
+    }
+}
+
+}  // namespace

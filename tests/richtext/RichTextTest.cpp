@@ -254,6 +254,12 @@ TEST(RichText, TypedCodePointsAndTheLimitCountCharacters)
     EXPECT_EQ(d.Text(), "日Ω語");
     EXPECT_EQ(d.CharCount(), 3);
     ExpectRunsOnCharacters(d);
+    // What a reader sees as one character counts once: a letter with its mark, a flag.
+    d.SetContent("");
+    d.SetMaxLength(2);
+    EXPECT_TRUE(d.ReplaceSelection("e\xCC\x81\xF0\x9F\x87\xA9\xF0\x9F\x87\xAAx"));
+    EXPECT_EQ(d.Text(), "e\xCC\x81\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
+    EXPECT_EQ(d.CharCount(), 2);
 }
 
 TEST(RichText, ReplacementsAreReportedPerRange)

@@ -106,6 +106,9 @@ TEST(Rtf, UnicodeWordsReadAsTheirCharacters)
         {"{\\rtf1 \\u128512?}", "😀"},                                // a code point past 16 bits as it is
         {"{\\rtf1 \\u233\xC3\xA9x}", "éx"},                             // a raw UTF-8 fallback is one character
         {"{\\rtf1 \\emdash\\lquote a\\rquote\\endash}", "—‘a’–"},
+        // \upr holds an ANSI text and, in \ud, the same in Unicode: the Unicode one is read.
+        {"{\\rtf1 a{\\upr{\\'3f\\'3f}{\\*\\ud{\\u26085?\\u26412?}}}b}", "a日本b"},
+        {"{\\rtf1 {\\upr{x{y}}{\\*\\ud{z}w}}!}", "zw!"},
     };
     for (const auto& k : cases) {
         std::string text;
@@ -131,7 +134,13 @@ TEST(Rtf, CodePageBytesReadThroughTheDeclaredPage)
         {"{\\rtf1\\ansi\\ansicpg1250 \\'8a\\'b9}", "Šą"},
         {"{\\rtf1\\ansi\\ansicpg1254 \\'d0\\'fd}", "Ğı"},
         {"{\\rtf1\\ansi\\ansicpg1257 \\'e0\\'db}", "ąŪ"},
-        {"{\\rtf1\\ansi\\ansicpg932 \\'e9}", "é"},
+        // Double-byte pages: a lead byte and its trail are one character, as \'hh or raw bytes.
+        {"{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0\\'93\\'fa\\'96\\'7b a\\'b1}", "あ日本 aｱ"},
+        {"{\\rtf1\\ansi\\ansicpg936 \\'c4\\'e3\\'ba\\'c3}", "你好"},
+        {"{\\rtf1\\ansi\\ansicpg949 \\'c7\\'d1\\'b1\\'db}", "한글"},
+        {"{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}", "中文"},
+        {"{\\rtf1\\ansi\\ansicpg932 \\'82x}", "\uFFFDx"},         // a lead byte without its trail
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'82\\'a0}", "あ"},
         {"{\\rtf1\\mac \\'8e}", "é"},
         {"{\\rtf1\\pc \\'82\\'db}", "é█"},
         {"{\\rtf1\\ansi \\'81}", "\uFFFD"},
@@ -182,7 +191,7 @@ TEST(Rtf, ReadsCyrillicFromAWordProcessor)
     EXPECT_EQ(size_t(runs[0].Length), text.size());
 }
 
-// Writing: ASCII as itself, what Windows-1252 has as \'hh, everything else as \uN and '?';
+// Writing: ASCII as itself, what Windows-1252 has as \'hh, everything else as \uN and \'3f;
 // reading that back gives the same text and formats, whatever the script.
 TEST(Rtf, TextOfEveryScriptRoundTrips)
 {
@@ -192,11 +201,11 @@ TEST(Rtf, TextOfEveryScriptRoundTrips)
     } cases[] = {
         {"Größe", "Gr\\'f6\\'dfe"},
         {"€ and Ÿ", "\\'80 and \\'9f"},
-        {"Ωμέγα", "\\u937?\\u956?\\u941?\\u947?\\u945?"},
-        {"Кот", "\\u1050?\\u1086?\\u1090?"},
-        {"日本語", "\\u26085?\\u26412?\\u-30050?"},
-        {"😀", "\\u-10179?\\u-8704?"},
-        {"العربية", "\\u1575?\\u1604?"},
+        {"Ωμέγα", "\\u937\\'3f\\u956\\'3f\\u941\\'3f\\u947\\'3f\\u945\\'3f"},
+        {"Кот", "\\u1050\\'3f\\u1086\\'3f\\u1090\\'3f"},
+        {"日本語", "\\u26085\\'3f\\u26412\\'3f\\u-30050\\'3f"},
+        {"😀", "\\u-10179\\'3f\\u-8704\\'3f"},
+        {"العربية", "\\u1575\\'3f\\u1604\\'3f"},
         {"a\x01" "b\x7F", "a\\'01b\\'7f"},
     };
     const TCharFormat bold = F("Arial", 12, fsBold, clRed), plain = F("Times New Roman", 9, 0, clWindowText);

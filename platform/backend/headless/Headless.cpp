@@ -147,6 +147,14 @@ void THeadlessBackend::SetClipboardText(const std::string& utf8)
 {
     FHasClipboard = true;
     FClipboard = utf8;
+    FClipboardItems = {{"text/plain;charset=utf-8", utf8}};
+}
+
+void THeadlessBackend::SetClipboardItems(const std::vector<TClipboardItem>& items)
+{
+    FHasClipboard = true;
+    FClipboard = items.front().Data;
+    FClipboardItems = items;
 }
 
 void THeadlessBackend::Beep(uint32_t type)
@@ -259,6 +267,12 @@ void THeadlessDriver::KeyPress(uint16_t vk, TKeyModifier mods)
     }
     InputKey(vk, false);
     Modifiers(mods, false);
+    AfterInput();
+}
+
+void THeadlessDriver::Compose(const std::string& text, int32_t cursor)
+{
+    InputComposition(text, cursor);
     AfterInput();
 }
 

@@ -65,12 +65,19 @@ public:
     bool HasClipboardText() override { return FHasClipboard; }
     std::string ClipboardText() override { return FClipboard; }
     void SetClipboardText(const std::string& utf8) override;
+    void SetClipboardItems(const std::vector<TClipboardItem>& items) override;
+    // Every form the last copy offered (the text alone after SetClipboardText).
+    const std::vector<TClipboardItem>& ClipboardItems() const { return FClipboardItems; }
     TSize ScreenSize() override { return FConfig.ScreenSize; }
     int BitsPerPixel() override { return FConfig.BitsPerPixel; }
     int PixelsPerInch() override { return FConfig.PixelsPerInch; }
     void Beep(uint32_t type) override;
+    void SetTextInputRect(HWND topLevel, const TRect& caret) override { FTextInputWindow = topLevel, FTextInputRect = caret; }
 
     // What tests look at.
+    // Where the input method was last told the caret is (framebuffer coordinates of the window).
+    HWND TextInputWindow() const { return FTextInputWindow; }
+    const TRect& TextInputRect() const { return FTextInputRect; }
     int BeepCount() const { return FBeepCount; }
     uint32_t LastBeep() const { return FLastBeep; }
     bool MouseCaptured() const { return FMouseCaptured; }
@@ -83,7 +90,7 @@ public:
     // Rectangles and pixels presented so far.
     uint64_t PresentedRects() const { return FPresentedRects; }
     uint64_t PresentedPixels() const { return FPresentedPixels; }
-    void ClearClipboard() { FHasClipboard = false, FClipboard.clear(); }
+    void ClearClipboard() { FHasClipboard = false, FClipboard.clear(), FClipboardItems.clear(); }
     // With OnDisplay: the display the windows are shown on too (nullptr without).
     THeadlessDisplay* Display() const { return FDisplay.get(); }
     // The pixel at (x, y) of a top-level window's framebuffer as the display shows it. False
@@ -105,8 +112,11 @@ private:
     TCursorImage FImageCursor;
     bool FHasClipboard = false;
     std::string FClipboard;
+    std::vector<TClipboardItem> FClipboardItems;
     int FBeepCount = 0;
     uint32_t FLastBeep = 0;
+    HWND FTextInputWindow = nullptr;
+    TRect FTextInputRect;
     uint64_t FPresentedRects = 0;
     uint64_t FPresentedPixels = 0;
     std::unique_ptr<THeadlessDisplay> FDisplay;
@@ -154,6 +164,9 @@ public:
     // Types UTF-8 text: ASCII letters, digits and space as key presses with their characters,
     // every other character as its code point (U+FFFD for each malformed byte); "\r" or "\n" Enter, "\t" Tab, "\b" Backspace, "\x1b" Escape.
     void TypeText(const std::string& text);
+    // The input method composes text (cursor: a byte offset in it); empty text ends the
+    // composition. What it commits comes as TypeText.
+    void Compose(const std::string& text, int32_t cursor);
 
     // Dispatches until nothing is left (queued input, due timers, paints); raises
     // EHeadlessIdle after a million messages (a handler that posts itself forever).

@@ -15,6 +15,7 @@
 
 #include "platform/backend/sdl/SdlKeys.h"
 #include "platform/backend/sdl/SdlScreenReadback.h"
+#include "platform/backend/sdl/SdlX11Clipboard.h"
 #include "platform/backend/sdl/SdlX11Map.h"
 #include "platform/core/Utf8.h"
 
@@ -72,6 +73,7 @@ struct TSdlBackend::TImpl {
     std::map<uint32_t, HWND> ById;  // SDL window id -> our window
     uint32_t WakeEvent = 0;
     std::atomic<bool> WakePending{false};
+    TRect TextInputRect;  // last given to SDL for the candidate window
     uint64_t Presents = 0;
     TSdlKeyTranslator Keys;
     bool HavePointer = false;
@@ -81,6 +83,8 @@ struct TSdlBackend::TImpl {
     SDL_Cursor* SystemCursors[SDL_NUM_SYSTEM_CURSORS] = {};
     std::vector<TImageCursor> ImageCursors;
     bool CursorHidden = false;
+    // Made with the first copy while a window exists (it needs the display of one).
+    std::unique_ptr<detail::TX11Clipboard> Clipboard;
 
     TNativeWindow* Find(HWND wnd) {
         auto it = Windows.find(wnd);
@@ -163,6 +167,9 @@ TSdlBackend::TSdlBackend() : F(std::make_unique<TImpl>()) {
 }
 
 TSdlBackend::~TSdlBackend() {
+    // What was copied outlives the program with the desktop's clipboard manager, if one runs.
+    if (F->Clipboard) F->Clipboard->SaveToManager(kClipboardSaveTimeoutMs);
+    F->Clipboard.reset();
     for (auto& [wnd, native] : F->Windows) SDL_DestroyWindow(native.Window);
     F->Windows.clear();
     SDL_SetCursor(SDL_GetDefaultCursor());
@@ -358,6 +365,39 @@ void TSdlBackend::PostNativeLetter(HWND wnd, char letter) {
     SDL_PushEvent(&e);
 }
 
+void TSdlBackend::PostNativeComposition(HWND wnd, const std::string& utf8, int32_t cursor) {
+    TNativeWindow* native = F->Find(wnd);
+    if (!native) return;
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    e.edit.windowID = SDL_GetWindowID(native->Window);
+    std::string_view text = Utf8Truncated(utf8, sizeof e.edit.text - 1);
+    std::copy(text.begin(), text.end(), e.edit.text);
+    e.edit.start = cursor;
+    e.edit.length = 0;
+    SDL_PushEvent(&e);
+}
+
+void TSdlBackend::PostNativeCommit(HWND wnd, const std::string& utf8) {
+    TNativeWindow* native = F->Find(wnd);
+    if (!native) return;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(native->Window);
+    std::string_view text = Utf8Truncated(utf8, sizeof e.text.text - 1);
+    std::copy(text.begin(), text.end(), e.text.text);
+    SDL_PushEvent(&e);
+}
+
+void TSdlBackend::SetTextInputRect(HWND topLevel, const TRect& caret) {
+    if (!F->Find(topLevel)) return;
+    SDL_Rect r{caret.Left, caret.Top, std::max(1, caret.Width()), std::max(1, caret.Height())};
+    F->TextInputRect = caret;
+    SDL_SetTextInputRect(&r);
+}
+
+TRect TSdlBackend::TextInputRect() const { return F->TextInputRect; }
+
 std::vector<HWND> TSdlBackend::TakeExposures() {
     if (!F->Windows.empty()) detail::SyncServer(F->Windows.begin()->second.Window);
     std::vector<HWND> exposed;
@@ -411,6 +451,9 @@ bool TSdlBackend::TImpl::DeliverWindowEvent(const SDL_WindowEvent& e) {
 
 bool TSdlBackend::TImpl::Deliver(const SDL_Event& e) {
     switch (e.type) {
+        case SDL_SYSWMEVENT:
+            if (Clipboard) Clipboard->Handle(e);
+            return false;
         case SDL_WINDOWEVENT: return DeliverWindowEvent(e.window);
         case SDL_MOUSEMOTION:
             MouseMove(ToScreen(e.motion.windowID, e.motion.x, e.motion.y));
@@ -452,6 +495,14 @@ bool TSdlBackend::TImpl::Deliver(const SDL_Event& e) {
         case SDL_TEXTINPUT:
             InputText(e.text.text);
             return true;
+        case SDL_TEXTEDITING: {
+            // SDL counts the cursor in characters; the window system in bytes.
+            const std::string text = e.edit.text;
+            size_t at = 0;
+            for (int32_t k = 0; k < e.edit.start && at < text.size(); ++k) at = Utf8Next(text, at);
+            InputComposition(text, int32_t(at));
+            return true;
+        }
         default:
             if (e.type == WakeEvent) {
                 WakePending = false;
@@ -537,16 +588,30 @@ void TSdlBackend::WarpPointer(TPoint screen) {
     F->WarpTarget = screen;
 }
 
-bool TSdlBackend::HasClipboardText() { return SDL_HasClipboardText() == SDL_TRUE; }
+// While the clipboard is ours, its text is read here: asking the server would have SDL wait
+// for an answer that only this same loop could give.
+bool TSdlBackend::HasClipboardText() {
+    if (F->Clipboard && F->Clipboard->Owned()) return true;
+    return SDL_HasClipboardText() == SDL_TRUE;
+}
 
 std::string TSdlBackend::ClipboardText() {
+    if (F->Clipboard && F->Clipboard->Owned()) return F->Clipboard->Text();
     char* text = SDL_GetClipboardText();
     std::string result = text ? text : "";
     SDL_free(text);
     return result;
 }
 
-void TSdlBackend::SetClipboardText(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
+void TSdlBackend::SetClipboardText(const std::string& utf8) { SetClipboardItems({{"text/plain;charset=utf-8", utf8}}); }
+
+void TSdlBackend::SetClipboardItems(const std::vector<TClipboardItem>& items) {
+    if (!F->Clipboard && !F->Windows.empty()) F->Clipboard = detail::TX11Clipboard::Create(F->Windows.begin()->second.Window);
+    if (F->Clipboard)
+        F->Clipboard->Set(items);
+    else
+        SDL_SetClipboardText(items.front().Data.c_str());  // text alone where the display is no X11
+}
 
 TSize TSdlBackend::ScreenSize() {
     SDL_Rect r;

@@ -39,7 +39,13 @@ public:
     bool HasClipboardText() override;
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& utf8) override;
+    // On X11 the program owns the clipboard itself: every form is offered, and at the end the
+    // desktop's clipboard manager (if one runs) is given them to keep, waiting up to
+    // kClipboardSaveTimeoutMs for it. Elsewhere SDL carries the text alone.
+    void SetClipboardItems(const std::vector<TClipboardItem>& items) override;
+    static constexpr int kClipboardSaveTimeoutMs = 2000;
 
+    void SetTextInputRect(HWND topLevel, const TRect& caret) override;
     TSize ScreenSize() override;
     int BitsPerPixel() override;
     int PixelsPerInch() override;
@@ -63,6 +69,12 @@ public:
     void PostNativeWheel(HWND wnd, TPoint local, int32_t notches);
     // A lower-case letter typed on the native window: key down, its text, key up.
     void PostNativeLetter(HWND wnd, char letter);
+    // The input method's text being composed on the native window (cursor: in characters, as
+    // SDL counts it), and what it commits.
+    void PostNativeComposition(HWND wnd, const std::string& utf8, int32_t cursor);
+    void PostNativeCommit(HWND wnd, const std::string& utf8);
+    // The rectangle last given to SDL for the candidate window (native window coordinates).
+    TRect TextInputRect() const;
     // For a program that brings input of its own (a test driver): handles the display's pending
     // events once the server has sent them all, and returns the windows the display asked to
     // show again (their pixels were lost); everything else, input included, is dropped.

@@ -34,6 +34,7 @@
 #include "platform/widgets/Spin.h"
 #include "platform/widgets/StdCtrls.h"
 #include "tests/app/e2e/XInput.h"
+#include "tests/platform/backend/XClipboardPeer.h"
 #include "tree/Velltree.h"
 
 namespace {
@@ -446,7 +447,7 @@ TEST_F(DemoEndToEnd, TypedTextStaysWithItsItemWhileTheRowsAreSorted)
     Key("Control_L+a");
     Type("Typed while sorting");
     SingleClick(CellCentre(kStringCol, 0));
-    ASSERT_NE(Form->Tree->SortAttr(), TDemoTree::kNoSort);
+    ASSERT_NE(Form->SortAttr(), TDemoTree::kNoSort);
     Key("Return");
     int32_t holders = 0;
     for (int32_t i = 0; i < Form->Tree->NodeCount(); ++i)
@@ -463,6 +464,46 @@ TEST_F(DemoEndToEnd, TypedTextStaysWithItsItemWhileTheRowsAreSorted)
     EXPECT_EQ(Grid->ItemIdAtRow(Grid->Row()), id);
     EXPECT_NE(Grid->Row(), sortedRow);
     EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+}
+
+// Ctrl+Shift+C puts the header and the cell on the display's clipboard, where another program
+// reads them as text and as CSV; Ctrl+C and Ctrl+V copy a value to another leaf; a value the
+// column refuses is named in a box and changes nothing.
+TEST_F(DemoEndToEnd, CopiedCellsReachOtherProgramsAndPasteIntoCells)
+{
+    const int32_t row = FirstLeafRow();
+    ASSERT_GT(row, 0);
+    int32_t other = row + 1;
+    while (other < Grid->RowCount() && Grid->NodeAtRow(other)->HasChildren()) ++other;
+    ASSERT_LT(other, Grid->RowCount());
+    ItemAt(row).NumericAttr = 4321;
+    SingleClick(CellCentre(kNumericCol, row));
+    Key("Control_L+Shift_L+c");
+    Settle();
+    TXClipboardReader reader;
+    const auto pump = [&] { Pump(5); };
+    EXPECT_EQ(reader.Read("text/csv", pump), "Numeric\r\n4321");
+    EXPECT_EQ(reader.Read("UTF8_STRING", pump), "Numeric\n4321");
+    Key("Control_L+c");
+    SingleClick(CellCentre(kNumericCol, other));
+    ASSERT_EQ(Grid->Row(), other);
+    Key("Control_L+v");
+    Settle();
+    EXPECT_EQ(ItemAt(other).NumericAttr, 4321);
+    EXPECT_FALSE(EditorShown());
+
+    std::string message;
+    WhenModal([&](HWND modal) {
+        auto* form = dynamic_cast<TCustomForm*>(TWinControl::FindControl(modal));
+        if (auto* m = form != nullptr ? dynamic_cast<TControl*>(form->FindComponent("Message")) : nullptr)
+            message = m->Caption();
+        Key("Return");
+    });
+    SetClipboardText("12x");
+    Key("Control_L+v");
+    Settle();
+    EXPECT_EQ(message, "Cannot paste \"12x\" into row " + std::to_string(other) + ", column \"Numeric\": not a whole number");
+    EXPECT_EQ(ItemAt(other).NumericAttr, 4321);
 }
 
 // Letters of other scripts, typed on the keys a layout of their script has, reach the name and
@@ -648,6 +689,90 @@ TEST_F(DemoEndToEnd, TheEditorsContextMenuDeletesTheText)
     EXPECT_EQ(Ed()->Text(), "");
     Key("Return");
     EXPECT_EQ(ItemAt(row).StringAttr, "");
+}
+
+// The header's menu on a right click sorts the column; from the keyboard (the menu key) it
+// hides a column and shows it again; a click on the header of the names sorts them, and the
+// arrow shows on the screen.
+TEST_F(DemoEndToEnd, TheHeaderMenuSortsAndHidesColumns)
+{
+    const auto chooseIn = [&](const std::string& caption, bool* shown) {
+        WhenModal([&, caption, shown](HWND wnd) {
+            TPopupMenu* menu = TPopupMenu::ActiveMenu();
+            ASSERT_NE(menu, nullptr);
+            if (shown) *shown = ScreenDiffers(wnd) == 0 && DarkOnScreen(wnd, GetWindowRect(wnd)) > 50;
+            for (int32_t i = 0; i < menu->Items()->Count(); ++i)
+                if (menu->Items()->Items(i)->Caption() == caption) {
+                    const TRect r = menu->ItemRect(i);
+                    Click(ClientToScreen(wnd, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+                }
+        });
+    };
+    bool shown = false;
+    chooseIn("Sort &descending", &shown);
+    SingleClick(CellCentre(kNumericCol, 0), 3);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Grid->SortColumn(), Grid->ColIndex(kNumericCol));
+    EXPECT_TRUE(Grid->SortDescending());
+    // The arrow stands in the header's right end: dark pixels there on the screen.
+    const TRect header = Grid->CellBounds(kNumericCol, 0);
+    const TRect arrow{header.Right - 16, header.Top + 2, header.Right - 2, header.Bottom - 2};
+    const TPoint a = At(Grid, arrow.Left, arrow.Top), b = At(Grid, arrow.Right, arrow.Bottom);
+    EXPECT_GE(DarkOnScreen(Form->Handle(), TRect{a.X, a.Y, b.X, b.Y}), 10);
+    // Hide Date through the menu key, then show it again.
+    const int32_t width = Grid->ColWidths(kDateCol);
+    chooseIn("Date", nullptr);
+    Key("Menu");
+    EXPECT_EQ(Grid->ColWidths(kDateCol), 0);
+    chooseIn("Date", nullptr);
+    Key("Menu");
+    EXPECT_EQ(Grid->ColWidths(kDateCol), width);
+    SingleClick(CellCentre(kTreeCol, 0));
+    EXPECT_EQ(Grid->SortColumn(), Grid->TreeColumn());
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
+}
+
+// An item dragged by its name onto another folder moves there, with real pointer moves; a
+// drag ended by Escape moves nothing.
+TEST_F(DemoEndToEnd, AnItemIsDraggedIntoAnotherFolder)
+{
+    const int32_t leafRow = FirstLeafRow();
+    ASSERT_GT(leafRow, 0);
+    TVellTreeNode* leaf = Grid->NodeAtRow(leafRow);
+    const int32_t leafId = leaf->Item()->GetId();
+    // A folder that is not one of the leaf's ancestors, in view.
+    int32_t folderRow = -1;
+    for (int32_t r = Grid->FixedRows(); r < Grid->RowCount() && CellInView(kTreeCol, r) && folderRow < 0; ++r) {
+        TVellTreeNode* n = Grid->NodeAtRow(r);
+        bool ancestor = false;
+        for (TVellTreeNode* p = leaf; p != nullptr; p = p->Parent()) ancestor = ancestor || p == n;
+        if (n->HasChildren() && !ancestor) folderRow = r;
+    }
+    ASSERT_GT(folderRow, 0);
+    const int32_t folderId = Grid->ItemIdAtRow(folderRow);
+    const auto name = [&](int32_t row) {
+        const TRect r = Grid->CellBounds(kTreeCol, row);
+        return At(Grid, r.Right - 30, (r.Top + r.Bottom) / 2);
+    };
+    // Escape first: nothing moves.
+    X->MoveTo(name(leafRow).X, name(leafRow).Y);
+    X->Button(1, true);
+    Settle();
+    X->MoveTo(name(folderRow).X, name(folderRow).Y + 1);
+    Settle();
+    X->MoveTo(name(folderRow).X, name(folderRow).Y);
+    Settle();
+    EXPECT_TRUE(Grid->ItemDragActive());
+    Key("Escape");
+    X->Button(1, false);
+    Settle();
+    EXPECT_NE(leaf->Parent()->Item()->GetId(), folderId);
+    Pump(600);
+    Drag(name(leafRow), name(folderRow));
+    EXPECT_FALSE(Grid->ItemDragActive());
+    EXPECT_EQ(Form->Tree->FindNode(leafId)->Parent()->Item()->GetId(), folderId);
+    EXPECT_EQ(Grid->ItemIdAtRow(Grid->Row()), leafId);
+    EXPECT_EQ(ScreenDiffers(Form->Handle()), 0);
 }
 
 // A refused value keeps the editor and its text; the button pressed meanwhile does nothing.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -217,6 +218,57 @@ TEST(StartPlatformSdl, TheWheelGoesToTheWindowUnderThePointer) {
     }
     EXPECT_EQ(wheeled, std::vector<HWND>{right});
     EXPECT_EQ(GetFocus(), left);
+    DestroyWindow(wnd);
+}
+
+
+// An input method's composition as SDL reports it (text editing events on the real window):
+// the focus window hears of it with the cursor as a byte offset, the candidate window is placed
+// where the focus window says its caret is, and the commit arrives as typed characters.
+TEST(StartPlatformSdl, CompositionReachesTheFocusWindowAndTheCandidateWindowFollowsTheCaret) {
+    const char* display = std::getenv("DISPLAY");
+    if (!SdlTestsEnabled() || !display || !*display) GTEST_SKIP() << "runs in sdl_backend_on_display";
+    TScopedEnv env;
+    env.Set("TDG_BACKEND", "sdl");
+    TPlatform platform = StartPlatform();
+    auto& sdl = dynamic_cast<TSdlBackend&>(platform.Backend());
+    TCreateParams top;
+    top.Caption = "Compose";
+    top.Style = WS_POPUP | WS_VISIBLE;
+    top.Bounds = TRect{60, 60, 260, 160};
+    const HWND wnd = CreateWindow(top);
+    std::vector<std::pair<std::string, int32_t>> compositions;
+    std::u32string typed;
+    TCreateParams p;
+    p.Style = WS_CHILD | WS_VISIBLE;
+    p.Parent = wnd;
+    p.Bounds = TRect{20, 30, 180, 60};
+    p.WindowProc = [&](HWND w, TMessage& m) {
+        if (m.Msg == WM_IME_COMPOSITION) compositions.emplace_back(CompositionText(), int32_t(m.WParam));
+        if (m.Msg == WM_CHAR) typed += char32_t(m.WParam);
+        DefWindowProc(w, m);
+    };
+    const HWND field = CreateWindow(p);
+    SetFocus(field);
+    const auto runUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 200 && !done(); ++i) {
+            platform.Backend().WaitEvents(10);
+            ProcessMessages();
+        }
+    };
+    sdl.PostNativeComposition(wnd, "\xE3\x81\x8B\xE3\x82\x93", 1);  // かん, the cursor after か
+    runUntil([&] { return !compositions.empty(); });
+    ASSERT_EQ(compositions.size(), 1u);
+    EXPECT_EQ(compositions[0].first, "\xE3\x81\x8B\xE3\x82\x93");
+    EXPECT_EQ(compositions[0].second, 3) << "SDL's cursor counts characters, ours bytes";
+    SetCompositionRect(field, TRect{5, 6, 6, 19});
+    EXPECT_EQ(sdl.TextInputRect(), (TRect{25, 36, 26, 49})) << "in the native window's coordinates";
+    sdl.PostNativeComposition(wnd, "", 0);
+    sdl.PostNativeCommit(wnd, "\xE6\x84\x9F");
+    runUntil([&] { return !typed.empty(); });
+    ASSERT_EQ(compositions.size(), 2u);
+    EXPECT_EQ(compositions[1].first, "");
+    EXPECT_EQ(typed, U"\u611F");
     DestroyWindow(wnd);
 }
 

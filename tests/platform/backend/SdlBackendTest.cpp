@@ -7,6 +7,7 @@
 
 #include "platform/backend/headless/Headless.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "tests/platform/backend/XClipboardPeer.h"
 
 #include <SDL.h>
 
@@ -218,3 +219,49 @@ TEST_F(SdlBackendOnDisplay, APopupLeavesTheKeyboardWithTheWindowItDroppedFrom) {
 }
 
 }  // namespace
+
+// Another program pastes what was copied in any of its forms, a large one in pieces; the
+// program's own paste reads it back without asking the server.
+TEST_F(SdlBackendOnDisplay, TheClipboardOffersEveryFormToOtherPrograms) {
+    HWND wnd = FakeHandle(0x70);
+    Backend->CreateNativeWindow(wnd, TRect{10, 10, 50, 50}, "Clipboard", nwBorderless);
+    const std::string csv = "a,\"b\tc\"\r\n1,2";
+    Backend->SetClipboardItems({{"text/plain;charset=utf-8", "a\tb c\n1\t2"}, {"text/csv", csv}});
+    TXClipboardReader other;
+    const auto pump = [&] { Backend->WaitEvents(0); };
+    const auto targets = other.Read("TARGETS", pump);
+    ASSERT_TRUE(targets.has_value());
+    for (const char* form : {"TARGETS\n", "UTF8_STRING\n", "text/plain;charset=utf-8\n", "text/csv\n"})
+        EXPECT_NE(targets->find(form), std::string::npos) << form << " in " << *targets;
+    EXPECT_EQ(other.Read("text/csv", pump), csv);
+    EXPECT_EQ(other.Read("UTF8_STRING", pump), "a\tb c\n1\t2");
+    EXPECT_EQ(other.Read("image/png", pump), std::nullopt);  // a form not offered is refused
+    EXPECT_TRUE(Backend->HasClipboardText());
+    EXPECT_EQ(Backend->ClipboardText(), "a\tb c\n1\t2");
+    // Five mebibytes: more than one request carries.
+    std::string big(5 << 20, 'x');
+    for (size_t i = 0; i < big.size(); i += 4099) big[i] = char('a' + i % 26);
+    Backend->SetClipboardText(big);
+    const auto got = other.Read("UTF8_STRING", pump, 20000);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->size(), big.size());
+    EXPECT_TRUE(*got == big);  // not printed: five mebibytes
+    Backend->DestroyNativeWindow(wnd);
+}
+
+// With a clipboard manager running, what was copied is still there after the program ended.
+TEST(SdlClipboardManager, CopiedTextOutlivesTheProgram) {
+    if (!HaveDisplay()) GTEST_SKIP() << "runs in sdl_backend_on_display";
+    TXClipboardManagerProcess manager;  // before SDL touches the display: it forks
+    {
+        TSdlBackend backend;
+        HWND wnd = FakeHandle(0x71);
+        backend.CreateNativeWindow(wnd, TRect{10, 10, 50, 50}, "Clipboard", nwBorderless);
+        backend.SetClipboardItems({{"text/plain;charset=utf-8", "kept\ttext"}, {"text/csv", "kept,text"}});
+        backend.DestroyNativeWindow(wnd);
+    }  // the backend ends: it hands its forms to the manager
+    TXClipboardReader other;
+    EXPECT_NE(other.Owner(), 0u);
+    EXPECT_EQ(other.Read("text/csv", nullptr), "kept,text");
+    EXPECT_EQ(other.Read("UTF8_STRING", nullptr), "kept\ttext");
+}

@@ -18,7 +18,10 @@ TEST(CodePage, BytesReadAsTheirPagesCharacters)
         {1257, 0xDB, U'Ū'},     {1255, 0xE0, U'א'},     {1256, 0xC7, U'ا'},     {437, 0x82, U'é'},
         {437, 0xDB, U'█'},      {850, 0x9B, U'ø'},      {874, 0xA1, U'ก'},      {10000, 0x8E, U'é'},
         // A page without a table reads as Windows-1252.
-        {932, 0x80, U'€'},      {0, 0xE9, U'é'},        {-5, 0x41, U'A'},
+        {1361, 0x80, U'€'},     {0, 0xE9, U'é'},        {-5, 0x41, U'A'},
+        // Double-byte pages: single bytes as the page has them, a lead byte alone is half a
+        // character.
+        {932, 0x41, U'A'},      {932, 0xB1, U'ｱ'},      {932, 0x82, 0xFFFD},    {936, 0xC4, 0xFFFD},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CodePageToUnicode(c.Page, c.Byte), c.Char) << c.Page << " byte " << int(c.Byte);
@@ -27,8 +30,13 @@ TEST(CodePage, BytesReadAsTheirPagesCharacters)
         }
     }
     EXPECT_TRUE(CodePageKnown(1257));
-    EXPECT_FALSE(CodePageKnown(932));
-    EXPECT_EQ(CodePageOrDefault(932), 1252);
+    EXPECT_TRUE(CodePageKnown(932));
+    EXPECT_FALSE(CodePageKnown(1361));
+    EXPECT_EQ(CodePageOrDefault(1361), 1252);
+    EXPECT_EQ(CodePageOrDefault(950), 950);
+    EXPECT_EQ(Utf8FromCodePage(932, "\x82\xA0" "a\x93\xFA\x82"), "あa日\uFFFD");
+    EXPECT_EQ(CodePagePairToUnicode(949, 0xC7, 0xD1), U'한');
+    EXPECT_EQ(CodePagePairToUnicode(932, 0x82, 0x20), char32_t(0xFFFD));
     EXPECT_EQ(CodePageOrDefault(1251), 1251);
 }
 
@@ -72,6 +80,6 @@ TEST(CodePage, FontCharsetsSelectTheirPage)
     const struct {
         int32_t Charset, Page;
     } cases[] = {{0, 1252}, {161, 1253}, {162, 1254}, {186, 1257}, {204, 1251}, {238, 1250},
-                 {177, 1255}, {178, 1256}, {1, 1251}, {2, 1251}, {128, 1251}, {999, 1251}};
+                 {177, 1255}, {178, 1256}, {1, 1251}, {2, 1251}, {128, 932}, {129, 949}, {134, 936}, {136, 950}, {999, 1251}};
     for (const auto& c : cases) EXPECT_EQ(CodePageOfCharset(c.Charset, 1251), c.Page) << c.Charset;
 }

@@ -93,3 +93,36 @@ TEST(Utf8, LettersAndCaseOfSeveralScripts)
 }
 
 }  // namespace
+
+// Natural order: digit runs by value, letters folded in any script, ties by leading zeros.
+TEST(Utf8Natural, DigitRunsCompareAsNumbers)
+{
+    const struct {
+        const char* A;
+        const char* B;
+        int32_t Sign;
+    } cases[] = {
+        {"Item No 2", "Item No 10", -1},
+        {"Item No 10", "item no 9", 1},
+        {"Item No 123", "Item No 2", 1},
+        {"a9b", "a10a", -1},
+        {"file007", "file7", 1},      // equal values: fewer leading zeros first
+        {"file007x", "file7y", -1},   // ...but only when nothing else differs
+        {"x00", "x0", 1},
+        {"99999999999999999999", "100000000000000000000", -1},  // longer than any integer
+        {"ÉTÉ 2", "été 10", -1},
+        {"Straße", "STRASSE", 1},    // one cluster against one: "ss" after "s"
+        {"ärger", "bar", -1},    // a letter with its mark next to the letter
+        {"é 2", "é 10", -1},  // canonically equal letters, then the numbers
+        {"abc", "abc", 0},
+        {"ab", "abc", -1},
+        {"", "0", -1},
+        {"2", "a", -1},              // digits before letters, as in the character order
+    };
+    for (const auto& c : cases) {
+        const int32_t got = Utf8CompareNatural(c.A, c.B);
+        EXPECT_EQ((got > 0) - (got < 0), c.Sign) << c.A << " / " << c.B;
+        const int32_t back = Utf8CompareNatural(c.B, c.A);
+        EXPECT_EQ((back > 0) - (back < 0), -c.Sign) << c.B << " / " << c.A;
+    }
+}

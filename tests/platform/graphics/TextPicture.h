@@ -28,6 +28,14 @@ struct TTextPicture {
         return r;
     }
     TRect Ink() const { return Ink(Rect(0, 0, B.Width(), B.Height())); }
+    // The bounds of every pixel that is not white: the ink of colour glyphs too.
+    TRect Painted() const {
+        TRect r;
+        for (int y = 0; y < B.Height(); ++y)
+            for (int x = 0; x < B.Width(); ++x)
+                if (At(x, y) != 0x00FFFFFF) UnionRect(r, r, Rect(x, y, x + 1, y + 1));
+        return r;
+    }
     int Count(uint32_t px) const { return int(std::count(B.PixelData().begin(), B.PixelData().end(), px)); }
     std::vector<uint32_t> Rows(int32_t top, int32_t bottom) const {
         return {B.PixelData().begin() + size_t(top) * size_t(B.Width()),

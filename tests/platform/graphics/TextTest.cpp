@@ -192,3 +192,45 @@ TEST_F(TTextFixture, DrawTextFlags) {
     r = Rect(0, 0, 200, 0);
     EXPECT_EQ(C().DrawText("one\r\ntwo\nthree", r, DT_CALCRECT), 3 * 13);
 }
+
+// Text partly or wholly off the surface draws exactly the part that is on it: the pixels equal
+// those of the same text drawn inside a larger bitmap, shifted.
+TEST(TextClipping, TextOffEveryEdgeDrawsWhatIsInsideAndNothingElse) {
+    const std::string text = "Wgj\xC3\xA9";
+    TBitmap big(80, 60, pf32bit);
+    big.Canvas().Brush().SetColor(clWhite);
+    big.Canvas().FillRect(Rect(0, 0, 80, 60));
+    big.Canvas().SetBkMode(bkTransparent);
+    big.Canvas().TextOut(30, 20, text);
+    const TSize ext = big.Canvas().TextExtent(text);
+    struct Case { int32_t x, y; };
+    const Case cases[] = {{-1, 0}, {-5, 3}, {3, -6}, {10 - ext.cx + 2, 2}, {4, 12 - ext.cy + 3},
+                          {-200, 0}, {0, -100}, {500, 0}, {0, 300}, {-3, -4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        TBitmap small(10, 12, pf32bit);
+        small.Canvas().Brush().SetColor(clWhite);
+        small.Canvas().FillRect(Rect(0, 0, 10, 12));
+        small.Canvas().SetBkMode(bkTransparent);
+        small.Canvas().TextOut(c.x, c.y, text);
+        for (int32_t y = 0; y < 12; ++y)
+            for (int32_t x = 0; x < 10; ++x) {
+                const int32_t bx = x - c.x + 30, by = y - c.y + 20;
+                const bool inside = bx >= 0 && by >= 0 && bx < 80 && by < 60;
+                const uint32_t want = inside ? big.ScanLine(by)[bx] : White;
+                ASSERT_EQ(small.ScanLine(y)[x], want) << "at " << x << "," << y;
+            }
+    }
+}
+
+// A tab that is not expanded (TextOut, single-line cells) stands as a space, in every script,
+// instead of vanishing between the words it separates.
+TEST(TextTabs, AnUnexpandedTabIsASpace) {
+    TBitmap b(10, 10);
+    for (const char* pair : {"a|b", "\xD7\xA9|\xD7\x9C", "\xCE\xA9|\xCE\xBC"}) {
+        std::string withTab = pair, withSpace = pair;
+        withTab[withTab.find('|')] = '\t';
+        withSpace[withSpace.find('|')] = ' ';
+        EXPECT_EQ(b.Canvas().TextWidth(withTab), b.Canvas().TextWidth(withSpace)) << pair;
+    }
+}

@@ -50,7 +50,7 @@ TEST(UnicodeText, EveryScriptDrawsInkInsideWhatIsMeasured) {
         EXPECT_GT(ext.cx, 0);
         EXPECT_EQ(ext.cy, p.C().TextMetrics().tmHeight);
         EXPECT_EQ(p.C().PenPos(), Point(10 + ext.cx, 5));
-        const TRect ink = p.Ink();
+        const TRect ink = p.Painted();  // emoji are drawn in their own colours
         ASSERT_FALSE(IsRectEmpty(ink));
         const TRect cell = Bounds(10, 5, ext.cx, ext.cy);
         TRect both;
@@ -285,9 +285,10 @@ TEST(UnicodeText, AFallbackFaceIsFoundOncePerBlock) {
 }
 
 TEST(UnicodeText, ScreenshotOfSeveralScripts) {
-    TPicture p(320, 132);
+    TPicture p(320, 168);
     const char* lines[] = {"Größe  Ωμέγα  Кот", "日本語  😀  العربية", "bad: [\xC3] [\x80" "abc] [\xED\xA0\x80]",
-                           "none: [\xCD\xB8] tab:\tend"};
+                           "none: [\xCD\xB8] tab:\tend", "क्षत्रिय  বাংলা  กิ่น  שָׁלוֹם",
+                           "e\xCC\x81 n\xCC\x83  👩‍👩‍👧 🇩🇪  ᄒ\xE1\x85\xA1ᆫ"};
     int32_t y = 2;
     for (const char* line : lines) {
         TRect r = Rect(4, y, 316, y + 20);
@@ -298,17 +299,17 @@ TEST(UnicodeText, ScreenshotOfSeveralScripts) {
     p.C().Font().SetHeight(-16);
     p.C().Font().SetStyle(fsBold);
     p.C().Font().SetColor(clNavy);
-    TRect r = Rect(4, y, 200, 132);
+    TRect r = Rect(4, y, 200, 168);
     p.C().DrawText("Bold 日本語の文字 Ωμέγα Кот", r, DT_WORDBREAK);
     p.C().Font().SetColor(clRed);
     const std::string file = std::string(TDG_TEST_OUTPUT_DIR) + "/unicode_text.png";
     p.B.SaveToPNG(file);
-    TBitmap large(3 * 320, 3 * 132, pf32bit);  // the same, three times as large, to look at
-    large.Canvas().StretchDraw(Rect(0, 0, 3 * 320, 3 * 132), p.B);
+    TBitmap large(3 * 320, 3 * 168, pf32bit);  // the same, three times as large, to look at
+    large.Canvas().StretchDraw(Rect(0, 0, 3 * 320, 3 * 168), p.B);
     large.SaveToPNG(std::string(TDG_TEST_OUTPUT_DIR) + "/unicode_text_x3.png");
     int32_t w = 0, h = 0;
     const std::vector<uint32_t> back = LoadPixelsFromPNG(file, w, h);
     EXPECT_EQ(w, 320);
-    EXPECT_EQ(h, 132);
+    EXPECT_EQ(h, 168);
     EXPECT_EQ(back, p.B.PixelData());
 }

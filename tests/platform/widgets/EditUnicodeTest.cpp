@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EditsFixture.h"
+#include "platform/core/Grapheme.h"
 #include "platform/core/Utf8.h"
 #include "platform/widgets/ComboBox.h"
 #include "platform/widgets/Edit.h"
@@ -126,7 +127,8 @@ TEST(EditTextUnicode, PositionsInsideACharacterMoveToItsStartAndWordsAreFoundAro
 TEST(EditTextUnicode, TheCharacterCountFollowsEveryEditIncludingMalformedJoins)
 {
     const std::string pieces[] = {"", "a", "\xC3", "\xA9", "\x80", "\xC3\xA9", "\xE6\x97", "\xA5",
-                                  "\xF0\x9F", "\x98\x80", "\xF0\x9F\x98\x80", "\xED\xA0\x80", "\xCE\xA9x"};
+                                  "\xF0\x9F", "\x98\x80", "\xF0\x9F\x98\x80", "\xED\xA0\x80", "\xCE\xA9x",
+                                  "\xCC\x81", "\xE2\x80\x8D", "\xF0\x9F\x87\xA9", "\xE1\x84\x80", "\xE1\x85\xA1"};
     std::mt19937 rng(17);
     TEditText e;
     e.SetText("start \xE6\x97\xA5");
@@ -140,8 +142,8 @@ TEST(EditTextUnicode, TheCharacterCountFollowsEveryEditIncludingMalformedJoins)
         case 1: e.DeleteForward(); break;
         default: e.ReplaceSelection(pieces[rng() % std::size(pieces)]); break;
         }
-        ASSERT_EQ(e.CharCount(), static_cast<int32_t>(Utf8Length(e.Text()))) << i;
-        ASSERT_EQ(Utf8Boundary(e.Text(), size_t(e.Caret())), size_t(e.Caret())) << i;
+        ASSERT_EQ(e.CharCount(), static_cast<int32_t>(GraphemeCount(e.Text()))) << i;
+        ASSERT_EQ(GraphemeBoundary(e.Text(), size_t(e.Caret())), size_t(e.Caret())) << i;
         if (e.Length() > 200) e.SetText(e.Text().substr(0, 20));
     }
 }
@@ -168,6 +170,71 @@ protected:
         return r;
     }
 };
+
+// An input method's composition: drawn at the caret and underlined, the text itself unchanged
+// until the input method commits; the candidate window is told where the caret is; cancelling
+// and leaving the field drop it.
+TEST_F(EditUnicodeTest, CompositionShowsAtTheCaretUnderlinedAndCommitsAsTypedText)
+{
+    Edit->SetText("ab");
+    Edit->SetSelStart(1);
+    Driver.RunUntilIdle();
+    const int32_t h = 13;  // the line of the default face
+    auto inkRight = [&]() {
+        int32_t right = 0;
+        for (int32_t y = 2; y < 2 + h; ++y)
+            for (int32_t x = 0; x < Edit->ClientWidth(); ++x)
+                if (Pixel(Edit, x, y) == clBlack) right = std::max(right, x + 1);
+        return right;
+    };
+    const int32_t plainRight = inkRight();
+    const TRect caretBefore = Driver.Backend().TextInputRect();
+    EXPECT_EQ(Driver.Backend().TextInputWindow(), Form->Handle());
+
+    const std::string composing = "\xE3\x81\x8B\xE3\x82\x93";  // かん, the cursor after か
+    Driver.Compose(composing, 3);
+    EXPECT_EQ(Edit->Text(), "ab") << "composing changes no text";
+    EXPECT_GT(inkRight(), plainRight + 10) << "the composition is not drawn";
+    // Underlined: a row of ink under the composition, none under the text outside it.
+    const TRect r = Edit->ClientRect();
+    int32_t underline = 0;
+    for (int32_t y = 2; y < r.Bottom; ++y) {
+        int32_t run = 0;
+        for (int32_t x = 0; x < r.Right; ++x) run += Pixel(Edit, x, y) == clBlack;
+        underline = std::max(underline, run);
+    }
+    EXPECT_GE(underline, 15) << "no underline as long as the composition";
+    const TRect caretComposing = Driver.Backend().TextInputRect();
+    EXPECT_GT(caretComposing.Left, caretBefore.Left + 5) << "the candidate window stays behind";
+
+    Driver.Compose("", 0);
+    Driver.TypeText("\xE6\x84\x9F");  // committed: 感
+    EXPECT_EQ(Edit->Text(), "a\xE6\x84\x9F" "b");
+    EXPECT_EQ(Edit->SelStart(), 4);
+
+    // Cancelled: nothing stays.
+    Driver.Compose(composing, 6);
+    Driver.Compose("", 0);
+    EXPECT_EQ(Edit->Text(), "a\xE6\x84\x9F" "b");
+    // Leaving the field drops the composition from view.
+    Driver.Compose(composing, 6);
+    TEdit* other = Make<TEdit>(10, 60, 100, 21);
+    other->SetFocus();
+    Driver.RunUntilIdle();
+    Edit->SetFocus();
+    Driver.RunUntilIdle();
+    const std::vector<uint32_t> before = [&] { int32_t w, hh; return Driver.ReadPixels(Edit->Handle(), w, hh); }();
+    Edit->Invalidate();
+    Driver.RunUntilIdle();
+    int32_t w = 0, hh = 0;
+    EXPECT_EQ(Driver.ReadPixels(Edit->Handle(), w, hh), before);
+    EXPECT_EQ(Edit->Text(), "a\xE6\x84\x9F" "b");
+    // Composing over a selection replaces it, as in GTK's entries.
+    Edit->SelectAll();
+    Driver.Compose(composing, 6);
+    EXPECT_EQ(Edit->Text(), "");
+    Driver.Compose("", 0);
+}
 
 TEST_F(EditUnicodeTest, TypedCodePointsArriveWholeAndKeysEditByCharacter)
 {
@@ -361,8 +428,40 @@ TEST_F(ComboUnicodeTest, SortedItemsFoldCaseAndKeepMalformedNamesApart)
     c->SetSorted(true);
     std::vector<std::string> got;
     for (int32_t i = 0; i < c->Items().Count(); ++i) got.push_back(c->Items()[i]);
-    // Case folded, then by code point; each malformed byte after every character.
-    EXPECT_EQ(got, (std::vector<std::string>{"A", "a\x80", "a\x81", "b", "\xC3\xA4", "\xCE\x91", "\xCE\xB2"}));
+    // Case folded and decomposed (ä is a with a mark, beside a), then by code point; each
+    // malformed byte after every character.
+    EXPECT_EQ(got, (std::vector<std::string>{"A", "\xC3\xA4", "a\x80", "a\x81", "b", "\xCE\x91", "\xCE\xB2"}));
 }
 
 }  // namespace
+
+// What a reader sees as one character is one caret step, one Backspace, one Delete and one
+// unit of MaxLength: a letter with its mark, Hangul jamo, a family emoji with joiners, a flag.
+TEST(EditTextUnicode, CaretStepsDeletionsAndMaxLengthGoByGraphemeClusters)
+{
+    const std::string clusters[] = {"e\xCC\x81", "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8",
+                                    "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+                                    "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "\xE0\xA4\x95\xE0\xA4\xBF"};
+    for (const std::string& c : clusters) {
+        SCOPED_TRACE(c);
+        TEditText e;
+        e.SetText("a" + c + "b");
+        e.MoveCaret(1, false);
+        e.Right(false);
+        EXPECT_EQ(e.Caret(), int32_t(1 + c.size()));
+        e.Left(false);
+        EXPECT_EQ(e.Caret(), 1);
+        e.MoveCaret(3, false);  // inside the cluster: back to its start
+        EXPECT_EQ(e.Caret(), 1);
+        EXPECT_TRUE(e.DeleteForward());
+        EXPECT_EQ(e.Text(), "ab");
+        e.SetText("a" + c + "b");
+        e.MoveCaret(int32_t(1 + c.size()), false);
+        EXPECT_TRUE(e.DeleteBackward());
+        EXPECT_EQ(e.Text(), "ab");
+        EXPECT_EQ(e.CharCount(), 2);
+        e.SetMaxLength(3);
+        e.ReplaceSelection(c + c);
+        EXPECT_EQ(e.Text(), "a" + c + "b") << "MaxLength counts clusters";
+    }
+}
