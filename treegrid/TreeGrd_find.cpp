@@ -199,24 +199,6 @@ TVellTreeNode* NextShown(TVellTreeNode* n, TVellTreeNode* root, bool openOnly = 
     return root;
 }
 
-TVellTreeNode* LastShownDescendant(TVellTreeNode* n)
-{
-    for (int64_t steps = 0, limit = n->Tree()->NodeCount(); steps <= limit; ++steps) {
-        const int32_t last = n->LastVisibleChild();
-        if (last < 0) return n;
-        n = n->ChildAt(last);
-    }
-    throw ETVellTreeError(2);
-}
-
-// The node before n in pre-order over the shown nodes, the last one before the root.
-TVellTreeNode* PrevShown(TVellTreeNode* n, TVellTreeNode* root)
-{
-    TVellTreeNode* p = n->Parent();
-    if (n == root || p == nullptr) return LastShownDescendant(root);
-    const int32_t j = p->PrevVisibleSibling(p->PositionOfChild(n));
-    return j < 0 ? p : LastShownDescendant(p->ChildAt(j));
-}
 }  // namespace
 
 // ---- the search field ---------------------------------------------------------------------------

@@ -53,7 +53,9 @@ TEST(Folding, EveryLineOfCaseFoldingTxt) {
         const std::string mapping = FromHex(f[2]), text = Utf8FromChar(code);
         SCOPED_TRACE(line);
         ++lines;
-        if (status == 'C' || status == 'S') EXPECT_EQ(Utf8FromChar(FoldCase(code)), mapping);
+        if (status == 'C' || status == 'S') {
+            EXPECT_EQ(Utf8FromChar(FoldCase(code)), mapping);
+        }
         if (status == 'C' || status == 'F') {
             EXPECT_EQ(Key(text), Key(mapping)) << "full folding";
             EXPECT_TRUE(Utf8SameText(text, mapping));
