@@ -155,7 +155,7 @@ void TForm1::TreeDrawGrid1EditorStop(TObject*, int32_t ACol, int32_t ARow, const
             }
         }
         TreeManager->ChangeItem(item);
-        FEditedItems.insert(item.Id);
+        FEditedItems.insert(item.ItemId());
         grid.RefreshTree();
     } catch (const Exception& e) {
         MessageDlg(e.Message(), mtError, MsgDlgButtons({mbOK}));

@@ -82,7 +82,7 @@ void ReadFlagRecords(TReader& r, std::vector<TForm1::TSavedFlags>& flags)
     r.ReadListEnd();
 }
 
-void ParseWindow(TReader& r, int32_t version, const TForm1& form, TWindowState& state)
+void ParseWindow(TReader& r, int32_t version, const TForm1& form, TSavedWindow& state)
 {
     const TTreeDrawGrid& grid = *form.TreeDrawGrid1;
     r.ReadListBegin();
@@ -340,12 +340,12 @@ void TForm1::WriteState(TStream& stream)
     w.WriteInteger(grid.ItemIdAtRow(grid.Row()));
     w.WriteInteger(grid.Col());
     w.WriteInteger(grid.FirstScrollRow());
-    const TRect bounds = BoundsRect();
+    const TRect bounds = RestoredBounds();
     w.WriteInteger(SizeToFile(bounds.Left));
     w.WriteInteger(SizeToFile(bounds.Top));
     w.WriteInteger(std::max(1, SizeToFile(bounds.Width())));
     w.WriteInteger(std::max(1, SizeToFile(bounds.Height())));
-    w.WriteBoolean(false);  // the window system has no maximized state yet
+    w.WriteBoolean(WindowState() == wsMaximized);
     w.WriteInteger(SecondarySortAttr());
     w.WriteBoolean(grid.SecondarySortDescending());
     std::vector<int32_t> hidden;

@@ -21,7 +21,7 @@ constexpr const char* kTreeSection = "TVellTree";
 constexpr int32_t kTreeVersion = 2;
 
 // The window's section. Widths and bounds are at 96 pixels per inch.
-struct TWindowState {
+struct TSavedWindow {
     std::vector<int32_t> ColOrder;   // logical index of every display column
     std::vector<int32_t> ColWidths;  // width of every display column
     int32_t LevelMargin = 0;
@@ -46,7 +46,7 @@ struct TSavedState {
     // The tree's records in file order, then the kept ones.
     std::vector<TForm1::TSavedFlags> Flags;
     bool HaveWindow = false;
-    TWindowState Window;
+    TSavedWindow Window;
     int32_t ItemCounter = 0;
     std::vector<int32_t> Removed;
     std::vector<TForm1::TSavedItem> Items;
@@ -60,4 +60,4 @@ inline int32_t SizeFromFile(int32_t filePixels) { return MulDiv(filePixels, Scre
 // foreign and skipped.
 std::vector<std::string> ParseState(TStream& stream, const TForm1& form, TSavedState& state);
 // Sets the window's controls as the user left them, through their own events.
-void ApplyWindowState(TForm1& form, const TWindowState& state);
+void ApplyWindowState(TForm1& form, const TSavedWindow& state);

@@ -112,7 +112,7 @@ bool TForm1::AttachSavedItem(const TSavedItem& saved)
     TVellTreeNode* parent = Tree->FindNode(saved.ParentId);
     if (parent == nullptr || parent->ChildrenToLoad() || TreeManager->FindItem(saved.Id) != nullptr) return false;
     auto item = std::make_unique<TDemoTreeItem>();
-    item->Id = saved.Id;
+    item->SetItemId(saved.Id);
     item->ParentId = saved.ParentId;
     SetValues(*item, saved);
     if (TreeManager->AddItem(item.get()) < 0) return false;
@@ -214,20 +214,22 @@ void TForm1::ApplyStateToLoadedChildren(TVellTreeNode* node)
     }
 }
 
-void ApplyWindowState(TForm1& form, const TWindowState& state)
+void ApplyWindowState(TForm1& form, const TSavedWindow& state)
 {
     if (state.HasBounds) {
-        // Never below the design size; a place that is off the screen (one since unplugged,
+        // Never below the design size; a place that is on no screen (one since unplugged,
         // another scale) is not restored, so the window opens where it was designed.
-        const TRect screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         const int32_t w = std::max(form.Width(), SizeFromFile(state.Bounds.Width()));
         const int32_t h = std::max(form.Height(), SizeFromFile(state.Bounds.Height()));
-        const TRect at{SizeFromFile(state.Bounds.Left), SizeFromFile(state.Bounds.Top), 0, 0};
-        const TRect shown{std::max(at.Left, screen.Left), std::max(at.Top, screen.Top),
-                          std::min(at.Left + w, screen.Right), std::min(at.Top + h, screen.Bottom)};
+        const TRect at = Bounds(SizeFromFile(state.Bounds.Left), SizeFromFile(state.Bounds.Top), w, h);
         const int32_t enough = ScaleToScreen(48);
-        const bool onScreen = shown.Width() >= std::min(w, enough) && shown.Height() >= std::min(h, enough);
+        bool onScreen = false;
+        for (const TMonitorInfo& m : GetMonitors()) {
+            const TRect shown = Intersected(at, m.Bounds);
+            onScreen = onScreen || (shown.Width() >= std::min(w, enough) && shown.Height() >= std::min(h, enough));
+        }
         form.SetBounds(onScreen ? at.Left : form.Left(), onScreen ? at.Top : form.Top(), w, h);
+        form.SetWindowState(state.Maximized ? wsMaximized : wsNormal);
     }
     TTreeDrawGrid& grid = *form.TreeDrawGrid1;
     for (int32_t c = 0; c < grid.ColCount(); ++c) {

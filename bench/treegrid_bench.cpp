@@ -9,13 +9,17 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "app/Treefrm.h"
 #include "bench/AllocationCounter.h"
 #include "platform/core/Utf8.h"
 #include "platform/widgets/Edit.h"
+#include "platform/backend/atk/AtkEvents.h"
+#include "platform/backend/atk/AtkObjects.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/controls/Accessible.h"
 #include "platform/controls/Forms.h"
@@ -434,7 +438,10 @@ BENCHMARK(BM_PlacesBookkeeping)->Unit(benchmark::kMicrosecond);
 // technology listening (argument 1) and without (0): while listening, the watcher samples the
 // focused grid after the key and the listener asks the active descendant for what a screen
 // reader reads (name, states, level, row), as the AT-SPI bridge does for its events. Without a
-// listener nothing accessible is ever made.
+// listener nothing accessible is ever made. Argument 2: the ATK side of the bridge instead, its
+// objects made and its signals (focus state, active descendant, children, visible data) sent to
+// emission hooks that read what atk-bridge reads for each event (the object's and its data's
+// name, role and states); what atk-bridge then writes to D-Bus is not in the figure.
 namespace {
 class TReadingListener : public TAccessibleListener {
 public:
@@ -452,6 +459,44 @@ public:
     uint32_t States = 0;
     int64_t Gone = 0;
 };
+// Reads an event's source and object argument as atk-bridge does before it sends the event.
+gboolean ReadAtkEvent(GSignalInvocationHint*, guint count, const GValue* values, gpointer data)
+{
+    auto* bytes = static_cast<size_t*>(data);
+    for (guint i = 0; i < count; ++i) {
+        if (!G_VALUE_HOLDS_OBJECT(&values[i]) && !G_VALUE_HOLDS_POINTER(&values[i])) continue;
+        gpointer p = G_VALUE_HOLDS_OBJECT(&values[i]) ? g_value_get_object(&values[i]) : g_value_get_pointer(&values[i]);
+        if (p == nullptr || !ATK_IS_OBJECT(p)) continue;
+        AtkObject* o = ATK_OBJECT(p);
+        const gchar* name = atk_object_get_name(o);
+        *bytes += (name != nullptr ? strlen(name) : 0) + size_t(atk_object_get_role(o));
+        AtkStateSet* set = atk_object_ref_state_set(o);
+        *bytes += atk_state_set_contains_state(set, ATK_STATE_FOCUSED) ? 1 : 0;
+        g_object_unref(set);
+    }
+    return TRUE;
+}
+
+// Emission hooks on the signals a key press sends, as atk-bridge installs them; removed again.
+class TAtkReader {
+public:
+    TAtkReader()
+    {
+        g_type_class_unref(g_type_class_ref(ATK_TYPE_OBJECT));
+        for (const char* signal : {"state-change", "active-descendant-changed", "children-changed", "visible-data-changed"}) {
+            const guint id = g_signal_lookup(signal, ATK_TYPE_OBJECT);
+            FHooks.push_back({id, g_signal_add_emission_hook(id, 0, ReadAtkEvent, &Bytes, nullptr)});
+        }
+    }
+    ~TAtkReader()
+    {
+        for (auto [id, hook] : FHooks) g_signal_remove_emission_hook(id, hook);
+    }
+    size_t Bytes = 0;
+
+private:
+    std::vector<std::pair<guint, gulong>> FHooks;
+};
 }  // namespace
 
 static void BM_KeyMovesCurrentCell(benchmark::State& state)
@@ -460,11 +505,14 @@ static void BM_KeyMovesCurrentCell(benchmark::State& state)
     b.grid->ExpandItemSubtree(RootItemId);
     b.grid->MoveCurrentCell(1, b.grid->RowCount() / 2, true, true);
     b.driver.RunUntilIdle();
-    const bool listening = state.range(0) != 0;
+    const bool listening = state.range(0) != 0, atk = state.range(0) == 2;
     TReadingListener listener;
+    atkbridge::TAtkEventListener atkListener;
+    std::unique_ptr<TAtkReader> reader;
     std::unique_ptr<TAccessibleWatcher> watcher;
+    if (atk) reader = std::make_unique<TAtkReader>();
     if (listening) {
-        SetAccessibleListener(&listener);
+        SetAccessibleListener(atk ? static_cast<TAccessibleListener*>(&atkListener) : &listener);
         watcher = std::make_unique<TAccessibleWatcher>();
         watcher->Sample();
     }
@@ -477,9 +525,10 @@ static void BM_KeyMovesCurrentCell(benchmark::State& state)
         if (++steps == 100) key = key == VK_DOWN ? VK_UP : VK_DOWN, steps = 0;  // past the screen: scrolls
     }
     state.counters["rows"] = double(b.grid->RowCount());
-    state.counters["cells dropped/key"] = double(listener.Gone) / double(state.iterations());
+    if (listening && !atk) state.counters["cells dropped/key"] = double(listener.Gone) / double(state.iterations());
+    if (reader) state.counters["ATK bytes read/key"] = double(reader->Bytes) / double(state.iterations());
     benchmark::DoNotOptimize(listener.Bytes + listener.States);
     watcher.reset();
     SetAccessibleListener(nullptr);
 }
-BENCHMARK(BM_KeyMovesCurrentCell)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyMovesCurrentCell)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

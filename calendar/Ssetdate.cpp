@@ -24,6 +24,7 @@ bool ShowSetDateDialog(TDateTime& date)
         dlg->SetDateExtCalendar->SelectDate(0);
     }
     // 3. 4.
+    dlg->SetPosition(poOwnerFormCenter);  // over the window the user is in, not the screen's middle
     if (dlg->ShowModal() != mrOk) return false;
     // 5.
     date = dlg->SetDateExtCalendar->SelectedDate();

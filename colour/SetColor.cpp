@@ -27,6 +27,7 @@ bool ShowSetColorDialog(TColor& colour)
     } catch (const Exception&) {
         dlg->TextFBColorGrid1->SetForegroundRGB(clBlack);
     }
+    dlg->SetPosition(poOwnerFormCenter);  // over the window the user is in, not the screen's middle
     if (dlg->ShowModal() != mrOk) return false;                                                         // 3., 4.
     colour = dlg->TextFBColorGrid1->ForegroundRGB();                                                    // 5.
     return true;

@@ -147,6 +147,8 @@ TAccessible* TGridAccessible::CellAt(int32_t row, int32_t column) { return Displ
 
 TAccessible* TGridAccessible::ColumnHeader(int32_t column) { return FGrid.FixedRows() > 0 ? DisplayCell(column, 0) : nullptr; }
 
+int32_t TGridAccessible::RowHeaderColumns() const { return std::min(FGrid.FixedCols(), ColumnCount()); }
+
 bool TGridAccessible::IsSelected(int32_t row, int32_t column) const
 {
     const TGridArea a = FGrid.Selection();
@@ -177,9 +179,38 @@ void TGridAccessible::Refresh()
                           (row == FGrid.Row() && col == FGrid.Col());
         it = keep ? std::next(it) : FCells.erase(it);
     }
+    const int32_t oldFirst = FShownFirst, oldLast = FShownLast, oldColumns = FColumns;
+    FShownFirst = first, FShownLast = last, FColumns = ColumnCount();
     if (firstLook) return;
-    NotifyAccessible(*this, TAccessibleEvent::ChildrenChanged);
+    AnnounceChildren(oldFirst, oldLast, oldColumns);
     NotifyAccessible(*this, TAccessibleEvent::VisibleDataChanged);
+}
+
+// The children are positions: the header row's cells, then the shown rows' cells row by row.
+// A row that left the view takes its cells out from where they stood, the last first so that
+// each index told is right when it is told; a row that came puts its cells in where they stand
+// now, the first first. A row that stays keeps its cells even when it shows another item then
+// (opened or closed above it): that is visible data changing. Other columns replace them all.
+void TGridAccessible::AnnounceChildren(int32_t oldFirst, int32_t oldLast, int32_t oldColumns)
+{
+    const int32_t columns = FColumns, headers = FGrid.FixedRows() > 0 ? 1 : 0;
+    const bool sameColumns = columns == oldColumns;
+    const auto announce = [this](TAccessibleEvent event, int32_t line, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t col = event == TAccessibleEvent::ChildRemoved ? count - 1 - i : i;
+            NotifyAccessible(*this, event, uint32_t(line * count + col));
+        }
+    };
+    for (int32_t row = oldLast; row >= oldFirst; --row)
+        if (!sameColumns || row < FShownFirst || row > FShownLast)
+            announce(TAccessibleEvent::ChildRemoved, headers + row - oldFirst, oldColumns);
+    if (!sameColumns && headers != 0) {
+        announce(TAccessibleEvent::ChildRemoved, 0, oldColumns);
+        announce(TAccessibleEvent::ChildAdded, 0, columns);
+    }
+    for (int32_t row = FShownFirst; row <= FShownLast; ++row)
+        if (!sameColumns || row < oldFirst || row > oldLast)
+            announce(TAccessibleEvent::ChildAdded, headers + row - FShownFirst, columns);
 }
 
 std::string TGridAccessible::CellText(int32_t col, int32_t row)

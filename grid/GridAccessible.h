@@ -62,6 +62,7 @@ public:
     int32_t ColumnCount() const override;
     TAccessible* CellAt(int32_t row, int32_t column) override;
     TAccessible* ColumnHeader(int32_t column) override;
+    int32_t RowHeaderColumns() const override;
     bool IsSelected(int32_t row, int32_t column) const override;
     TAccessible* ActiveDescendant() override;
     void Refresh() override;
@@ -92,7 +93,12 @@ protected:
     virtual uint64_t ContentStamp() { return 0; }
 
 private:
+    // Announces the children that left and came since the shown rows were first .. last with
+    // that many columns.
+    void AnnounceChildren(int32_t first, int32_t last, int32_t columns);
+
     TFixSelCustomGrid& FGrid;
     std::unordered_map<uint64_t, std::unique_ptr<TGridCellAccessible>> FCells;
     uint64_t FStamp[4] = {~0ull, ~0ull, ~0ull, ~0ull};
+    int32_t FShownFirst = 0, FShownLast = -1, FColumns = 0;  // what the children were at the last Refresh
 };

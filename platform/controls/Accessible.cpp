@@ -10,7 +10,7 @@
 namespace {
 
 TAccessibleListener* gListener = nullptr;
-TAccessiblePopupSource gPopupSource = nullptr;
+std::vector<std::pair<TAccessiblePopupSource, TAccessiblePopupSource>> gPopupSources;
 // Never destroyed: objects that live in statics may go after it at exit.
 std::vector<TAccessibleWatcher*>& Watchers()
 {
@@ -55,7 +55,12 @@ void NotifyAccessible(TAccessible& object, TAccessibleEvent event, uint32_t deta
     if (gListener != nullptr) gListener->Notify(object, event, detail, text);
 }
 
-void SetAccessiblePopupSource(TAccessiblePopupSource source) { gPopupSource = source; }
+void AddAccessiblePopupSource(TAccessiblePopupSource window, TAccessiblePopupSource focus)
+{
+    const std::pair source(window, focus);
+    if (std::find(gPopupSources.begin(), gPopupSources.end(), source) == gPopupSources.end())
+        gPopupSources.push_back(source);
+}
 
 std::vector<TAccessible*> AccessibleTopLevels()
 {
@@ -65,8 +70,8 @@ std::vector<TAccessible*> AccessibleTopLevels()
             TCustomForm* form = Screen->Forms(i);
             if (form->Visible()) tops.push_back(form->Accessible());
         }
-    if (gPopupSource != nullptr)
-        if (TAccessible* popup = gPopupSource()) tops.push_back(popup);
+    for (const auto& [window, focus] : gPopupSources)
+        if (TAccessible* popup = window()) tops.push_back(popup);
     return tops;
 }
 
@@ -74,10 +79,8 @@ namespace {
 // The focused object: the highlighted item of an open popup, else the focused control's.
 TAccessible* FocusedAccessible()
 {
-    if (gPopupSource != nullptr)
-        if (TAccessible* popup = gPopupSource())
-            for (int32_t i = 0; i < popup->ChildCount(); ++i)
-                if (TAccessible* item = popup->Child(i); item != nullptr && (item->States() & asFocused) != 0) return item;
+    for (const auto& [window, focus] : gPopupSources)
+        if (TAccessible* item = focus()) return item;
     TWinControl* control = TWinControl::FindControl(GetFocus());
     return control != nullptr ? control->Accessible() : nullptr;
 }

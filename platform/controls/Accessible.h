@@ -29,6 +29,7 @@ enum class TAccessibleRole : uint8_t {
     Unknown, Application, Frame, Dialog, Alert, Panel, Grouping, Label, PushButton, ToggleButton,
     CheckBox, Text, SpinButton, ScrollBar, ComboBox, List, ListItem, Menu, MenuItem, CheckMenuItem,
     Separator, Table, TreeTable, TableCell, ColumnHeader, RowHeader, Calendar, Filler, Icon,
+    Window,  // a top-level window without a frame (a drop-down list)
 };
 
 // The state set, as bits.
@@ -67,10 +68,32 @@ struct TAccessibleRelationTarget {
     TAccessible* Target;
 };
 
+// How a stretch of text looks.
+struct TAccessibleTextStyle {
+    std::string Family;
+    int32_t Size = 0;  // points
+    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+    uint8_t Red = 0, Green = 0, Blue = 0;  // the foreground
+    bool operator==(const TAccessibleTextStyle&) const = default;
+};
+
 // The text view (byte offsets).
 class TAccessibleText {
 public:
     virtual ~TAccessibleText() = default;
+    // The style of the run of characters holding offset and the run's extent (end excluded);
+    // false where the text has no styles of its own (a plain field).
+    virtual bool StyleAt(int32_t offset, int32_t& start, int32_t& end, TAccessibleTextStyle& style) const
+    {
+        (void)offset, (void)start, (void)end, (void)style;
+        return false;
+    }
+    // The style of text that has none set: new text without a format of its own.
+    virtual bool DefaultStyle(TAccessibleTextStyle& style) const
+    {
+        (void)style;
+        return false;
+    }
     virtual std::string Text() const = 0;
     virtual int32_t CaretOffset() const = 0;
     virtual bool SetCaretOffset(int32_t offset) = 0;
@@ -106,6 +129,9 @@ public:
     virtual int32_t ColumnCount() const = 0;
     virtual TAccessible* CellAt(int32_t row, int32_t column) = 0;
     virtual TAccessible* ColumnHeader(int32_t column) = 0;  // nullptr without headers
+    // How many columns, from the first, head their rows (the fixed columns); their cells are
+    // the row's headers.
+    virtual int32_t RowHeaderColumns() const { return 0; }
     virtual bool IsSelected(int32_t row, int32_t column) const = 0;
     // The cell input goes to (the current cell), or nullptr.
     virtual TAccessible* ActiveDescendant() = 0;
@@ -131,7 +157,8 @@ enum class TAccessibleEvent : uint8_t {
     TextChanged,              // detail: offset of the first change (bytes); see TextChange
     CaretMoved,
     ValueChanged,
-    ChildrenChanged,          // the set of children changed (rows scrolled in or out)
+    ChildAdded,               // detail: the new child's index (a row scrolled or opened into view)
+    ChildRemoved,             // detail: the index the child had; sent before it goes
     VisibleDataChanged,
     ActiveDescendantChanged,  // the current cell moved
     WindowShown,
@@ -220,10 +247,12 @@ void NotifyAccessible(TAccessible& object, TAccessibleEvent event, uint32_t deta
 // The windows that are shown (forms, dialogs, message boxes, and the open popup menu), for the
 // application object.
 std::vector<TAccessible*> AccessibleTopLevels();
-// Shown windows that are no controls (the popup menu): a unit above this one says which; the
-// first of them with a focused child holds the focus while it is shown. Installed once.
+// Shown windows that are no controls (the open popup menu, a combo box's dropped list): a unit
+// above this one says which (window; nullptr while none is shown) and which of its objects has
+// the focus meanwhile (focus; nullptr: the focused control keeps it). Adding a pair again does
+// nothing.
 using TAccessiblePopupSource = TAccessible* (*)();
-void SetAccessiblePopupSource(TAccessiblePopupSource source);
+void AddAccessiblePopupSource(TAccessiblePopupSource window, TAccessiblePopupSource focus);
 
 // ---- the watcher ------------------------------------------------------------------------------
 // Finds what changed since the last Sample and announces it through NotifyAccessible. It

@@ -19,6 +19,7 @@ enum TPosition {
     poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
     poMainFormCenter, poOwnerFormCenter
 };
+enum TWindowState { wsNormal, wsMaximized };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
@@ -50,6 +51,12 @@ public:
     void SetBorderStyle(TFormBorderStyle v);
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition v) { FPosition = v; }
+    // Maximized fills the work area of the form's screen (the display's window manager may
+    // also maximize or restore it); the normal bounds are kept to go back to.
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState v);
+    // The bounds the form has when not maximized.
+    TRect RestoredBounds() const;
     bool KeyPreview() const { return FKeyPreview; }
     void SetKeyPreview(bool v) { FKeyPreview = v; }
 
@@ -131,6 +138,7 @@ private:
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TPosition FPosition = poDesigned;
+    TWindowState FWindowState = wsNormal;    // while the form has no shown window
     bool FKeyPreview = false;
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;  // the innermost control CM_ENTER went to

@@ -132,12 +132,33 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle v)
     RecreateWnd();
 }
 
+TWindowState TCustomForm::WindowState() const
+{
+    if (FHandle != nullptr && IsWindowVisible(FHandle)) return IsZoomed(FHandle) ? wsMaximized : wsNormal;
+    return FWindowState;
+}
+
+void TCustomForm::SetWindowState(TWindowState v)
+{
+    FWindowState = v;
+    if (FHandle != nullptr && IsWindowVisible(FHandle)) ShowWindow(FHandle, v == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
+}
+
+TRect TCustomForm::RestoredBounds() const
+{
+    return FHandle != nullptr && IsZoomed(FHandle) ? GetNormalWindowRect(FHandle) : BoundsRect();
+}
+
+namespace {
+TRect CentreOf(const TRect& r) { return Bounds(r.Left + r.Width() / 2, r.Top + r.Height() / 2, 1, 1); }
+}  // namespace
+
 void TCustomForm::PlaceOnShow()
 {
     if (FPlaced) return;
     FPlaced = true;
-    const TRect screen = Rect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    TRect area = screen;
+    TRect area = BoundsRect();
+    bool centre = true;
     switch (FPosition) {
     case poMainFormCenter:
     case poOwnerFormCenter: {
@@ -146,18 +167,19 @@ void TCustomForm::PlaceOnShow()
         if (FPosition == poOwnerFormCenter && over == nullptr && Screen != nullptr) over = Screen->ActiveForm();
         if ((over == nullptr || over == this || !over->Visible()) && Application != nullptr) over = Application->MainForm();
         if (over != nullptr && over != this && over->Visible()) area = over->BoundsRect();
-        [[fallthrough]];
+        else area = MonitorFromRect(CentreOf(area)).WorkArea;
+        break;
     }
     case poScreenCenter:
-    case poDesktopCenter:
-        SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2,
-                  Width(), Height());
-        break;
-    default:
-        break;
+    case poDesktopCenter: area = MonitorFromRect(CentreOf(area)).WorkArea; break;
+    default: centre = false; break;
     }
-    // Wholly on the screen, as far as it fits: a design position scaled up, or a box centred
-    // over a window near the edge, would leave part of it off.
+    if (centre)
+        SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(), Height());
+    // Wholly on the screen its centre (or the centre of the window it is shown over) is on, as
+    // far as it fits: a design position scaled up, or a box centred over a window near the
+    // edge, would leave part of it off.
+    const TRect screen = MonitorFromRect(CentreOf(area)).WorkArea;
     const int32_t left = std::max(screen.Left, std::min(Left(), screen.Right - Width()));
     const int32_t top = std::max(screen.Top, std::min(Top(), screen.Bottom - Height()));
     if (left != Left() || top != Top()) SetBounds(left, top, Width(), Height());
@@ -187,7 +209,11 @@ void TCustomForm::CMShowingChanged(TMessage&)
         PlaceOnShow();
         DoShow();
         ShowWindow(FHandle, SW_SHOW);
+        // As set while hidden (the window may still be maximized from before).
+        if (FWindowState == wsMaximized || IsZoomed(FHandle))
+            ShowWindow(FHandle, FWindowState == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
     } else {
+        FWindowState = IsZoomed(FHandle) ? wsMaximized : wsNormal;
         ShowWindow(FHandle, SW_HIDE);
         DoHide();
     }

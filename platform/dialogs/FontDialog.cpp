@@ -35,6 +35,7 @@ protected:
         c.SaveClip();
         c.IntersectClipRect(r);
         c.Font().Assign(SampleFont);
+        c.Font().SetPixelsPerInch(ScreenPixelsPerInch());  // its point size as this screen shows it
         c.SetBkMode(bkTransparent);
         c.DrawText("AaBbYyZz", r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
         c.SetBkMode(bkOpaque);
@@ -141,7 +142,7 @@ bool TFontDialog::Execute()
     TDialogGuard guard{FDialog};
     TCustomForm* form = FDialog;
     form->SetBorderStyle(bsDialog);
-    form->SetPosition(poScreenCenter);
+    form->SetPosition(poOwnerFormCenter);  // over the window the user is in
     form->SetText("Font");
     form->SetClientSize(425, 258);
 
@@ -168,6 +169,8 @@ bool TFontDialog::Execute()
     cancel->SetCaption("Cancel");
     cancel->SetCancel(true);
     cancel->SetModalResult(mrCancel);
+    // Laid out at 96 pixels per inch, as a stored form is, and scaled the same way.
+    form->ChangeScale(ScreenPixelsPerInch(), 96);
 
     for (TComboBox* c : {p.Family, p.Style, p.Size}) c->SetStyle(csSimple);
     std::vector<std::string> families = Families();

@@ -1,6 +1,4 @@
-// What assistive technology sees of edits, spin edits and spin buttons, scroll bars and combo
-// boxes.
-#include "platform/widgets/ComboBox.h"
+// What assistive technology sees of edits, spin edits and spin buttons, and scroll bars.
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/EditAccessible.h"
 #include "platform/widgets/ScrollBar.h"
@@ -76,130 +74,6 @@ private:
     TScrollBar& FBar;
 };
 
-// A combo box: its text, expanded while the list is down, the items as the list's children
-// and the chosen one selected.
-class TComboBoxAccessible;
-
-class TComboItemAccessible : public TAccessible {
-public:
-    TComboItemAccessible(TComboBoxAccessible& list, int32_t index) : FList(list), FIndex(index) {}
-    TAccessibleRole Role() const override { return TAccessibleRole::ListItem; }
-    std::string Name() const override;
-    TAccessibleStates States() const override;
-    TAccessible* Parent() const override;
-    int32_t ChildCount() override { return 0; }
-    TAccessible* Child(int32_t) override { return nullptr; }
-    int32_t IndexInParent() override { return FIndex; }
-    TRect Bounds() const override;
-    int32_t ActionCount() const override { return 1; }
-    std::string ActionName(int32_t index) const override { return index == 0 ? "click" : std::string(); }
-    bool DoAction(int32_t index) override;
-
-private:
-    TComboBoxAccessible& FList;
-    int32_t FIndex;
-};
-
-// The list part (the drop-down's contents), child of the combo box.
-class TComboListAccessible : public TAccessible {
-public:
-    TComboListAccessible(TComboBox& box, TAccessible& parent) : FBox(box), FParent(parent) {}
-    TAccessibleRole Role() const override { return TAccessibleRole::List; }
-    std::string Name() const override { return {}; }
-    TAccessibleStates States() const override
-    {
-        TAccessibleStates s = asEnabled | asVisible;
-        if (FBox.DroppedDown()) s |= asShowing;
-        return s;
-    }
-    TAccessible* Parent() const override { return &FParent; }
-    int32_t ChildCount() override;
-    TAccessible* Child(int32_t index) override;
-    int32_t IndexInParent() override { return 0; }
-    TRect Bounds() const override
-    {
-        HWND list = FBox.ListWindow();
-        return list != nullptr ? GetWindowRect(list) : TRect{};
-    }
-    TComboBox& Box() const { return FBox; }
-
-private:
-    TComboBox& FBox;
-    TAccessible& FParent;
-    std::vector<std::unique_ptr<TComboItemAccessible>> FItems;  // made as asked for
-};
-
-class TComboBoxAccessible : public TControlAccessible {
-public:
-    explicit TComboBoxAccessible(TComboBox& box) : TControlAccessible(box), FBox(box), FList(box, *this) {}
-    TAccessibleRole Role() const override { return TAccessibleRole::ComboBox; }
-    std::string Name() const override
-    {
-        TControl* label = FindLabelFor(FBox);
-        return label != nullptr ? StripAccelerator(label->Caption()) : FBox.Text();
-    }
-    TAccessibleStates States() const override
-    {
-        TAccessibleStates s = TControlAccessible::States() | asExpandable;
-        if (FBox.DroppedDown()) s |= asExpanded;
-        return s;
-    }
-    // The list first, then the field's edit when it has one.
-    int32_t ChildCount() override { return 1 + TControlAccessible::ChildCount(); }
-    TAccessible* Child(int32_t index) override { return index == 0 ? &FList : TControlAccessible::Child(index - 1); }
-    int32_t ActionCount() const override { return 1; }
-    std::string ActionName(int32_t index) const override { return index == 0 ? "press" : std::string(); }
-    bool DoAction(int32_t index) override
-    {
-        if (index != 0 || !FBox.IsEnabledInTree()) return false;
-        FBox.SetDroppedDown(!FBox.DroppedDown());
-        return true;
-    }
-    TComboListAccessible& List() { return FList; }
-
-private:
-    TComboBox& FBox;
-    TComboListAccessible FList;
-};
-
-int32_t TComboListAccessible::ChildCount() { return FBox.Items().Count(); }
-
-TAccessible* TComboListAccessible::Child(int32_t index)
-{
-    if (index < 0 || index >= FBox.Items().Count()) return nullptr;
-    if (FItems.size() < size_t(FBox.Items().Count())) FItems.resize(size_t(FBox.Items().Count()));
-    auto& item = FItems[size_t(index)];
-    if (item == nullptr) item = std::make_unique<TComboItemAccessible>(static_cast<TComboBoxAccessible&>(FParent), index);
-    return item.get();
-}
-
-std::string TComboItemAccessible::Name() const
-{
-    const TStringList& items = FList.List().Box().Items();
-    return FIndex < items.Count() ? items.Strings(FIndex) : std::string();
-}
-
-TAccessibleStates TComboItemAccessible::States() const
-{
-    TComboBox& box = FList.List().Box();
-    TAccessibleStates s = asEnabled | asVisible | asSelectable;
-    if (box.DroppedDown()) s |= asShowing;
-    if (box.ItemIndex() == FIndex) s |= asSelected;
-    return s;
-}
-
-TAccessible* TComboItemAccessible::Parent() const { return &FList.List(); }
-TRect TComboItemAccessible::Bounds() const { return FList.List().Bounds(); }
-
-bool TComboItemAccessible::DoAction(int32_t index)
-{
-    TComboBox& box = FList.List().Box();
-    if (index != 0 || FIndex >= box.Items().Count()) return false;
-    box.SetItemIndex(FIndex);
-    if (box.DroppedDown()) box.SetDroppedDown(false);
-    return true;
-}
-
 }  // namespace
 
 std::unique_ptr<TAccessible> TCustomEdit::CreateAccessible()
@@ -209,4 +83,3 @@ std::unique_ptr<TAccessible> TCustomEdit::CreateAccessible()
 std::unique_ptr<TAccessible> TSpinEdit::CreateAccessible() { return std::make_unique<TSpinEditAccessible>(*this); }
 std::unique_ptr<TAccessible> TSpinButton::CreateAccessible() { return std::make_unique<TSpinButtonAccessible>(*this); }
 std::unique_ptr<TAccessible> TScrollBar::CreateAccessible() { return std::make_unique<TScrollBarAccessible>(*this); }
-std::unique_ptr<TAccessible> TComboBox::CreateAccessible() { return std::make_unique<TComboBoxAccessible>(*this); }

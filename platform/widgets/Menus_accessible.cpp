@@ -107,8 +107,17 @@ TAccessible* OpenMenuAccessible()
     return open.get();
 }
 
+// The open menu's highlighted item, which has the focus while the menu is open.
+TAccessible* HighlightedMenuItem()
+{
+    if (TAccessible* menu = OpenMenuAccessible())
+        for (int32_t i = 0; i < menu->ChildCount(); ++i)
+            if (TAccessible* item = menu->Child(i); item != nullptr && (item->States() & asFocused) != 0) return item;
+    return nullptr;
+}
+
 }  // namespace
 
 namespace detail {
-void RegisterMenuAccessibility() { SetAccessiblePopupSource(OpenMenuAccessible); }
+void RegisterMenuAccessibility() { AddAccessiblePopupSource(OpenMenuAccessible, HighlightedMenuItem); }
 }  // namespace detail

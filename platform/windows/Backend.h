@@ -32,6 +32,9 @@ public:
     virtual void SetNativeWindowCaption(HWND wnd, const std::string& captionUtf8) = 0;
     // The least size the user may give the window by its frame (0 x 0: any).
     virtual void SetNativeWindowMinimumSize(HWND wnd, TSize size) { (void)wnd, (void)size; }
+    // Maximize (or restore) the native window. True when the display does it and reports the
+    // new bounds itself (InputNativeBounds); false leaves the sizing to the window system.
+    virtual bool MaximizeNativeWindow(HWND wnd, bool maximize) { (void)wnd, (void)maximize; return false; }
     // Raise and give the native input focus.
     virtual void ActivateNativeWindow(HWND wnd) = 0;
     // Copy these rectangles (framebuffer coordinates, inside the framebuffer) to the screen.
@@ -63,6 +66,12 @@ public:
     virtual void SetTextInputRect(HWND topLevel, const TRect& caret) { (void)topLevel, (void)caret; }
 
     virtual TSize ScreenSize() = 0;
+    // Every screen, the primary one first; by default the one of ScreenSize, all of it usable.
+    virtual std::vector<TMonitorInfo> Monitors()
+    {
+        const TRect all = Rect(0, 0, ScreenSize().cx, ScreenSize().cy);
+        return {TMonitorInfo{all, all}};
+    }
     virtual int BitsPerPixel() = 0;
     virtual int PixelsPerInch() = 0;
     virtual void Beep(uint32_t type) = 0;
@@ -95,6 +104,9 @@ void InputCloseRequest(HWND wnd);
 void InputExpose(HWND wnd, const TRect* rect);
 // The user moved or resized the native window (screen coordinates).
 void InputNativeBounds(HWND wnd, const TRect& bounds);
+// The display (its window manager, or the user there) maximized or restored the native window;
+// the new bounds come through InputNativeBounds.
+void InputNativeMaximized(HWND wnd, bool maximized);
 // The native window got or lost the input focus.
 void InputActivate(HWND wnd, bool active);
 // The pointer left every native window.

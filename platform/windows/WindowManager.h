@@ -43,6 +43,8 @@ struct TWindowRecord {
     bool InDirtyList = false;
     bool NativeCreated = false;
     TSize MinTrackSize{0, 0};  // the least size SetWindowPos gives it
+    bool Maximized = false;
+    TRect NormalBounds;        // the bounds to restore, while maximized
 
     std::vector<std::unique_ptr<TCanvas>> Canvases;  // paint and window canvases handed out
     bool Destroying = false;

@@ -66,6 +66,12 @@ constexpr uint32_t CS_HREDRAW = 0x0002;
 constexpr uint32_t CS_DBLCLKS = 0x0008;  // the window gets WM_*BUTTONDBLCLK
 constexpr uint32_t CS_SAVEBITS = 0x0800;
 
+// A screen: all of it, and what windows may cover (without panels and docks).
+struct TMonitorInfo {
+    TRect Bounds;
+    TRect WorkArea;
+};
+
 struct TCreateParams {
     std::string Caption;          // UTF-8
     uint32_t Style = 0;           // WS_* (WS_CHILD requires a Parent)
@@ -219,11 +225,17 @@ constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
 constexpr int SW_SHOWNA = 8;
 constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_MAXIMIZE = 3;  // a top-level window fills its screen's work area (shown)
+constexpr int SW_RESTORE = 9;   // back to its normal bounds (shown)
 // Returns whether the window was visible before. Showing a top-level window activates it
 // (except SW_SHOWNA / SW_SHOWNOACTIVATE). Sends WM_SHOWWINDOW.
 bool ShowWindow(HWND wnd, int cmd);
 // The window's own flag and every ancestor's.
 bool IsWindowVisible(HWND wnd);
+// A top-level window is maximized (SW_MAXIMIZE, or by the display).
+bool IsZoomed(HWND wnd);
+// The bounds a top-level window has when not maximized (its bounds while it is not).
+TRect GetNormalWindowRect(HWND wnd);
 // Returns whether the window was disabled before. Disabling the focus or capture holder (or an
 // ancestor of it) takes the focus / capture away. Sends WM_ENABLE.
 bool EnableWindow(HWND wnd, bool enable);
@@ -430,6 +442,10 @@ constexpr int SM_CYMENUCHECK = 72;
 // boxes, the drag and double-click zones) grow with the screen's resolution; the screen's size
 // and the cursor's do not.
 int GetSystemMetrics(int index);
+// The screens (the primary one first; one when no window system runs), and the one a rectangle
+// lies on most (the nearest when on none).
+std::vector<TMonitorInfo> GetMonitors();
+TMonitorInfo MonitorFromRect(const TRect& r);
 // 500 ms.
 uint32_t GetDoubleClickTime();
 

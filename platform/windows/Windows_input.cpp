@@ -351,6 +351,15 @@ void InputNativeBounds(HWND wnd, const TRect& bounds)
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void InputNativeMaximized(HWND wnd, bool maximized)
+{
+    TWindowRecord* rec = Find(wnd);
+    if (!rec || rec->Parent || rec->Maximized == maximized) return;
+    // The bounds before the display's new ones arrive are the normal ones.
+    if (maximized) rec->NormalBounds = rec->Bounds;
+    rec->Maximized = maximized;
+}
+
 void InputActivate(HWND wnd, bool active)
 {
     TState& s = State();

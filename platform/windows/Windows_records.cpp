@@ -600,10 +600,33 @@ HWND ChildWindowFromPoint(HWND parent, TPoint client)
 
 // ---- visibility and enabling ------------------------------------------------------------------
 
+namespace {
+// Maximizing keeps the normal bounds to restore; the display sizes the window when it can,
+// else it fills the work area of the screen it is on.
+void SetMaximized(TWindowRecord* rec, bool maximize)
+{
+    if (rec->Parent || rec->Maximized == maximize) return;
+    const HWND wnd = rec->Handle;
+    TBackend* backend = State().Backend;
+    if (maximize) rec->NormalBounds = rec->Bounds;
+    rec->Maximized = maximize;
+    const bool native = rec->NativeCreated && backend && backend->MaximizeNativeWindow(wnd, maximize);
+    const TRect to = maximize ? MonitorFromRect(rec->Bounds).WorkArea : rec->NormalBounds;
+    if (!native || !maximize)
+        SetWindowPos(wnd, nullptr, to.Left, to.Top, to.Width(), to.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+}  // namespace
+
 bool ShowWindow(HWND wnd, int cmd)
 {
     TWindowRecord* rec = Find(wnd);
     if (!rec) return false;
+    if (cmd == SW_MAXIMIZE || cmd == SW_RESTORE) {
+        const bool was = (rec->Style & WS_VISIBLE) != 0;
+        ShowWindow(wnd, SW_SHOW);
+        if (Find(wnd)) SetMaximized(rec, cmd == SW_MAXIMIZE);
+        return was;
+    }
     bool was = (rec->Style & WS_VISIBLE) != 0;
     bool show = cmd != SW_HIDE;
     if (show == was) {
@@ -631,6 +654,19 @@ bool ShowWindow(HWND wnd, int cmd)
         }
     }
     return was;
+}
+
+bool IsZoomed(HWND wnd)
+{
+    TWindowRecord* rec = Find(wnd);
+    return rec && rec->Maximized;
+}
+
+TRect GetNormalWindowRect(HWND wnd)
+{
+    TWindowRecord* rec = Find(wnd);
+    if (!rec) return TRect{};
+    return rec->Maximized ? rec->NormalBounds : rec->Bounds;
 }
 
 bool IsWindowVisible(HWND wnd)

@@ -1,6 +1,7 @@
 // The window system's life, system metrics and device capabilities, beep and clipboard.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/graphics/Canvas.h"
 #include "platform/windows/WindowManager.h"
@@ -40,6 +41,39 @@ int GetSystemMetrics(int index)
     case SM_CXCURSOR: case SM_CYCURSOR: return 32;
     default: return ScaleToScreen(DesignMetric(index));
     }
+}
+
+std::vector<TMonitorInfo> GetMonitors()
+{
+    TBackend* b = State().Backend;
+    std::vector<TMonitorInfo> monitors;
+    if (b != nullptr) monitors = b->Monitors();
+    if (monitors.empty()) {
+        const TRect all = Rect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        monitors.push_back(TMonitorInfo{all, all});
+    }
+    return monitors;
+}
+
+TMonitorInfo MonitorFromRect(const TRect& r)
+{
+    const std::vector<TMonitorInfo> monitors = GetMonitors();
+    // The most area in common; for a rectangle on no screen, the least distance to one.
+    const TMonitorInfo* best = &monitors.front();
+    int64_t bestArea = -1, bestDistance = INT64_MAX;
+    for (const TMonitorInfo& m : monitors) {
+        const TRect common = Intersected(r, m.Bounds);
+        const int64_t area = int64_t(common.Width()) * common.Height();
+        const int64_t dx = std::max({int64_t(m.Bounds.Left) - r.Right, int64_t(r.Left) - m.Bounds.Right, int64_t(0)});
+        const int64_t dy = std::max({int64_t(m.Bounds.Top) - r.Bottom, int64_t(r.Top) - m.Bounds.Bottom, int64_t(0)});
+        const int64_t distance = dx * dx + dy * dy;
+        if (area > bestArea || (area == 0 && bestArea == 0 && distance < bestDistance)) {
+            best = &m;
+            bestArea = area;
+            bestDistance = distance;
+        }
+    }
+    return *best;
 }
 
 void SetScreenPixelsPerInch(int ppi)

@@ -168,6 +168,10 @@ private:
             ASSERT_NE(dialog, nullptr);
             FDriver.RunUntilIdle();
             Size(name + " dialog", dialog->ClientRect());
+            // Centred over the window it belongs to.
+            const TRect over = FForm->BoundsRect(), at = dialog->BoundsRect();
+            EXPECT_NEAR(at.Left + at.Width() / 2, over.Left + over.Width() / 2, 1) << name;
+            EXPECT_NEAR(at.Top + at.Height() / 2, over.Top + over.Height() / 2, 1) << name;
             dialog->SetModalResult(mrCancel);
         });
         FForm->TreeDrawGrid1EditButtonClick(FGrid, FCol, FGrid->Row());

@@ -61,6 +61,42 @@ TEST_F(DemoWindowSize, TheNextRunOpensTheWindowWhereAndAsLargeAsItWasLeft)
     EXPECT_EQ(Form->Width(), design.Width() + 120);
 }
 
+TEST_F(DemoWindowSize, AMaximizedWindowComesBackMaximizedAndRestoresToItsLastNormalBounds)
+{
+    const TRect design = Form->BoundsRect();
+    const TRect normal = Bounds(300, 200, design.Width() + 40, design.Height() + 20);
+    Form->SetBoundsRect(normal);
+    Form->SetWindowState(wsMaximized);
+    Driver.RunUntilIdle();
+    EXPECT_EQ(Form->BoundsRect(), Rect(0, 0, 1920, 1080));
+    Restart();
+    EXPECT_EQ(Said, "");
+    EXPECT_EQ(Form->WindowState(), wsMaximized);
+    EXPECT_EQ(Form->BoundsRect(), Rect(0, 0, 1920, 1080));
+    EXPECT_EQ(Grid->Width(), 439 + 1920 - design.Width());  // the grid follows the maximized window
+    Form->SetWindowState(wsNormal);
+    Driver.RunUntilIdle();
+    EXPECT_EQ(Form->BoundsRect(), normal);
+    Restart();
+    EXPECT_EQ(Form->WindowState(), wsNormal);
+    EXPECT_EQ(Form->BoundsRect(), normal);
+}
+
+TEST_F(DemoWindowSize, APlaceOnAnyScreenIsRestoredAndOneOnNoneIsNot)
+{
+    const TRect design = Form->BoundsRect();
+    Driver.Backend().SetMonitors({TMonitorInfo{Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1080)},
+                                  TMonitorInfo{Rect(1920, 0, 3840, 1200), Rect(1920, 0, 3840, 1200)}});
+    Form->SetBounds(2500, 300, design.Width(), design.Height());
+    Driver.RunUntilIdle();
+    Restart();
+    EXPECT_EQ(Form->BoundsRect(), Bounds(2500, 300, design.Width(), design.Height()));
+    // The second screen unplugged: the window opens where it was designed, on the primary.
+    Driver.Backend().SetMonitors({});
+    Restart();
+    EXPECT_EQ(Form->BoundsRect(), design);
+}
+
 // At scale 2 the design position doubled (284, 74) would put the window's right part off a
 // 1280-pixel screen: it opens wholly on the screen.
 TEST(DemoWindowPlace, AtScaleTwoTheWindowOpensWhollyOnASmallScreen)

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/controls/Accessible.h"
 #include "platform/core/Utf8.h"
 #include "platform/widgets/StdCtrls.h"
 #include "richtext/ExtRichEdit.h"
@@ -485,6 +486,48 @@ TEST_F(RichEditTest, BoldAndColouredRunsPaint)
     TPoint bb = Rich->PointFromPos(5);
     EXPECT_GT(bb.X, b.X);
     EXPECT_GT(Count(Rich, Rect(a.X, a.Y, bb.X, a.Y + 14), clBlack), thin);
+}
+
+TEST_F(RichEditTest, AccessibleTextReportsEachRunsStyle)
+{
+    // "é" is two bytes: runs are told in bytes on character boundaries.
+    Rich->SetText("a bold\xC3\xA9 red");
+    Rich->SetSelStart(2);
+    Rich->SetSelLength(6);
+    Rich->SelAttributes().SetStyle(fsBold | fsUnderline);
+    Rich->SetSelStart(9);
+    Rich->SetSelLength(3);
+    Rich->SelAttributes().SetColor(clRed);
+    Rich->SelAttributes().SetName("Courier New");
+    TAccessibleText* text = Rich->Accessible()->TextView();
+    ASSERT_NE(text, nullptr);
+    TAccessibleTextStyle base;
+    ASSERT_TRUE(text->DefaultStyle(base));
+    EXPECT_EQ(base.Family, Rich->DefAttributes().Name());
+    EXPECT_FALSE(base.Bold);
+    struct Case { int32_t Offset, Start, End; bool Bold, Underline; uint8_t Red; const char* Family; };
+    const Case cases[] = {
+        {0, 0, 2, false, false, 0, nullptr},   // plain "a "
+        {2, 2, 8, true, true, 0, nullptr},     // first byte of the bold run
+        {7, 2, 8, true, true, 0, nullptr},     // inside the two-byte character
+        {8, 8, 9, false, false, 0, nullptr},   // the blank between
+        {11, 9, 12, false, false, 255, "Courier New"},
+        {12, 12, 12, false, false, 255, "Courier New"},  // the end: typing there goes red
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Offset);
+        int32_t start = -1, end = -1;
+        TAccessibleTextStyle style;
+        ASSERT_TRUE(text->StyleAt(c.Offset, start, end, style));
+        EXPECT_EQ(start, c.Start);
+        EXPECT_EQ(end, c.End);
+        EXPECT_EQ(style.Bold, c.Bold);
+        EXPECT_EQ(style.Underline, c.Underline);
+        EXPECT_FALSE(style.Italic);
+        EXPECT_EQ(style.Red, c.Red);
+        EXPECT_EQ(style.Family, c.Family != nullptr ? std::string(c.Family) : base.Family);
+        EXPECT_EQ(style.Size, base.Size);
+    }
 }
 
 TEST_F(RichEditTest, PasteSpecialAndInsertObjectDialogs)

@@ -2,6 +2,7 @@
 // rows on the screen and dropped when scrolled away, the actions opening, closing and marking
 // rows in the model, and the watcher's events following the keys.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -187,6 +188,75 @@ TEST_F(TreeGridAccessible, OnlyShownRowsHaveCellsAndScrolledOnesGo)
     TAccessible* first = Access->Child(4);
     EXPECT_EQ(first->TableCellView()->RowIndex(), Grid->FirstScrollRow() - Grid->FixedRows());
     EXPECT_EQ(Table->ActiveDescendant(), Table->CellAt(Grid->RowCount() - 1 - Grid->FixedRows(), 1));
+}
+
+// A client keeps its own list of the table's children from the children-changed events alone;
+// after each change it must match what the table has.
+TEST_F(TreeGridAccessible, ChildEventsKeepAClientsListOfTheShownCells)
+{
+    TRecorder recorder;
+    TAccessibleWatcher watcher;
+    auto* grid = static_cast<TGridAccessible*>(Access);
+    const auto where = [&](int32_t index) {
+        const auto* cell = static_cast<TGridCellAccessible*>(Access->Child(index));
+        return std::pair(cell->Col(), cell->Row());
+    };
+    const auto children = [&] {
+        std::vector<std::pair<int32_t, int32_t>> list;
+        for (int32_t i = 0; i < grid->CellChildCount(); ++i) list.push_back(where(i));
+        return list;
+    };
+    Grid->SetFocus();
+    Run();
+    watcher.Sample();
+    std::vector<std::pair<int32_t, int32_t>> mirror = children();
+    struct Step {
+        const char* What;
+        std::function<void()> Change;
+        bool ChildrenChange;
+    };
+    const Step steps[] = {
+        {"one row past the bottom", [&] { Grid->MoveCurrentCell(1, Grid->FirstScrollRow() + Grid->ShownRowCount(), true, true); }, true},
+        {"to the end", [&] { Grid->MoveCurrentCell(1, Grid->RowCount() - 1, true, true); }, true},
+        {"fewer rows than the screen holds", [&] { for (int32_t id = 10; id < 70; ++id) Manager->DeleteItem(id);
+             Grid->RefreshTree(); }, true},
+        {"a row opened", [&] { Grid->OpenItem(1); }, true},
+        {"a row closed", [&] { Grid->CloseItem(1); }, true},
+        {"another column", [&] { Grid->SetAttrsCount(3); }, true},
+        {"nothing", [] {}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.What);
+        recorder.Events.clear();
+        step.Change();
+        Run();
+        watcher.Sample();
+        int told = 0;
+        for (const auto& e : recorder.Events) {
+            if (e.Object != Access) continue;
+            if (e.Event == TAccessibleEvent::ChildRemoved) {
+                ASSERT_LT(e.Detail, mirror.size());
+                mirror.erase(mirror.begin() + e.Detail);
+                ++told;
+            } else if (e.Event == TAccessibleEvent::ChildAdded) {
+                ASSERT_LE(e.Detail, mirror.size());
+                mirror.insert(mirror.begin() + e.Detail, where(int32_t(e.Detail)));
+                ++told;
+            }
+        }
+        EXPECT_EQ(told > 0, step.ChildrenChange);
+        EXPECT_EQ(mirror, children());
+    }
+}
+
+TEST_F(TreeGridAccessible, FixedColumnsHeadTheRows)
+{
+    Grid->SetFixedCols(0);
+    EXPECT_EQ(Table->RowHeaderColumns(), 0);
+    Grid->SetFixedCols(2);
+    Run();
+    EXPECT_EQ(Table->RowHeaderColumns(), 2);
+    EXPECT_EQ(Table->CellAt(RowOf(5) - Grid->FixedRows(), 1)->Name(), "5") << "the tree column heads its row";
 }
 
 TEST_F(TreeGridAccessible, TheWatcherFollowsKeysWithFocusAndActiveDescendant)

@@ -1,5 +1,5 @@
-// Starting atk-bridge, ATK's toolkit hooks (root, global event listeners, focus tracking), the
-// events the watcher finds, and the loop's service of GLib's context.
+// Starting atk-bridge, ATK's toolkit hooks (root, global event listeners, focus tracking), and
+// the loop's service of GLib's context.
 #include "platform/backend/atk/AtkBridge.h"
 
 #include <atk-bridge.h>
@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backend/atk/AtkEvents.h"
 #include "platform/backend/atk/AtkObjects.h"
 #include "platform/windows/Backend.h"
 #include "platform/windows/Windows.h"
@@ -180,86 +181,13 @@ void InstallUtil()
     util->get_toolkit_version = GetToolkitVersion;
 }
 
-// ---- events -----------------------------------------------------------------------------------
-
-class TEventListener : public TAccessibleListener {
-public:
-    void Notify(TAccessible& object, TAccessibleEvent event, uint32_t detail, const TAccessibleTextChange* text) override
-    {
-        AtkObject* a = Wrap(&object);
-        switch (event) {
-            case TAccessibleEvent::Focus: break;  // clients follow the focused state (StateChanged)
-            case TAccessibleEvent::StateChanged: {
-                const TAccessibleStates now = object.States();
-                for (uint32_t bit = 1; bit != 0 && bit <= asResizable; bit <<= 1)
-                    if ((detail & bit) != 0)
-                        atk_object_notify_state_change(a, ToAtkState(TAccessibleStateFlag(bit)), (now & bit) != 0);
-                if ((detail & asEnabled) != 0) atk_object_notify_state_change(a, ATK_STATE_SENSITIVE, (now & asEnabled) != 0);
-                break;
-            }
-            case TAccessibleEvent::NameChanged: g_object_notify(G_OBJECT(a), "accessible-name"); break;
-            case TAccessibleEvent::TextChanged: {
-                if (text == nullptr) break;
-                const std::string now = object.TextView() != nullptr ? object.TextView()->Text() : std::string();
-                const gint at = BytesToChars(now, text->Offset);
-                if (!text->Removed.empty()) {
-                    const std::string removed = ValidUtf8(text->Removed);
-                    g_signal_emit_by_name(a, "text-remove", at, gint(g_utf8_strlen(removed.c_str(), -1)), removed.c_str());
-                }
-                if (!text->Inserted.empty()) {
-                    const std::string inserted = ValidUtf8(text->Inserted);
-                    g_signal_emit_by_name(a, "text-insert", at, gint(g_utf8_strlen(inserted.c_str(), -1)), inserted.c_str());
-                }
-                break;
-            }
-            case TAccessibleEvent::CaretMoved: {
-                const std::string now = object.TextView() != nullptr ? object.TextView()->Text() : std::string();
-                g_signal_emit_by_name(a, "text-caret-moved", BytesToChars(now, int32_t(detail)));
-                break;
-            }
-            case TAccessibleEvent::ValueChanged: {
-                const double v = object.ValueView() != nullptr ? object.ValueView()->Current() : 0;
-                g_signal_emit_by_name(a, "value-changed", v, nullptr);
-                g_object_notify(G_OBJECT(a), "accessible-value");
-                break;
-            }
-            case TAccessibleEvent::ChildrenChanged: break;  // tables manage descendants: clients re-read
-            case TAccessibleEvent::VisibleDataChanged: g_signal_emit_by_name(a, "visible-data-changed"); break;
-            case TAccessibleEvent::ActiveDescendantChanged: {
-                TAccessibleTable* table = object.TableView();
-                TAccessible* cell = table != nullptr ? table->ActiveDescendant() : nullptr;
-                if (cell != nullptr) g_signal_emit_by_name(a, "active-descendant-changed", Wrap(cell));
-                break;
-            }
-            case TAccessibleEvent::WindowShown:
-                g_signal_emit_by_name(Root(), "children-changed::add", object.IndexInParent(), a);
-                g_signal_emit_by_name(a, "create");
-                break;
-            case TAccessibleEvent::WindowHidden:
-                g_signal_emit_by_name(a, "destroy");
-                g_signal_emit_by_name(Root(), "children-changed::remove", -1, a);
-                break;
-            case TAccessibleEvent::WindowActivated:
-                atk_object_notify_state_change(a, ATK_STATE_ACTIVE, TRUE);
-                g_signal_emit_by_name(a, "activate");
-                break;
-            case TAccessibleEvent::WindowDeactivated:
-                atk_object_notify_state_change(a, ATK_STATE_ACTIVE, FALSE);
-                g_signal_emit_by_name(a, "deactivate");
-                break;
-        }
-    }
-
-    void Destroyed(TAccessible& object) override { Forget(object); }
-};
-
 }  // namespace
 
 // ---- the loop's service -----------------------------------------------------------------------
 
 struct TAccessibilityBridge::TImpl : TLoopSource {
     TBackend& Backend;
-    TEventListener Listener;
+    TAtkEventListener Listener;
     TAccessibleWatcher Watcher;
 
     // The waker: polls GLib's descriptors while the loop waits for the backend.

@@ -60,6 +60,7 @@ AtkRole MapRole(TAccessible& o)
         case TAccessibleRole::List: return ATK_ROLE_LIST;
         case TAccessibleRole::ListItem: return ATK_ROLE_LIST_ITEM;
         case TAccessibleRole::Menu: return ATK_ROLE_MENU;
+        case TAccessibleRole::Window: return ATK_ROLE_WINDOW;
         case TAccessibleRole::MenuItem: return ATK_ROLE_MENU_ITEM;
         case TAccessibleRole::CheckMenuItem: return ATK_ROLE_CHECK_MENU_ITEM;
         case TAccessibleRole::Separator: return ATK_ROLE_SEPARATOR;
@@ -424,12 +425,47 @@ gchar* GetTextAtOffset(AtkText* t, gint offset, AtkTextBoundary boundary, gint* 
     return GetStringAtOffset(t, offset, g, start, end);
 }
 
+AtkAttributeSet* AddTextAttribute(AtkAttributeSet* set, AtkTextAttribute which, std::string value)
+{
+    auto* a = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
+    a->name = g_strdup(atk_text_attribute_get_name(which));
+    a->value = g_strdup(value.c_str());
+    return g_slist_prepend(set, a);
+}
+
+// A style in ATK's words; the colour in 16 bits a channel, as GTK writes it.
+AtkAttributeSet* StyleAttributes(const TAccessibleTextStyle& s)
+{
+    AtkAttributeSet* set = nullptr;
+    const auto wide = [](uint8_t c) { return std::to_string(c * 257); };
+    set = AddTextAttribute(set, ATK_TEXT_ATTR_FG_COLOR, wide(s.Red) + "," + wide(s.Green) + "," + wide(s.Blue));
+    set = AddTextAttribute(set, ATK_TEXT_ATTR_STRIKETHROUGH, s.StrikeOut ? "true" : "false");
+    set = AddTextAttribute(set, ATK_TEXT_ATTR_UNDERLINE, s.Underline ? "single" : "none");
+    set = AddTextAttribute(set, ATK_TEXT_ATTR_STYLE, s.Italic ? "italic" : "normal");
+    set = AddTextAttribute(set, ATK_TEXT_ATTR_WEIGHT, s.Bold ? "700" : "400");
+    set = AddTextAttribute(set, ATK_TEXT_ATTR_SIZE, std::to_string(s.Size));
+    return AddTextAttribute(set, ATK_TEXT_ATTR_FAMILY_NAME, s.Family);
+}
+
 AtkAttributeSet* GetRunAttributes(AtkText* t, gint offset, gint* start, gint* end)
 {
+    TAccessibleText* v = TextOf(t);
+    const std::string text = v != nullptr ? v->Text() : std::string();
     *start = 0;
-    *end = GetCharacterCount(t);
-    (void)offset;
-    return nullptr;
+    *end = gint(Utf8Length(text));
+    TAccessibleTextStyle style;
+    int32_t a = 0, b = 0;
+    if (v == nullptr || offset < 0 || !v->StyleAt(CharsToBytes(text, offset), a, b, style)) return nullptr;
+    *start = BytesToChars(text, a);
+    *end = BytesToChars(text, b);
+    return StyleAttributes(style);
+}
+
+AtkAttributeSet* GetDefaultAttributes(AtkText* t)
+{
+    TAccessibleText* v = TextOf(t);
+    TAccessibleTextStyle style;
+    return v != nullptr && v->DefaultStyle(style) ? StyleAttributes(style) : nullptr;
 }
 
 void TextInit(gpointer iface, gpointer)
@@ -448,6 +484,7 @@ void TextInit(gpointer iface, gpointer)
     i->get_string_at_offset = GetStringAtOffset;
     i->get_text_at_offset = GetTextAtOffset;
     i->get_run_attributes = GetRunAttributes;
+    i->get_default_attributes = GetDefaultAttributes;
 }
 
 // Edits run from the loop like actions; the position is advanced at once, as callers expect.
@@ -613,6 +650,25 @@ AtkObject* GetColumnHeader(AtkTable* t, gint col)
     return h != nullptr ? Wrap(h) : nullptr;  // not a new reference (ATK's rule for headers)
 }
 
+// The row's header: the cell of the last column that heads the rows, nearest the data.
+TAccessible* RowHeaderOf(TAccessibleTable* v, gint row)
+{
+    const int32_t headers = v != nullptr ? v->RowHeaderColumns() : 0;
+    return headers > 0 && row >= 0 && row < v->RowCount() ? v->CellAt(row, headers - 1) : nullptr;
+}
+
+AtkObject* GetRowHeader(AtkTable* t, gint row)
+{
+    TAccessible* h = RowHeaderOf(TableOf(t), row);
+    return h != nullptr ? Wrap(h) : nullptr;  // not a new reference, as for column headers
+}
+
+const gchar* GetRowDescription(AtkTable* t, gint row)
+{
+    TAccessible* h = RowHeaderOf(TableOf(t), row);
+    return Keep(t, "tdg-row-description", h != nullptr ? h->Name() : std::string());
+}
+
 const gchar* GetColumnDescription(AtkTable* t, gint col)
 {
     TAccessibleTable* v = TableOf(t);
@@ -666,6 +722,8 @@ void TableInit(gpointer iface, gpointer)
     i->get_n_columns = GetNColumns;
     i->get_column_header = GetColumnHeader;
     i->get_column_description = GetColumnDescription;
+    i->get_row_header = GetRowHeader;
+    i->get_row_description = GetRowDescription;
     i->is_selected = IsSelected;
     i->is_row_selected = IsRowSelected;
     i->get_index_at = GetIndexAt;
@@ -714,7 +772,18 @@ GPtrArray* GetColumnHeaderCells(AtkTableCell* c)
     return cells;
 }
 
-GPtrArray* GetRowHeaderCells(AtkTableCell*) { return g_ptr_array_new_with_free_func(g_object_unref); }
+// The cells of the columns that head the rows, for a cell outside them.
+GPtrArray* GetRowHeaderCells(AtkTableCell* c)
+{
+    GPtrArray* cells = g_ptr_array_new_with_free_func(g_object_unref);
+    TAccessibleTableCell* v = CellOf(c);
+    TAccessibleTable* table = v != nullptr && v->Table() != nullptr ? v->Table()->TableView() : nullptr;
+    const int32_t headers = table != nullptr ? table->RowHeaderColumns() : 0;
+    if (table != nullptr && v->ColumnIndex() >= headers && v->RowIndex() >= 0)
+        for (int32_t col = 0; col < headers; ++col)
+            if (TAccessible* h = table->CellAt(v->RowIndex(), col)) g_ptr_array_add(cells, g_object_ref(Wrap(h)));
+    return cells;
+}
 
 void TableCellInit(gpointer iface, gpointer)
 {

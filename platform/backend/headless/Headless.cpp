@@ -17,10 +17,24 @@ THeadlessBackend::THeadlessBackend(const THeadlessConfig& config) : FConfig(conf
         config.BitsPerPixel != 16 && config.BitsPerPixel != 24 && config.BitsPerPixel != 32)
         throw EWindowError("headless: bits per pixel must be 1, 4, 8, 16, 24 or 32");
     if (config.PixelsPerInch <= 0) throw EWindowError("headless: pixels per inch must be positive");
+    for (const TMonitorInfo& m : config.Monitors)
+        if (m.Bounds.Width() <= 0 || m.Bounds.Height() <= 0) throw EWindowError("headless: a screen's size must be positive");
     if (config.OnDisplay) FDisplay = MakeHeadlessDisplay();
 }
 
 THeadlessBackend::~THeadlessBackend() = default;
+
+TSize THeadlessBackend::ScreenSize()
+{
+    if (FConfig.Monitors.empty()) return FConfig.ScreenSize;
+    const TRect& primary = FConfig.Monitors.front().Bounds;
+    return TSize{primary.Width(), primary.Height()};
+}
+
+std::vector<TMonitorInfo> THeadlessBackend::Monitors()
+{
+    return FConfig.Monitors.empty() ? TBackend::Monitors() : FConfig.Monitors;
+}
 
 void THeadlessBackend::CreateNativeWindow(HWND wnd, const TRect& bounds, const std::string& captionUtf8,
                                           uint32_t flags)

@@ -28,6 +28,9 @@ public:
 
 struct THeadlessConfig {
     TSize ScreenSize{1920, 1080};
+    // More screens than one, the primary first (its size is then the screen size); empty: one
+    // of ScreenSize, all of it the work area.
+    std::vector<TMonitorInfo> Monitors{};
     int BitsPerPixel = 32;
     int PixelsPerInch = 96;
     TDateTime StartDate = 45292.375;  // 1 January 2024, 09:00
@@ -68,11 +71,15 @@ public:
     void SetClipboardItems(const std::vector<TClipboardItem>& items) override;
     // Every form the last copy offered (the text alone after SetClipboardText).
     const std::vector<TClipboardItem>& ClipboardItems() const { return FClipboardItems; }
-    TSize ScreenSize() override { return FConfig.ScreenSize; }
+    TSize ScreenSize() override;
+    std::vector<TMonitorInfo> Monitors() override;
     int BitsPerPixel() override { return FConfig.BitsPerPixel; }
     int PixelsPerInch() override { return FConfig.PixelsPerInch; }
     void Beep(uint32_t type) override;
     void SetTextInputRect(HWND topLevel, const TRect& caret) override { FTextInputWindow = topLevel, FTextInputRect = caret; }
+
+    // Screens plugged in or out (as THeadlessConfig::Monitors).
+    void SetMonitors(std::vector<TMonitorInfo> monitors) { FConfig.Monitors = std::move(monitors); }
 
     // What tests look at.
     // Where the input method was last told the caret is (framebuffer coordinates of the window).

@@ -27,6 +27,7 @@ struct TNativeWindow {
     SDL_Window* Window = nullptr;
     bool FullPresentPending = true;  // the window surface is new or was resized: copy everything
     bool Popup = false;              // a dropped-down list or menu: never takes the keyboard
+    bool Maximized = false;          // as last told to the window system
 };
 
 struct TImageCursor {
@@ -121,6 +122,14 @@ struct TSdlBackend::TImpl {
     }
     bool Deliver(const SDL_Event& e);
     bool DeliverWindowEvent(const SDL_WindowEvent& e);
+    // The window manager maximized or restored the window: told before its new bounds, so the
+    // window system keeps the normal ones.
+    static void ReportMaximized(HWND wnd, TNativeWindow& native) {
+        const bool maximized = (SDL_GetWindowFlags(native.Window) & SDL_WINDOW_MAXIMIZED) != 0;
+        if (maximized == native.Maximized) return;
+        native.Maximized = maximized;
+        InputNativeMaximized(wnd, maximized);
+    }
     void ShowCursor(bool show) {
         if (show == !CursorHidden) return;
         CursorHidden = !show;
@@ -240,6 +249,16 @@ void TSdlBackend::MoveNativeWindow(HWND wnd, const TRect& bounds) {
         SDL_SetWindowSize(native->Window, w, h);
         native->FullPresentPending = true;
     }
+}
+
+bool TSdlBackend::MaximizeNativeWindow(HWND wnd, bool maximize) {
+    TNativeWindow* native = F->Find(wnd);
+    // Without a window manager nothing would maximize it: the window system sizes it itself.
+    if (!native || native->Popup || !detail::HasWindowManager(native->Window)) return false;
+    native->Maximized = maximize;
+    if (maximize) SDL_MaximizeWindow(native->Window);
+    else SDL_RestoreWindow(native->Window);
+    return true;
 }
 
 void TSdlBackend::SetNativeWindowCaption(HWND wnd, const std::string& captionUtf8) {
@@ -436,11 +455,17 @@ bool TSdlBackend::TImpl::DeliverWindowEvent(const SDL_WindowEvent& e) {
             Keys.Reset();
             InputActivate(wnd, false);
             return true;
-        case SDL_WINDOWEVENT_MOVED: InputNativeBounds(wnd, NativeBounds(native->Window)); return true;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            native->FullPresentPending = true;
+        case SDL_WINDOWEVENT_MOVED:
+            ReportMaximized(wnd, *native);
             InputNativeBounds(wnd, NativeBounds(native->Window));
             return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            native->FullPresentPending = true;
+            ReportMaximized(wnd, *native);
+            InputNativeBounds(wnd, NativeBounds(native->Window));
+            return true;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: ReportMaximized(wnd, *native); return true;
         case SDL_WINDOWEVENT_LEAVE:
             HavePointer = false;
             InputMouseLeave();
@@ -611,6 +636,18 @@ void TSdlBackend::SetClipboardItems(const std::vector<TClipboardItem>& items) {
         F->Clipboard->Set(items);
     else
         SDL_SetClipboardText(items.front().Data.c_str());  // text alone where the display is no X11
+}
+
+std::vector<TMonitorInfo> TSdlBackend::Monitors() {
+    std::vector<TMonitorInfo> monitors;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect all, usable;
+        if (SDL_GetDisplayBounds(i, &all) != 0) continue;
+        if (SDL_GetDisplayUsableBounds(i, &usable) != 0) usable = all;
+        monitors.push_back(TMonitorInfo{Bounds(all.x, all.y, all.w, all.h), Bounds(usable.x, usable.y, usable.w, usable.h)});
+    }
+    return monitors;
 }
 
 TSize TSdlBackend::ScreenSize() {

@@ -47,6 +47,8 @@ public:
 
     void SetTextInputRect(HWND topLevel, const TRect& caret) override;
     TSize ScreenSize() override;
+    std::vector<TMonitorInfo> Monitors() override;
+    bool MaximizeNativeWindow(HWND wnd, bool maximize) override;
     int BitsPerPixel() override;
     int PixelsPerInch() override;
     // Writes BEL to the terminal when stderr is one; nothing otherwise (SDL has no beep).

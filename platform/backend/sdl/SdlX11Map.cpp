@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
 namespace detail {
 namespace {
@@ -78,6 +81,40 @@ bool SyncServer(SDL_Window* window)
 #else
     (void)window;
     return false;
+#endif
+}
+
+bool HasWindowManager(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    if (!X11()) return true;
+    using TInternAtom = Atom (*)(Display*, const char*, Bool);
+    using TGetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                 unsigned long*, unsigned char**);
+    using TFree = int (*)(void*);
+    auto intern = reinterpret_cast<TInternAtom>(SDL_LoadFunction(X11(), "XInternAtom"));
+    auto get = reinterpret_cast<TGetProperty>(SDL_LoadFunction(X11(), "XGetWindowProperty"));
+    auto release = reinterpret_cast<TFree>(SDL_LoadFunction(X11(), "XFree"));
+    if (!intern || !get || !release) return true;
+    Display* display = info.info.x11.display;
+    // A running manager that follows the desktop conventions names its check window on the root.
+    const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = get(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data);
+    const bool found = status == Success && type == XA_WINDOW && count == 1;
+    if (data) release(data);
+    return found;
+#else
+    (void)window;
+    return true;
 #endif
 }
 

@@ -19,4 +19,6 @@ void IgnoreSendsToGoneWindows();
 // Waits until the server has handled every request sent so far, so that the events they cause
 // are here to be read. False when the window is not on an X11 display.
 bool SyncServer(SDL_Window* window);
+// Whether a window manager runs that can maximize the window (true on displays other than X11).
+bool HasWindowManager(SDL_Window* window);
 }

@@ -230,3 +230,19 @@ def keys(window_title, *names):
 def type_text(window_title, text):
     subprocess.run(["xdotool", *_focus(window_title), "type", "--delay", "20", text], check=True)
 
+
+def text_run(text, offset):
+    """The text attributes in force at offset (the defaults included) and the run's extent."""
+    pairs, start, end = text.getAttributeRun(offset, True)
+    return dict(p.split(":", 1) for p in pairs), start, end
+
+
+def check_weight_runs(text, start, end, who):
+    """Characters start..end are bold and what follows them is not, each run ending where its
+    weight does."""
+    bold, a, b = text_run(text, start)
+    check(f"{who}: the bold word reports weight 700 over exactly its characters",
+          bold.get("weight") == "700" and (a, b) == (start, end), (bold, a, b))
+    after, a, b = text_run(text, end)
+    check(f"{who}: the text after it reports weight 400 from the word's end", after.get("weight") == "400" and a == end,
+          (after, a, b))

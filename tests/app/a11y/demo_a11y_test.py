@@ -12,7 +12,7 @@ import pyatspi
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from a11y_reading import (COLLAPSE, EXPAND, Events, attributes, cell, check, check_tree_table,  # noqa: E402
                           column_headers, do_action, find, find_all, find_application, finish, keys,
-                          role, states, type_text, wait_for)
+                          role, states, text_run, type_text, wait_for)
 
 TITLE = "TTreeDrawGrid Demo"
 HEADERS = ["", "Tree", "String", "Numeric", "Logical", "Date", "Colour"]
@@ -119,6 +119,10 @@ def keyboard(table, name_col):
           table.queryTable().nRows)
     keys(None, "KP_Add")
     wait_for(lambda: table.queryTable().nRows > 1)
+    # The fixed column heads the rows.
+    header = table.queryTable().getRowHeader(1)
+    check("a row's header is its fixed column's cell", header is not None and header == cell(table, 1, 0) and
+          table.queryTable().getRowDescription(1) == header.name, None if header is None else header.name)
     events.clear()
     keys(None, "Tab")
     left = events.wait(lambda e: e.type == "object:state-changed:focused" and e.detail1 == 1 and e.source != table)
@@ -158,6 +162,13 @@ def editor(table, name_col):
           None if inserted is None else inserted.detail1)
     check("... and the text and caret follow", text.getText(0, -1) == name + "Z" and text.caretOffset == len(name) + 1,
           (text.getText(0, -1), text.caretOffset))
+    # The cell's editor shows plain text: one run in its font, the default's.
+    run, start, end = text_run(text, 1)
+    default = dict(p.split(":", 1) for p in text.getDefaultAttributes().split(";") if p)
+    check("the editor's text is one run of regular weight in its font, the default one",
+          (start, end) == (0, len(name) + 1) and run.get("weight") == "400" and run.get("style") == "normal" and
+          run.get("family-name") and run.get("family-name") == default.get("family-name") and
+          int(run.get("size", "0")) > 0, (run, start, end, default))
     keys(None, "Escape")
     check("Escape leaves the cell as it was", wait_for(lambda: "focused" in states(table) and
                                                        cell(table, 1, name_col).name == name))
@@ -239,6 +250,38 @@ def set_date_dialog(app, table):
     check("Escape closes the Set Date dialog", wait_for(lambda: find(app, "dialog", None, 1) is None))
 
 
+def logical_drop_down(app, table):
+    """The Logical editor's list, dropped with Alt+Down, is a window with its items; the highlighted
+    one has the focus as the keys move it."""
+    leaf, logical = visible_leaf(table), HEADERS.index("Logical")
+    cell(table, leaf, logical).queryComponent().grabFocus()
+    wait_for(lambda: "focused" in states(cell(table, leaf, logical)))
+    check("the Logical editor opens", open_editor())
+    EVENTS.clear()
+    keys(None, "alt+Down")
+    got = EVENTS.wait(lambda e: e.type == "object:state-changed:focused" and e.detail1 == 1 and
+                      role(e.source) == "list item")
+    window = find(app, "window", None, 1)
+    if not check("Alt+Down opens the list as a window of the application, its highlighted item focused",
+                 got is not None and window is not None):
+        return
+    items = find_all(window, "list item")
+    check("the window holds a list with the items", find(window, "list") is not None and
+          [i.name for i in items] == ["Yes", "No"], [i.name for i in items])
+    selected = [i for i in items if "selected" in states(i)]
+    check("the chosen item is selected and is the one focused", len(selected) == 1 and selected[0] == got.source,
+          ([i.name for i in selected], got.source.name))
+    other = next(i for i in items if i != got.source)
+    EVENTS.clear()
+    keys(None, "Down" if got.source.name == "Yes" else "Up")
+    moved = EVENTS.wait(lambda e: e.type == "object:state-changed:focused" and e.detail1 == 1 and e.source == other)
+    check("a key moves the focus to the next item, announced", moved is not None and "focused" in states(other))
+    keys(None, "Escape")
+    check("Escape closes the list's window", wait_for(lambda: find(app, "window", None, 1) is None))
+    keys(None, "Escape")
+    check("Escape leaves the cell", wait_for(lambda: "focused" in states(table)))
+
+
 def message_box(app, table):
     """The numeric value of a folder may not be edited: a message box says so."""
     numeric = HEADERS.index("Numeric")
@@ -281,7 +324,7 @@ def whole_window(app):
         return
     keyboard(table, name_col)
     editor(table, name_col)
-    for dialog_test in (set_date_dialog, set_colour_dialog, message_box):
+    for dialog_test in (set_date_dialog, set_colour_dialog, logical_drop_down, message_box):
         dialog_test(app, table)
 
 

@@ -29,6 +29,12 @@ box.add(check)
 spin = Gtk.SpinButton.new_with_range(0, 10, 1)
 spin.set_value(3)
 box.add(spin)
+text = Gtk.TextView()
+buffer = text.get_buffer()
+buffer.set_text("plain bold rest")
+bold = buffer.create_tag("bold", weight=700)
+buffer.apply_tag(bold, buffer.get_iter_at_offset(6), buffer.get_iter_at_offset(10))
+box.add(text)
 window.connect("destroy", Gtk.main_quit)
 window.show_all()
 view.grab_focus()
@@ -36,8 +42,8 @@ Gtk.main()
 """
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from a11y_reading import (PRESS, Events, check, check_tree_table, column_headers, find,  # noqa: E402
-                          find_application, finish, keys, role, states)
+from a11y_reading import (PRESS, Events, check, check_tree_table, check_weight_runs, column_headers,  # noqa: E402
+                          find, find_application, finish, keys, role, states)
 
 
 def main():
@@ -62,6 +68,9 @@ def main():
         check("gtk: a check box is named by its caption, checked", box is not None and "checked" in states(box))
         spin = find(frame, "spin button")
         check("gtk: a spin button has its value", spin is not None and spin.queryValue().currentValue == 3)
+        text = find(frame, "text")
+        if check("gtk: a text view is text", text is not None):
+            check_weight_runs(text.queryText(), 6, 10, "gtk")
         # A real key in the tree view moves the active descendant to the next row's cell.
         events = Events("object:active-descendant-changed")
         events.clear()

@@ -40,6 +40,13 @@
 
 namespace {
 
+// demo_maximized_under_window_manager runs with a window manager and says so.
+bool UnderWindowManager()
+{
+    const char* said = std::getenv("TDG_E2E_WINDOW_MANAGER");
+    return said != nullptr && *said == '1';
+}
+
 constexpr int32_t kTreeCol = 1, kStringCol = 2, kNumericCol = 3, kLogicalCol = 4, kDateCol = 5, kColourCol = 6;
 
 class DemoEndToEnd : public ::testing::Test {
@@ -443,7 +450,7 @@ TEST_F(DemoEndToEnd, TypedTextStaysWithItsItemWhileTheRowsAreSorted)
 {
     const int32_t row = FirstLeafRow();
     ASSERT_GT(row, 0);
-    const int32_t id = ItemAt(row).Id;
+    const int32_t id = ItemAt(row).ItemId();
     Edit(kStringCol, row);
     Key("Control_L+a");
     Type("Typed while sorting");
@@ -999,6 +1006,45 @@ TEST_F(DemoEndToEnd, TheWindowGrowsAtItsFrameNeverBelowItsDesignSizeAndOpensWher
     EXPECT_EQ(w, design.Width() + 60);
     EXPECT_EQ(h, design.Height() + 40);
     EXPECT_EQ(Grid->Width(), gridWidth + 60);
+    App.reset();
+    std::remove(state.c_str());
+}
+
+// Maximized, closed and started again: it comes back maximized, and restoring it gives the
+// normal bounds it had. With a window manager running the manager sizes it (its frame taken
+// off); without one the window fills the screen.
+TEST_F(DemoEndToEnd, TheWindowComesBackMaximizedAndRestoresToItsNormalBounds)
+{
+    const TRect design = Form->BoundsRect();
+    const std::string state = "/tmp/tdg_e2e_maximized_state_" + std::to_string(getpid());
+    std::remove(state.c_str());
+    DemoStartOptions.StateFile = state;
+    const TRect normal = Bounds(150, 120, design.Width() + 30, design.Height() + 20);
+    Form->SetBoundsRect(normal);
+    Settle();
+    Form->SetWindowState(wsMaximized);
+    ASSERT_TRUE(WaitFor([&] { return Form->Width() > normal.Width() + 100; })) << Form->Width();
+    const TRect maximized = Form->BoundsRect();
+    EXPECT_EQ(Form->WindowState(), wsMaximized);
+    App.reset();
+    StartDemo();
+    const unsigned long window = X->FindWindow("TTreeDrawGrid Demo");
+    ASSERT_NE(window, 0u);
+    int x = 0, y = 0, w = 0, h = 0;
+    EXPECT_TRUE(WaitFor([&] { return X->WindowGeometry(window, x, y, w, h) && w == maximized.Width() && h == maximized.Height(); }))
+        << w << " x " << h;
+    EXPECT_EQ(Form->WindowState(), wsMaximized);
+    EXPECT_EQ(Grid->Width(), 439 + maximized.Width() - design.Width());
+    Form->SetWindowState(wsNormal);
+    EXPECT_TRUE(WaitFor([&] { return X->WindowGeometry(window, x, y, w, h) && w == normal.Width() && h == normal.Height(); }))
+        << w << " x " << h;
+    // The size is the normal one. A window manager puts the window itself below its title bar,
+    // so the place is compared without one only.
+    EXPECT_EQ(Form->Width(), normal.Width());
+    EXPECT_EQ(Form->Height(), normal.Height());
+    if (!UnderWindowManager()) {
+        EXPECT_EQ(Form->BoundsRect(), normal);
+    }
     App.reset();
     std::remove(state.c_str());
 }

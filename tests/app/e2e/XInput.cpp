@@ -139,22 +139,31 @@ void TXInput::EmptyPlacedKeys()
     Sync();
 }
 
-unsigned long TXInput::FindWindow(const std::string& title)
+namespace {
+// Depth first: under a window manager the program's window is inside the manager's frame.
+unsigned long FindNamed(Display* d, Window under, const std::string& title)
 {
-    Display* d = D(FDisplay);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     unsigned long found = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+    if (!XQueryTree(d, under, &root, &parent, &children, &count)) return 0;
     for (unsigned i = 0; i < count && !found; ++i) {
         char* name = nullptr;
         if (XFetchName(d, children[i], &name) && name) {
             if (title == name) found = children[i];
             XFree(name);
         }
+        if (!found) found = FindNamed(d, children[i], title);
     }
     if (children) XFree(children);
     return found;
+}
+}  // namespace
+
+unsigned long TXInput::FindWindow(const std::string& title)
+{
+    Display* d = D(FDisplay);
+    return FindNamed(d, DefaultRootWindow(d), title);
 }
 
 void TXInput::RequestClose(unsigned long window)

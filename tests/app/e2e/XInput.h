@@ -29,7 +29,7 @@ public:
     // its script would have it). A client reads a key's symbols from the server only when it
     // handles the key, so the keys keep them until the next call or the end.
     void TypeCharacters(const std::u32string& text);
-    // A top-level window by its title (0 when there is none).
+    // A program's window by its title, inside a window manager's frame too (0 when there is none).
     unsigned long FindWindow(const std::string& title);
     // Resizes a top-level window as a window manager does when the user drags its frame.
     void ResizeWindow(unsigned long window, int width, int height);

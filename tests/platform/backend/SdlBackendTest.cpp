@@ -106,6 +106,16 @@ TEST_F(SdlBackendOnDisplay, ReportsTheScreen) {
     EXPECT_LE(ppi, 480);
 }
 
+TEST_F(SdlBackendOnDisplay, ListsEveryScreenThePrimaryFirst) {
+    const std::vector<TMonitorInfo> monitors = Backend->Monitors();
+    ASSERT_FALSE(monitors.empty());
+    EXPECT_EQ(monitors.front().Bounds.Width(), Backend->ScreenSize().cx);
+    for (const TMonitorInfo& m : monitors) {
+        EXPECT_FALSE(IsRectEmpty(m.WorkArea));
+        EXPECT_EQ(Intersected(m.WorkArea, m.Bounds), m.WorkArea);
+    }
+}
+
 TEST_F(SdlBackendOnDisplay, WakeEndsAWaitAtOnce) {
     Backend->Wake();
     Backend->Wake();  // coalesced with the first

@@ -333,3 +333,85 @@ TEST_F(ControlsTest, ProcessMessagesLetsPendingWorkRunInsideAHandler)
 }
 
 }  // namespace
+
+// Two screens side by side: the primary one with a panel at its bottom, the second one taller.
+class TwoScreensTest : public ControlsTest {
+protected:
+    TwoScreensTest()
+    {
+        Driver.Backend().SetMonitors({TMonitorInfo{Rect(0, 0, 1280, 1024), Rect(0, 0, 1280, 990)},
+                                      TMonitorInfo{Rect(1280, 0, 3200, 1200), Rect(1280, 0, 3200, 1200)}});
+    }
+};
+
+TEST_F(TwoScreensTest, AMaximizedFormFillsItsScreensWorkAreaAndGoesBackToItsNormalBounds)
+{
+    TForm* form = NewForm();
+    const TRect normal = Bounds(1500, 100, form->Width(), form->Height());
+    form->SetBoundsRect(normal);
+    form->SetWindowState(wsMaximized);  // before it is shown: applied when it is
+    EXPECT_EQ(form->WindowState(), wsMaximized);
+    ShowForm(form);
+    EXPECT_TRUE(IsZoomed(form->Handle()));
+    EXPECT_EQ(form->BoundsRect(), Rect(1280, 0, 3200, 1200));
+    EXPECT_EQ(form->RestoredBounds(), normal);
+    form->SetWindowState(wsNormal);
+    Driver.RunUntilIdle();
+    EXPECT_EQ(form->WindowState(), wsNormal);
+    EXPECT_EQ(form->BoundsRect(), normal);
+
+    // On the primary screen the panel stays uncovered.
+    form->SetBounds(200, 300, form->Width(), form->Height());
+    form->SetWindowState(wsMaximized);
+    EXPECT_EQ(form->BoundsRect(), Rect(0, 0, 1280, 990));
+
+    // The display's window manager restores it, then maximizes it again with bounds of its own:
+    // the normal bounds are the ones before its new ones.
+    InputNativeMaximized(form->Handle(), false);
+    InputNativeBounds(form->Handle(), Bounds(200, 300, normal.Width(), normal.Height()));
+    EXPECT_EQ(form->WindowState(), wsNormal);
+    InputNativeMaximized(form->Handle(), true);
+    InputNativeBounds(form->Handle(), Rect(0, 20, 1280, 990));
+    Driver.RunUntilIdle();
+    EXPECT_EQ(form->WindowState(), wsMaximized);
+    EXPECT_EQ(form->BoundsRect(), Rect(0, 20, 1280, 990));
+    EXPECT_EQ(form->RestoredBounds(), Bounds(200, 300, normal.Width(), normal.Height()));
+
+    // Hidden maximized, made normal while hidden: shown again at its normal bounds.
+    form->Hide();
+    EXPECT_EQ(form->WindowState(), wsMaximized);
+    form->SetWindowState(wsNormal);
+    ShowForm(form);
+    EXPECT_EQ(form->WindowState(), wsNormal);
+    EXPECT_EQ(form->BoundsRect(), Bounds(200, 300, normal.Width(), normal.Height()));
+}
+
+TEST_F(TwoScreensTest, AFormIsPlacedWhollyOnTheScreenOfItsCentre)
+{
+    struct TCase {
+        const char* Name;
+        TPosition Position;
+        TRect Designed;
+        TRect Expected;
+    };
+    const TCase cases[] = {
+        // Over the right edge of the second screen: pulled in there, not onto the primary.
+        {"past the second's edge", poDesigned, Bounds(3100, 50, 300, 200), Bounds(2900, 50, 300, 200)},
+        // Mostly on the primary, partly on the second: wholly on the primary, above its panel.
+        {"across both", poDesigned, Bounds(1100, 900, 300, 200), Bounds(980, 790, 300, 200)},
+        // Off every screen (below the primary): onto the nearest one.
+        {"on none", poDesigned, Bounds(400, 1500, 300, 200), Bounds(400, 790, 300, 200)},
+        // Centred on the screen its centre is on.
+        {"screen centre", poScreenCenter, Bounds(2000, 50, 300, 200), Bounds(2090, 500, 300, 200)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* form = TCustomForm::Create<TForm>(App.get());
+        form->SetPosition(c.Position);
+        form->SetBoundsRect(c.Designed);
+        ShowForm(form);
+        EXPECT_EQ(form->BoundsRect(), c.Expected);
+        delete form;
+    }
+    EXPECT_EQ(MonitorFromRect(Bounds(5000, 100, 10, 10)).Bounds, Rect(1280, 0, 3200, 1200));
+}

@@ -158,3 +158,31 @@ TEST_F(FontDialogTest, AFamilyNameInAnyScriptIsListedAndKept)
 }
 
 }  // namespace
+
+// The dialog opens centred over the window the user is in, at any scale.
+TEST(FontDialogPlace, OpensCentredOverTheActiveWindow)
+{
+    for (const int ppi : {96, 192}) {
+        SCOPED_TRACE(ppi);
+        THeadlessConfig config;
+        config.PixelsPerInch = ppi;
+        config.ScreenSize = {2400, 1600};
+        THeadlessDriver driver(config);
+        TApplication app(nullptr);
+        auto* main = TCustomForm::Create<TForm>(&app);
+        main->SetBounds(200, 150, 700, 500);
+        main->Show();
+        driver.RunUntilIdle();
+        TFontDialog dialog(nullptr);
+        TRect at;
+        driver.OnModal([&](HWND) {
+            driver.OnModal(nullptr);
+            at = dialog.Dialog()->BoundsRect();
+            dialog.Dialog()->SetModalResult(mrCancel);
+        });
+        EXPECT_FALSE(dialog.Execute());
+        EXPECT_GT(at.Width(), ppi == 96 ? 400 : 800);  // it grew with the scale
+        EXPECT_NEAR(at.Left + at.Width() / 2, 200 + 350, 1);
+        EXPECT_NEAR(at.Top + at.Height() / 2, 150 + 250, 1);
+    }
+}

@@ -6,6 +6,7 @@
 
 #include "EditsFixture.h"
 #include "platform/controls/Accessible.h"
+#include "platform/widgets/ComboBox.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/ScrollBar.h"
@@ -289,4 +290,68 @@ TEST_F(AccessibleTest, AnOpenPopupMenuIsAWindowWithItsItemsAndTheHighlightedOneH
     EXPECT_EQ(chosen, std::vector<std::string>{"&Word wrap"});
     EXPECT_EQ(AccessibleTopLevels().size(), 1u) << "the menu's objects went with it";
     watcher.Sample();
+}
+
+TEST_F(AccessibleTest, ADroppedComboListIsAWindowWhoseHighlightedItemHasTheFocus)
+{
+    auto* combo = Make<TComboBox>(10, 10, 150, 21);
+    combo->SetStyle(csDropDownList);
+    for (const char* item : {"Yes", "No", "Maybe"}) combo->AddItem(item);
+    combo->SetItemIndex(1);
+    combo->SetFocus();
+    Driver.RunUntilIdle();
+    TRecorder recorder;
+    TAccessibleWatcher watcher;
+    watcher.Sample();
+    EXPECT_EQ(AccessibleTopLevels().size(), 1u) << "no list window while the list is up";
+
+    recorder.Events.clear();
+    Press(VK_DOWN, kmAlt);
+    Driver.RunUntilIdle();
+    ASSERT_TRUE(combo->DroppedDown());
+    watcher.Sample();
+    const std::vector<TAccessible*> tops = AccessibleTopLevels();
+    ASSERT_EQ(tops.size(), 2u);
+    TAccessible* window = tops[1];
+    EXPECT_EQ(window->Role(), TAccessibleRole::Window);
+    EXPECT_EQ(window->Parent(), nullptr);
+    ASSERT_NE(recorder.Find(TAccessibleEvent::WindowShown), nullptr);
+    EXPECT_EQ(recorder.Find(TAccessibleEvent::WindowShown)->Object, window);
+    ASSERT_EQ(window->ChildCount(), 1);
+    TAccessible* list = window->Child(0);
+    EXPECT_EQ(list->Role(), TAccessibleRole::List);
+    EXPECT_EQ(list->Parent(), window);
+    ASSERT_EQ(list->ChildCount(), 3);
+    EXPECT_EQ(list->Child(2)->Name(), "Maybe");
+    EXPECT_EQ(list->Child(0)->Parent(), list);
+    EXPECT_TRUE(Has(list->Child(1)->States(), asSelected | asFocused | asShowing)) << "the chosen item is highlighted";
+    const auto* focus = recorder.Find(TAccessibleEvent::Focus);
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->Object, list->Child(1));
+    const TPoint origin = ClientToScreen(combo->ListWindow(), {0, 0});
+    EXPECT_EQ(list->Child(2)->Bounds().Top, origin.Y + combo->ListItemRect(2).Top);
+
+    // The keys move the focus with the highlight; the combo's own list never has it.
+    recorder.Events.clear();
+    Press(VK_DOWN);
+    Driver.RunUntilIdle();
+    watcher.Sample();
+    focus = recorder.Find(TAccessibleEvent::Focus);
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->Object, list->Child(2));
+    TAccessible* ownList = combo->Accessible()->Child(0);
+    EXPECT_FALSE(Has(ownList->Child(2)->States(), asFocused));
+    EXPECT_TRUE(Has(combo->Accessible()->States(), asExpanded));
+
+    // Closing: the window goes, the focus is the combo's again.
+    recorder.Events.clear();
+    Press(VK_ESCAPE);
+    Driver.RunUntilIdle();
+    watcher.Sample();
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(AccessibleTopLevels().size(), 1u);
+    ASSERT_NE(recorder.Find(TAccessibleEvent::WindowHidden), nullptr);
+    focus = recorder.Find(TAccessibleEvent::Focus);
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->Object, combo->Accessible());
 }
