@@ -28,6 +28,10 @@ struct TNativeWindow {
     bool FullPresentPending = true;  // the window surface is new or was resized: copy everything
     bool Popup = false;              // a dropped-down list or menu: never takes the keyboard
     bool Maximized = false;          // as last told to the window system
+    // The client area's place asked for before the window manager's frame was known: a manager
+    // puts the frame's corner there, so the window is moved once the frame is known.
+    bool PlacePending = true;
+    TPoint Asked;
 };
 
 struct TImageCursor {
@@ -122,6 +126,9 @@ struct TSdlBackend::TImpl {
     }
     bool Deliver(const SDL_Event& e);
     bool DeliverWindowEvent(const SDL_WindowEvent& e);
+    // The window's bounds as the window system knows them, after putting its client area where
+    // it was asked for if the manager placed the frame there instead.
+    TRect PlacedBounds(TNativeWindow& native);
     // The window manager maximized or restored the window: told before its new bounds, so the
     // window system keeps the normal ones.
     static void ReportMaximized(HWND wnd, TNativeWindow& native) {
@@ -203,7 +210,10 @@ void TSdlBackend::CreateNativeWindow(HWND wnd, const TRect& bounds, const std::s
     // The display takes well-formed UTF-8 only (X drops and leaks what it cannot convert).
     SDL_Window* window = SDL_CreateWindow(Utf8Sanitized(captionUtf8).c_str(), bounds.Left, bounds.Top, w, h, sdlFlags);
     if (!window) throw EWindowError(std::string("SDL could not create a window: ") + SDL_GetError());
-    F->Windows[wnd] = TNativeWindow{window, true, (flags & nwPopupMenu) != 0};
+    TNativeWindow& native = F->Windows[wnd];
+    native.Window = window;
+    native.Popup = (flags & nwPopupMenu) != 0;
+    native.Asked = TPoint{bounds.Left, bounds.Top};
     F->ById[SDL_GetWindowID(window)] = wnd;
 }
 
@@ -242,7 +252,9 @@ void TSdlBackend::MoveNativeWindow(HWND wnd, const TRect& bounds) {
     TRect now = F->NativeBounds(native->Window);
     int w = std::max(1, bounds.Right - bounds.Left);
     int h = std::max(1, bounds.Bottom - bounds.Top);
-    // The window system echoes the moves the user made: only real changes go to SDL.
+    // The window system echoes the moves the user made: only real changes go to SDL (which
+    // takes a known frame off itself).
+    if (native->PlacePending) native->Asked = TPoint{bounds.Left, bounds.Top};
     if (now.Left != bounds.Left || now.Top != bounds.Top)
         SDL_SetWindowPosition(native->Window, bounds.Left, bounds.Top);
     if (now.Right - now.Left != w || now.Bottom - now.Top != h) {
@@ -440,6 +452,22 @@ std::string TSdlBackend::VideoDriver() const {
 
 // ---- events ---------------------------------------------------------------------------------
 
+TRect TSdlBackend::TImpl::PlacedBounds(TNativeWindow& native) {
+    TRect bounds = NativeBounds(native.Window);
+    if (!native.PlacePending || (SDL_GetWindowFlags(native.Window) & SDL_WINDOW_MAXIMIZED)) return bounds;
+    // X11 managers give the frame's extents only once they map the window; without a manager
+    // there are none, and nothing to correct.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(native.Window, &top, &left, &bottom, &right) != 0 || (top == 0 && left == 0))
+        return bounds;
+    native.PlacePending = false;
+    if (bounds.Left == native.Asked.X && bounds.Top == native.Asked.Y) return bounds;
+    // Moved with the frame known, the client area lands where it was asked for. SDL takes the
+    // new place as its own at once and reports no move for it.
+    SDL_SetWindowPosition(native.Window, native.Asked.X, native.Asked.Y);
+    return NativeBounds(native.Window);
+}
+
 bool TSdlBackend::TImpl::DeliverWindowEvent(const SDL_WindowEvent& e) {
     HWND wnd = FromId(e.windowID);
     if (!wnd) return false;
@@ -457,12 +485,12 @@ bool TSdlBackend::TImpl::DeliverWindowEvent(const SDL_WindowEvent& e) {
             return true;
         case SDL_WINDOWEVENT_MOVED:
             ReportMaximized(wnd, *native);
-            InputNativeBounds(wnd, NativeBounds(native->Window));
+            InputNativeBounds(wnd, PlacedBounds(*native));
             return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             native->FullPresentPending = true;
             ReportMaximized(wnd, *native);
-            InputNativeBounds(wnd, NativeBounds(native->Window));
+            InputNativeBounds(wnd, PlacedBounds(*native));
             return true;
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED: ReportMaximized(wnd, *native); return true;
