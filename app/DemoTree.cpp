@@ -79,7 +79,7 @@ int32_t TDemoTreeItem::CompareData(const TVellTreeItem& other, const TVellTree& 
         const int32_t c = CompareDemoAttr(*this, o, demo->CompareAttr());
         if (c != 0) return demo->CompareDescending() ? -c : c;
     }
-    return CompareInt(Id, o.Id);
+    return CompareInt(ItemId(), o.ItemId());
 }
 
 TDemoTreeManager::TDemoTreeManager() : TVellTreeManager(TDeferRootItem{})
@@ -90,7 +90,7 @@ TDemoTreeManager::TDemoTreeManager() : TVellTreeManager(TDeferRootItem{})
 void TDemoTreeManager::CreateRootItem()
 {
     auto* root = new TDemoTreeItem;
-    root->Id = RootItemId;
+    root->SetItemId(RootItemId);
     root->ParentId = RootParentId;
     root->Name = "Root Item";
     StoreItem(root);

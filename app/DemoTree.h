@@ -19,7 +19,6 @@ public:
     explicit TDemoTreeItem(TDateTime today);
     std::string ClassName() const override { return "TDemoTreeItem"; }
 
-    int32_t GetId() const override { return Id; }
     int32_t GetParentId() const override { return ParentId; }
     void SetParentId(int32_t id) override { ParentId = id; }
     bool IsFolder() const override { return false; }
@@ -37,9 +36,8 @@ public:
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size);
 
-    // The small fields first, so that they share the words the base's id leaves free: 64 bytes
-    // in all.
-    int32_t Id = 0;
+    // The id is the base's (ItemId, SetItemId, GetId). The small fields first, so that they
+    // share the words the base's id leaves free: 56 bytes in all.
     int32_t ParentId = 0;
     // 0x00BBGGRR.
     uint32_t ColourAttr = 0xFFFFFF;

@@ -152,7 +152,7 @@ void TForm1::TreeDrawGrid1EditorStop(TObject*, int32_t ACol, int32_t ARow, const
             default: break;
             }
         }
-        FEditedItems.insert(item.Id);
+        FEditedItems.insert(item.ItemId());
         Tree->RecalcAll();
         // A sorted tree keeps the node, and its ancestors whose sums changed, in their places.
         node->ResortInParent();

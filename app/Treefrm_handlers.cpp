@@ -58,11 +58,11 @@ void TForm1::Button3Click(TObject*)
     const int32_t parentId = TreeDrawGrid1->ItemIdAtRow(TreeDrawGrid1->Row());
     if (parentId == kNoItem) return;
     auto item = std::make_unique<TDemoTreeItem>();
-    item->Id = NextItemId();
+    item->SetItemId(NextItemId());
     item->ParentId = parentId;
-    item->Name = "New Item No " + IntToStr(item->Id);
+    item->Name = "New Item No " + IntToStr(item->ItemId());
     item->StringAttr = item->Name;
-    const int32_t id = item->Id;
+    const int32_t id = item->ItemId();
     // The new node is the parent's last child in the arranged order; the parent stays as open
     // or closed as it was. Ids never repeat, so the manager takes the item.
     if (TreeManager->AddItem(item.get()) >= 0) item.release();

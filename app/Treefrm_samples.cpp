@@ -19,7 +19,7 @@ namespace {
 void AddSample(TVellTreeManager& treeManager, int32_t id, int32_t parentId, TDateTime today)
 {
     auto item = std::make_unique<TDemoTreeItem>(today);
-    item->Id = id;
+    item->SetItemId(id);
     item->ParentId = parentId;
     char name[32] = "Item No ";
     constexpr size_t kPrefix = sizeof "Item No " - 1;

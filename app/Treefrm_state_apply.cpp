@@ -112,7 +112,7 @@ bool TForm1::AttachSavedItem(const TSavedItem& saved)
     TVellTreeNode* parent = Tree->FindNode(saved.ParentId);
     if (parent == nullptr || parent->ChildrenToLoad() || TreeManager->FindItem(saved.Id) != nullptr) return false;
     auto item = std::make_unique<TDemoTreeItem>();
-    item->Id = saved.Id;
+    item->SetItemId(saved.Id);
     item->ParentId = saved.ParentId;
     SetValues(*item, saved);
     if (TreeManager->AddItem(item.get()) < 0) return false;

@@ -2,8 +2,13 @@
 // GTK's tree views on the same sample tree (3 children per item, maxLevel 5 / 9 / 11), so that
 // the figures can be set side by side:
 //
-//   scale_bench [--runs R] [LEVEL...]       R processes per level (default 3), median printed
-//   scale_bench --child LEVEL               one configuration in this process
+//   scale_bench [--runs R] [--no-thp] [LEVEL...]   R processes per level (default 3), median printed
+//   scale_bench --child LEVEL [items-first]        one configuration in this process
+//
+// --no-thp turns transparent huge pages off for the measuring processes (PR_SET_THP_DISABLE),
+// as on the many machines that do not back fresh memory with them. The first lines say the
+// compiler flags the program was built with and whether huge pages were allowed;
+// scripts/scale-bench builds it at a distribution's flags and at the project's default.
 //
 // Output: "tdg.L<level>.<measurement> value unit" lines, comments start with '#'. Every
 // configuration runs in a process of its own, so that its peak resident memory is its own.
@@ -12,6 +17,8 @@
 //   populate          new manager and tree, GenerateItems (sums included), attach to a TTreeDrawGrid
 //                     with the peers' column widths; every node is open (the model's default),
 //                     so the grid's row count asks for the whole visible list
+//   populate_items_first  the same in the other order, in a process of its own: GenerateItems
+//                     into the manager alone, then the tree built over the items, then attached
 //   expand_all        from only the root's children shown: OpenSubtree of the root, row sync
 //   first_paint_WxH   the grid's first WM_PAINT (header, rows, bars); at 439x233 the first of
 //                     the process, fonts included
@@ -26,6 +33,7 @@
 //   *_bytes_per_item  after populate: what the tree's stores and the manager's index reserved
 //                     (chunks whole); items_and_rest is bytes_per_item less those: the items
 //                     with their texts and whatever else the process took meanwhile
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -210,7 +218,7 @@ std::vector<TVellTreeNode*> LastFolders(TVellTree& tree)
 TDemoTreeItem* NewLeaf(int32_t id, int32_t parentId)
 {
     auto* item = new TDemoTreeItem;
-    item->Id = id;
+    item->SetItemId(id);
     item->ParentId = parentId;
     return item;
 }
@@ -263,9 +271,29 @@ void SingleChanges(TScaleRun& run)
     run.Sync();
 }
 
+// The build order of a program that reads its items before it makes its views.
+int RunItemsFirstChild(int32_t level)
+{
+    TScaleRun run;
+    run.MakeGrid();
+    double items = 0;
+    const double populate = TimeMs([&] {
+        ItemCounter = 0;
+        run.Manager = std::make_unique<TDemoTreeManager>();
+        GenerateItems(*run.Manager, level, 0, RootItemId);
+        items = run.Manager->ItemCount();
+        run.Tree = std::make_unique<TDemoTree>(*run.Manager);
+        run.Tree->SetUseArrangedOrder(true);
+        run.Grid->AttachTree(run.Tree.get());
+    });
+    Report("populate_items_first", populate, "ms");
+    Report("populate_items_first_per_item", populate * 1e6 / items, "ns");
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 int RunChild(int32_t level)
 {
-    gPrefix = "tdg.L" + std::to_string(level);
     TScaleRun run;
     run.MakeGrid();
     const double rssBefore = ProcStatusMiB("VmRSS");
@@ -354,10 +382,13 @@ int RunChild(int32_t level)
 // Runs the child processes of one level and prints the median of every line.
 void RunLevel(const char* self, int32_t level, int runs)
 {
+    const std::string l = std::to_string(level);
     std::map<std::string, std::vector<double>> values;
     std::map<std::string, std::string> units;
     std::vector<std::string> order;
-    for (int r = 0; r < runs; ++r) {
+    // Each run is one process of either order.
+    for (int r = 0; r < 2 * runs; ++r) {
+        const bool itemsFirst = r % 2 == 1;
         int fds[2];
         if (pipe(fds) != 0) return;
         const pid_t pid = fork();
@@ -365,8 +396,8 @@ void RunLevel(const char* self, int32_t level, int runs)
             dup2(fds[1], 1);
             close(fds[0]);
             close(fds[1]);
-            const std::string l = std::to_string(level);
-            execl(self, self, "--child", l.c_str(), static_cast<char*>(nullptr));
+            execl(self, self, "--child", l.c_str(), itemsFirst ? "items-first" : static_cast<char*>(nullptr),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -374,7 +405,7 @@ void RunLevel(const char* self, int32_t level, int runs)
         char line[512];
         while (in != nullptr && std::fgets(line, sizeof line, in) != nullptr) {
             if (line[0] == '#') {
-                if (r == 0) std::fputs(line, stdout);
+                if (r < 2) std::fputs(line, stdout);
                 continue;
             }
             char name[256], unit[64];
@@ -388,7 +419,8 @@ void RunLevel(const char* self, int32_t level, int runs)
         int status = 0;
         waitpid(pid, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            std::printf("# tdg.L%d run %d ended with status %d\n", level, r + 1, status);
+            std::printf("# tdg.L%d run %d (%s) ended with status %d\n", level, r / 2 + 1,
+                        itemsFirst ? "items first" : "one by one", status);
     }
     for (const std::string& name : order) {
         const std::vector<double>& v = values[name];
@@ -401,22 +433,40 @@ void RunLevel(const char* self, int32_t level, int runs)
 
 }  // namespace
 
+// (3^15 - 3) / 2 items: about 7.2 million, 1.2 GiB of memory.
+constexpr int32_t kMaxLevel = 13;
+
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return RunChild(std::atoi(argv[2]));
+    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
+        const int32_t level = std::atoi(argv[2]);
+        gPrefix = "tdg.L" + std::to_string(level);
+        if (argc == 4 && std::strcmp(argv[3], "items-first") == 0) return RunItemsFirstChild(level);
+        return RunChild(level);
+    }
     int runs = 3;
+    bool hugePages = true;
     std::vector<int32_t> levels;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--no-thp") == 0) hugePages = false;
         else levels.push_back(std::atoi(argv[i]));
     }
     if (levels.empty()) levels = {5, 9, 11};
     for (int32_t level : levels) {
-        if (level < 0 || level > 11) {
-            std::fprintf(stderr, "scale_bench: levels go from 0 to 11\n");
+        if (level < 0 || level > kMaxLevel) {
+            std::fprintf(stderr, "scale_bench: levels go from 0 to %d\n", kMaxLevel);
             return 2;
         }
-        RunLevel("/proc/self/exe", level, runs);
     }
+    // The children inherit the setting through fork and exec.
+    if (!hugePages && prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) {
+        std::perror("scale_bench: PR_SET_THP_DISABLE");
+        return 2;
+    }
+    std::printf("# flags: %s\n", TDG_BENCH_FLAGS);
+    std::printf("# transparent huge pages: %s\n",
+                prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) == 1 ? "off for this process" : "as the system says");
+    for (int32_t level : levels) RunLevel("/proc/self/exe", level, runs);
     return 0;
 }

@@ -141,7 +141,7 @@ const std::vector<int32_t>& LastFolders()
 TDemoTreeItem* NewLeaf(int32_t id, int32_t parentId)
 {
     auto* item = new TDemoTreeItem;
-    item->Id = id;
+    item->SetItemId(id);
     item->ParentId = parentId;
     return item;
 }
@@ -261,7 +261,7 @@ void BM_RefreshWideFolder(benchmark::State& state)
     std::vector<std::unique_ptr<TRefreshedItem>> data;
     for (int32_t i = 0; i < kChildren; ++i) {
         data.emplace_back(new TRefreshedItem);
-        data.back()->Id = 100 + i;
+        data.back()->SetItemId(100 + i);
         data.back()->ParentId = 1;
     }
     tree.VisibleCount();

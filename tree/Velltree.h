@@ -485,6 +485,9 @@ class TVellTreeView {
 public:
     // After the tree's OnBeforeOpen, before the node opens.
     virtual void TreeNodeOpening(TVellTree* tree, TVellTreeNode* node) = 0;
+    // Whether TreeNodeOpening would do anything now. When neither the tree's OnBeforeOpen nor
+    // any view hears them, a walk that opens many nodes announces none of them.
+    virtual bool HearsOpenings() const { return true; }
     // From the tree's destructor; the view lets go of the tree.
     virtual void TreeDestroying(TVellTree* tree) = 0;
     // After node moved, with its subtree, from oldParent (nullptr when it was detached) to its
@@ -613,6 +616,8 @@ public:
     // OnBeforeOpen, then every view. Children the handlers add to node meanwhile are open, as
     // node is about to be; when a handler throws they close again with everything below node.
     void NodeOpening(TVellTreeNode* node);
+    // Whether NodeOpening reaches anything: OnBeforeOpen or a view that hears openings.
+    bool OpeningsHeard() const;
 
 protected:
     struct TDeferBuild {};
@@ -636,6 +641,11 @@ private:
     // OpenSubtree of node. While the list holds node, the walk that opens the nodes also lists
     // the ones that become visible, and the list is exact afterwards without a refill.
     void OpenSubtreeOf(TVellTreeNode* node);
+    // OpenSubtreeOf of a listed start when no one hears openings: opens the subtree and lists
+    // the nodes that become visible after the list's part up to start.
+    void OpenAndListUnheard(TVellTreeNode* start);
+    // The listed nodes after an opened subtree (tail) go back after it; the list is exact.
+    void FinishListing(const std::vector<uint32_t>& tail);
     // Where the listed descendants of a listed node end in the list, or -1 when that is not
     // known without a refill.
     int32_t ListedSubtreeEnd(const TVellTreeNode* node) const;
@@ -651,6 +661,9 @@ private:
     // Closes every node that has a closed ancestor.
     void CloseBelowClosed();
 
+    // near or the one of its first ancestors whose id is id, or nullptr: where the next node's
+    // parent is when nodes arrive depth-first.
+    static TVellTreeNode* NearbyNode(TVellTreeNode* near, int32_t id);
     // Index in Nodes of the node with id (lower bound), and whether it is there.
     bool FindNodeIndex(int32_t id, int32_t& index) const;
 

@@ -401,7 +401,8 @@ void TVellTreeNode::RecountShownChildren()
         if (c->IsShown()) ++shown;
     FShownChildCount = shown;
     if (shown <= 0 && !IsRoot() && !Tree()->PassesFilter(*this)) FShownChildCount = -1;
-    if (IsConcealed()) SetMarked(false);
+    // Only a mark has to go; looking up the ancestors costs a walk to the root per node.
+    if (FMarked && IsConcealed()) SetMarked(false);
 }
 
 void TVellTreeNode::RecountShownDescendants()

@@ -78,17 +78,35 @@ void TVellTree::BuildNodes()
     }
     // Here already, so that a failing link step leaves no stale entries behind.
     ResetVisible();
-    FNodes.ForEach([this](uint32_t key) {
+    // In id order; ids handed out depth-first (a generator, a directory scan) put the parent
+    // next to the node linked before, as for AddNode.
+    TVellTreeNode* previous = nullptr;
+    FNodes.ForEach([this, &previous](uint32_t key) {
         TVellTreeNode* node = NodeOfKey(key);
         if (node->IsRoot()) return;
         const int32_t parentId = node->FItem->GetParentId();
-        if (parentId == node->FItem->GetId()) throw ETVellTreeError(2);
-        TVellTreeNode* parent = FindNode(parentId);
+        if (parentId == node->FId) throw ETVellTreeError(2);
+        TVellTreeNode* parent = NearbyNode(previous, parentId);
+        if (parent == nullptr) parent = FindNode(parentId);
         node->FParent = parent;
+        previous = node;
         if (parent != nullptr) parent->AddChildOnBuild(node);
     });
     ResetVisible();
-    RecalcAll();
+    // The sums of RecalcAll, and the data order once they are known: the children went into it
+    // before the sums they may be compared by. A node is finished after all its children.
+    if (TVellTreeNode* root = RootNode()) {
+        detail::WalkSubtree(
+            root, TWalkChildren::All,
+            [](TVellTreeNode* n) {
+                if (n->HasChildren()) n->FItem->ResetData();
+                return true;
+            },
+            [](TVellTreeNode* n, TVellTreeNode* parent) {
+                n->ResortDataChildren();
+                if (parent != nullptr) parent->FItem->SumData(*n->FItem);
+            });
+    }
     UpdateShownAll();
 }
 
@@ -114,6 +132,14 @@ void TVellTree::ResetVisible()
 bool TVellTree::FindNodeIndex(int32_t id, int32_t& index) const
 {
     return FNodes.IndexOf(id, index);
+}
+
+TVellTreeNode* TVellTree::NearbyNode(TVellTreeNode* near, int32_t id)
+{
+    int32_t steps = 0;
+    for (TVellTreeNode* n = near; n != nullptr && steps < 16; n = n->FParent, ++steps)
+        if (n->FId == id) return n;
+    return nullptr;
 }
 
 TVellTreeNode* TVellTree::FindNode(int32_t id) const
@@ -231,6 +257,11 @@ void TVellTree::OpenSubtreeOf(TVellTreeNode* start)
     ResetVisible();
     FVisible.reserve(first + static_cast<size_t>(std::max(start->FShownDescendantCount, 0)) + tail.size());
     const uint64_t stamp = FListStamp;
+    if (!OpeningsHeard()) {
+        OpenAndListUnheard(start);
+        FinishListing(tail);
+        return;
+    }
     bool listing = true;
     // The topmost node on the way down that is not shown: nothing below it is visible.
     const TVellTreeNode* unshown = nullptr;
@@ -301,6 +332,39 @@ void TVellTree::OpenSubtreeOf(TVellTreeNode* start)
         throw;
     }
     if (!listing || FListStamp != stamp) return;
+    FinishListing(tail);
+}
+
+void TVellTree::OpenAndListUnheard(TVellTreeNode* start)
+{
+    // No handler runs, so nothing else touches the tree or the list meanwhile: the walk of
+    // closing, over the child arrays as they lie.
+    const bool arranged = start->CurrentOrderIsArranged();
+    auto children = [arranged](const TVellTreeNode* n) { return n->ChildrenInOrder(arranged); };
+    auto open = [](TVellTreeNode* n) {
+        if (n->FOpened) return;
+        n->FChildrenToLoad = false;
+        n->FOpened = true;
+    };
+    open(start);
+    detail::WalkChildSpans(start, children, [&](TVellTreeNode* n) {
+        open(n);
+        if (n->IsShown()) {
+            n->FVisiblePos = static_cast<int32_t>(FVisible.size());
+            FVisible.push_back(TArena::SlotOf(n));
+            return true;
+        }
+        // Nothing below a node that is not shown is visible; it opens all the same.
+        detail::WalkChildSpans(n, children, [&](TVellTreeNode* m) {
+            open(m);
+            return true;
+        });
+        return false;
+    });
+}
+
+void TVellTree::FinishListing(const std::vector<uint32_t>& tail)
+{
     const size_t from = FVisible.size();
     FVisible.insert(FVisible.end(), tail.begin(), tail.end());
     for (size_t i = from; i < FVisible.size(); ++i) FArena.At(FVisible[i])->FVisiblePos = static_cast<int32_t>(i);
@@ -406,14 +470,7 @@ void TVellTree::AddNode(TVellTreeItem* item)
     // Items often arrive depth-first (a generator, a directory scan): the parent is then the
     // node added last or one of its few ancestors, found without a bisection.
     const int32_t parentId = item->GetParentId();
-    TVellTreeNode* parent = nullptr;
-    int32_t steps = 0;
-    for (TVellTreeNode* n = FLastAdded; n != nullptr && steps < 16; n = n->FParent, ++steps) {
-        if (n->FId == parentId) {
-            parent = n;
-            break;
-        }
-    }
+    TVellTreeNode* parent = NearbyNode(FLastAdded, parentId);
     if (parent == nullptr) parent = FindNode(parentId);
     // Without a parent node the item has no node in this tree.
     if (parent == nullptr) return;
@@ -603,13 +660,19 @@ void TVellTree::NodeOpening(TVellTreeNode* node)
     try {
         if (OnBeforeOpen) OnBeforeOpen(this, node);
         // By index: a view may come or go while an earlier one is told.
-        for (size_t i = 0; i < FViews.size(); ++i) FViews[i]->TreeNodeOpening(this, node);
+        for (size_t i = 0; i < FViews.size(); ++i)
+            if (FViews[i]->HearsOpenings()) FViews[i]->TreeNodeOpening(this, node);
     } catch (...) {
         FOpening = outer;
         node->CloseDescendants();
         throw;
     }
     FOpening = outer;
+}
+
+bool TVellTree::OpeningsHeard() const
+{
+    return OnBeforeOpen || std::any_of(FViews.begin(), FViews.end(), [](const TVellTreeView* v) { return v->HearsOpenings(); });
 }
 
 void TVellTree::ResetAllState()

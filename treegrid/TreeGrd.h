@@ -433,6 +433,8 @@ protected:
 
 private:
     void TreeNodeOpening(TVellTree* tree, TVellTreeNode* node) override;
+    // What TreeNodeOpening does: OnBeforeOpenNode, when there is one.
+    bool HearsOpenings() const override { return static_cast<bool>(OnBeforeOpenNode); }
     // The tree's filter: the text, then OnFilterNode.
     bool FilterAccepts(const TVellTreeNode& node);
     // The tree's data order by the sort keys.

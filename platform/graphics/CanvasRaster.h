@@ -2,6 +2,9 @@
 // Inside the graphics layer: pixel writing helpers shared by the canvas files.
 #include <algorithm>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/graphics/Canvas.h"
 
@@ -59,9 +62,21 @@ struct TTarget {
     bool Mono;
 };
 
+// n pixels of one colour. Four pixels a store where the processor has 16-byte stores: at -O2
+// the compiler keeps a plain loop at one pixel a store, and filling is most of painting a
+// big window.
+inline void FillPixels(uint32_t* p, int32_t n, uint32_t color) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(color));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
+#endif
+    for (; i < n; ++i) p[i] = color;
+}
+
 inline void FillSpan(uint32_t* p, int32_t n, uint32_t color, TPenMode mode) {
     if (mode == pmCopy) {
-        std::fill_n(p, n, color);
+        FillPixels(p, n, color);
     } else if (mode == pmXor || mode == pmNot) {
         uint32_t x = mode == pmNot ? 0x00FFFFFF : color;
         for (int32_t i = 0; i < n; ++i) p[i] ^= x;

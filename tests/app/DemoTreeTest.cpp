@@ -93,9 +93,9 @@ TEST_F(Demo, ItemsSumNumericAndCompareById)
     TDemoTreeManager manager;
     TDemoTree tree(manager);
     TDemoTreeItem a, b;
-    a.Id = 4;
+    a.SetItemId(4);
     a.NumericAttr = 10;
-    b.Id = 9;
+    b.SetItemId(9);
     b.NumericAttr = -3;
     a.SumData(b);
     EXPECT_EQ(a.NumericAttr, 7);
@@ -117,7 +117,7 @@ TEST_F(Demo, AFreshManagerHoldsTheRootItemAlone)
     TDemoTreeManager manager;
     ASSERT_EQ(manager.ItemCount(), 1);
     const TDemoTreeItem& root = DemoItem(manager.ItemAt(0));
-    EXPECT_EQ(root.Id, RootItemId);
+    EXPECT_EQ(root.GetId(), RootItemId);
     EXPECT_EQ(root.ParentId, RootParentId);
     EXPECT_EQ(root.Name, "Root Item");
     EXPECT_EQ(root.StringAttr, "");
@@ -143,7 +143,7 @@ TEST_F(Demo, GenerateItemsMakesTheSamplesInPreOrder)
     }
     for (int32_t i = 1; i < manager.ItemCount(); ++i) {
         const TDemoTreeItem& item = DemoItem(manager.ItemAt(i));
-        ASSERT_EQ(item.Id, i);
+        ASSERT_EQ(item.GetId(), i);
         ASSERT_EQ(item.Name, "Item No " + std::to_string(i));
         ASSERT_EQ(item.StringAttr, item.Name);
         ASSERT_EQ(item.NumericAttr, 0);
@@ -172,7 +172,7 @@ TEST_F(Demo, TheTreeBuildsWithHiddenItemsConcealedThenShowsThem)
     };
     TDemoTreeManager manager;
     auto* probe = new TProbe;
-    probe->Id = 1;
+    probe->SetItemId(1);
     probe->ParentId = RootItemId;
     manager.StoreItem(probe);
     seen.clear();
@@ -184,7 +184,7 @@ TEST_F(Demo, TheTreeBuildsWithHiddenItemsConcealedThenShowsThem)
     EXPECT_EQ(tree.VisibleCount(), 2);
 
     auto* item = new TDemoTreeItem;
-    item->Id = 2;
+    item->SetItemId(2);
     item->ParentId = 1;
     EXPECT_EQ(tree.AddItem(item), 2);
     EXPECT_EQ(tree.NodeCount(), 3);

@@ -2,6 +2,7 @@
 // applied to two managers, must leave every tree in the same state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <sstream>
@@ -175,6 +176,58 @@ TEST(BulkUpdate, EndsInTheStateOfAddingOneByOne)
         EXPECT_FALSE(bulk.Manager.Updating());
         ASSERT_EQ(FirstDifference(Dump(bulk.Arranged), Dump(single.Arranged)), "");
         ASSERT_EQ(FirstDifference(Dump(bulk.DataOrder), Dump(single.DataOrder)), "");
+    }
+}
+
+TEST(BulkUpdate, TreesBuiltOverStoredItemsEqualAddingOneByOne)
+{
+    // Items first, then the trees: the order of a program that reads its data before it makes
+    // its views. Adds only, below items that exist, every item shown (a new node counts as
+    // shown before its filter is asked, a build asks at once), depth-first and at random.
+    for (const auto& [seed, depthFirst] : {std::pair{5u, true}, {11u, true}, {8u, false}}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << (depthFirst ? " depth-first" : ""));
+        TWorld single;
+        TValueManager stored;
+        for (TStep s : RandomSteps(seed, 1500, depthFirst)) {
+            if (s.Kind != TStep::Add || single.Manager.FindItem(s.Other) == nullptr) continue;
+            s.Pass = true;
+            single.Apply(s);
+            stored.StoreItem(new TValueItem(s.Id, s.Other, s.Value, 0, true));
+        }
+        TTestTree arranged(stored, true), dataOrder(stored, false);
+        arranged.SetUseArrangedOrder(true);
+        ASSERT_EQ(Dump(arranged), Dump(single.Arranged));
+        ASSERT_EQ(Dump(dataOrder), Dump(single.DataOrder));
+    }
+}
+
+TEST(BulkUpdate, ATreeBuiltOverStoredItemsLinksParentsWhateverTheirIds)
+{
+    // A random tree whose ids are shuffled: parents come before and after their children in
+    // id order, and far from them.
+    std::mt19937 rng(17);
+    constexpr int32_t kItems = 3000;
+    std::vector<int32_t> ids(kItems);
+    for (int32_t i = 0; i < kItems; ++i) ids[size_t(i)] = 10 + 7 * i;
+    std::shuffle(ids.begin(), ids.end(), rng);
+    TTestManager manager;
+    std::map<int32_t, std::vector<int32_t>> children;
+    for (int32_t i = 0; i < kItems; ++i) {
+        const int32_t parent = i == 0 || rng() % 10 == 0 ? RootItemId : ids[rng() % size_t(i)];
+        manager.Store(ids[size_t(i)], parent, 1);
+        children[parent].push_back(ids[size_t(i)]);
+    }
+    TTestTree tree(manager);
+    tree.SetUseArrangedOrder(true);
+    ASSERT_EQ(tree.NodeCount(), kItems + 1);
+    EXPECT_EQ(tree.VisibleCount(), kItems + 1);
+    // A folder's value is the sum over its children: the root's counts the leaves.
+    const int32_t leaves = kItems - int32_t(children.size()) + 1;
+    EXPECT_EQ(tree.ItemOf(RootItemId)->Value, leaves);
+    for (auto& [parent, kids] : children) {
+        std::sort(kids.begin(), kids.end());
+        ASSERT_EQ(tree.ArrangedIds(parent), kids) << parent;
+        for (int32_t kid : kids) ASSERT_EQ(tree.Node(kid)->Parent(), tree.Node(parent)) << kid;
     }
 }
 

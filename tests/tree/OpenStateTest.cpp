@@ -135,7 +135,9 @@ struct TOpenModel {
     }
 };
 
-void RunOpenSequence(uint32_t seed, int steps)
+// heard: a handler hears every opening; otherwise nothing does (the walks that open many nodes
+// then take a way of their own).
+void RunOpenSequence(uint32_t seed, int steps, bool heard)
 {
     std::mt19937 rng(seed);
     auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
@@ -156,7 +158,7 @@ void RunOpenSequence(uint32_t seed, int steps)
     bool refusing = false;
     auto refused = [&](int32_t id) { return refusing && id % 4 == 1; };
     TIds announced;
-    tree.OnBeforeOpen = [&](TObject*, TVellTreeNode* node) {
+    if (heard) tree.OnBeforeOpen = [&](TObject*, TVellTreeNode* node) {
         const int32_t id = node->Item()->GetId();
         EXPECT_FALSE(node->Opened()) << id;
         announced.push_back(id);
@@ -171,8 +173,8 @@ void RunOpenSequence(uint32_t seed, int steps)
         SCOPED_TRACE(testing::Message() << "seed " << seed << " step " << step);
         const int op = static_cast<int>(rng() % 100);
         loadInto = kNone;
-        lookWhileOpening = chance(10);
-        refusing = chance(20);
+        lookWhileOpening = heard && chance(10);
+        refusing = heard && chance(20);
         // The id the handler gives a loaded child (at most one node opens with loadInto's id
         // per step), so that the model adds the same one.
         const int32_t loadId = nextId;
@@ -196,7 +198,7 @@ void RunOpenSequence(uint32_t seed, int steps)
             n->CloseNode();
         } else if (op < 68) {
             TVellTreeNode* n = anyNode();
-            if (chance(30)) loadInto = idOf(n);
+            if (heard && chance(30)) loadInto = idOf(n);
             const bool opens = model.OpenUp(idOf(n), adding, refused);
             if (opens)
                 n->OpenNode();
@@ -204,7 +206,7 @@ void RunOpenSequence(uint32_t seed, int steps)
                 EXPECT_THROW(n->OpenNode(), Exception);
         } else if (op < 80) {
             TVellTreeNode* n = anyNode();
-            if (chance(30)) loadInto = idOf(n->HasChildren() ? n->ChildAt(0) : n);
+            if (heard && chance(30)) loadInto = idOf(n->HasChildren() ? n->ChildAt(0) : n);
             const bool opens = model.OpenSubtree(idOf(n), adding, refused);
             if (opens)
                 n->OpenSubtree();
@@ -257,7 +259,11 @@ void RunOpenSequence(uint32_t seed, int steps)
                 EXPECT_THROW(tree.ReadTree(reader), Exception);
             EXPECT_EQ(stream.Position(), stream.Size());
         }
-        ASSERT_EQ(announced, model.Announced);
+        if (heard) {
+            ASSERT_EQ(announced, model.Announced);
+        } else {
+            ASSERT_TRUE(announced.empty());
+        }
         ASSERT_EQ(tree.NodeCount(), static_cast<int32_t>(model.Parent.size()));
         for (const auto& [id, open] : model.Open) ASSERT_EQ(tree.Node(id)->Opened(), open) << id;
         TIds expected;
@@ -272,8 +278,11 @@ void RunOpenSequence(uint32_t seed, int steps)
 
 TEST(TVellTreeOpenState, RandomOpeningAndClosingMatchesAPlainModel)
 {
-    for (uint32_t seed = 1; seed <= 12; ++seed) {
-        RunOpenSequence(seed, 600);
-        if (HasFatalFailure()) return;
+    for (bool heard : {true, false}) {
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(heard ? "heard" : "unheard");
+            RunOpenSequence(seed, 600, heard);
+            if (HasFatalFailure()) return;
+        }
     }
 }

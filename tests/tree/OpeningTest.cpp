@@ -41,6 +41,8 @@ struct LazyTree : ::testing::Test {
 struct TRecordingView : TVellTreeView {
     std::vector<std::string> log;
     TVellTree* tree = nullptr;
+    bool hears = true;
+    bool HearsOpenings() const override { return hears; }
     void TreeNodeOpening(TVellTree* t, TVellTreeNode* node) override
     {
         log.push_back("open " + std::to_string(node->Item()->GetId()) + (t == tree ? "" : " other"));
@@ -129,6 +131,36 @@ TEST_F(LazyTree, ViewsHearAfterTheEventAndOfTheTreesEnd)
     EXPECT_EQ(a.log.back(), "end");
     EXPECT_EQ(a.tree, nullptr);
     EXPECT_EQ(b.log, (std::vector<std::string>{"open 1"}));
+}
+
+TEST_F(LazyTree, AViewThatHearsNoOpeningsIsNotToldAndNodesOpenAsBefore)
+{
+    TRecordingView deaf, hearing;
+    deaf.tree = hearing.tree = tree.get();
+    deaf.hears = hearing.hears = false;
+    tree->AddView(&deaf);
+    tree->AddView(&hearing);
+    tree->OnBeforeOpen = nullptr;
+    // Nothing hears: the whole-subtree open announces nothing, one by one neither, and
+    // still opens every node (3 is no longer waiting, with no children loaded).
+    tree->RootNode()->OpenSubtree();
+    tree->Node(1)->CloseNode();
+    tree->Node(1)->OpenNode();
+    EXPECT_TRUE(deaf.log.empty());
+    EXPECT_TRUE(hearing.log.empty());
+    EXPECT_TRUE(tree->Node(3)->Opened());
+    EXPECT_FALSE(tree->Node(3)->ChildrenToLoad());
+    EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 1, 2, 3}));
+
+    // One view hears again: it is told of every node that opens, the other still not.
+    hearing.hears = true;
+    tree->ResetAllState();
+    tree->RootNode()->OpenSubtree();
+    EXPECT_TRUE(deaf.log.empty());
+    EXPECT_EQ(hearing.log, (std::vector<std::string>{"open -1", "open 1", "open 2", "open 3"}));
+    EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 1, 2, 3}));
+    tree->RemoveView(&deaf);
+    tree->RemoveView(&hearing);
 }
 
 TEST_F(LazyTree, AnAncestorThatRefusesLeavesThePathClosedAndTheCallerHearsOfIt)

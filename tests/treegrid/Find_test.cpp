@@ -532,7 +532,7 @@ TEST_F(TreeGridFind, ChildrenLoadedWhileFilteredFollowTheFilter)
         // Named before they are added, as items read from somewhere are.
         for (const auto& [id, name] : {std::pair<int32_t, const char*>{60, "x"}, {61, "alpha kid"}}) {
             auto* item = new TDemoTreeItem;
-            item->Id = id;
+            item->SetItemId(id);
             item->ParentId = 6;
             item->Name = name;
             ASSERT_GE(Manager->AddItem(item), 0);

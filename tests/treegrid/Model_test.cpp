@@ -331,7 +331,7 @@ TEST_F(TreeGridModel, SelectItemMovesTheRowAndScrolls)
     AddItems({{1, -1}});
     for (int32_t id = 2; id <= 60; ++id) {
         auto* item = new TDemoTreeItem;
-        item->Id = id;
+        item->SetItemId(id);
         item->ParentId = 1;
         ASSERT_GE(Manager->AddItem(item), 0);
     }

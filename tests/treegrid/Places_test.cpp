@@ -26,7 +26,7 @@ protected:
     {
         for (int32_t i = 0; i < Tree->NodeCount(); ++i) {
             auto* item = static_cast<TDemoTreeItem*>(Tree->NodeAt(i)->Item());
-            if (item->Id != RootItemId) item->Name = item->StringAttr = "n" + std::to_string(item->Id);
+            if (item->ItemId() != RootItemId) item->Name = item->StringAttr = "n" + std::to_string(item->ItemId());
         }
     }
     void Select(int32_t id)
@@ -41,7 +41,7 @@ protected:
     void Add(int32_t id, int32_t parent)
     {
         auto* item = new TDemoTreeItem;
-        item->Id = id;
+        item->SetItemId(id);
         item->ParentId = parent;
         item->Name = item->StringAttr = "n" + std::to_string(id);
         item->NumericAttr = id;

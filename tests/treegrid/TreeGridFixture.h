@@ -50,7 +50,7 @@ protected:
     {
         for (auto [id, parent] : idParent) {
             TDemoTreeItem* item = folders ? new TFolderItem : new TDemoTreeItem;
-            item->Id = id;
+            item->SetItemId(id);
             item->ParentId = parent;
             ASSERT_GE(Manager->AddItem(item), 0);
         }

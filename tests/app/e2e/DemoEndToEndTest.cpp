@@ -442,7 +442,7 @@ TEST_F(DemoEndToEnd, TypedTextStaysWithItsItemWhileTheRowsAreSorted)
 {
     const int32_t row = FirstLeafRow();
     ASSERT_GT(row, 0);
-    const int32_t id = ItemAt(row).Id;
+    const int32_t id = ItemAt(row).ItemId();
     Edit(kStringCol, row);
     Key("Control_L+a");
     Type("Typed while sorting");

@@ -212,3 +212,22 @@ TEST(Canvas, UnattachedCanvasRefusesToDraw) {
     EXPECT_THROW(c.FillRect(Rect(0, 0, 1, 1)), EInvalidOperation);
     EXPECT_GT(c.TextWidth("abc"), 0);
 }
+
+TEST(Canvas, FillRectCoversExactlyItsPixelsWhateverTheWidthAndStart) {
+    // Widths below, at and past the four pixels a store fills, from unaligned starts.
+    for (int32_t left = 0; left < 4; ++left) {
+        for (int32_t width = 0; width <= 13; ++width) {
+            TSurfaceFixture s;
+            TCanvas c(s.Surface);
+            c.Brush().SetColor(clRed);
+            c.FillRect(Rect(left, 2, left + width, 4));
+            ASSERT_EQ(s.Count(Red), 2 * width) << left << " " << width;
+            for (int32_t x = 0; x < 20; ++x) {
+                const bool inside = x >= left && x < left + width;
+                ASSERT_EQ(s.At(x, 2), inside ? Red : White) << left << " " << width << " " << x;
+                ASSERT_EQ(s.At(x, 1), White);
+                ASSERT_EQ(s.At(x, 4), White);
+            }
+        }
+    }
+}
