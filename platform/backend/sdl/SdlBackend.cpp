@@ -126,9 +126,10 @@ struct TSdlBackend::TImpl {
     }
     bool Deliver(const SDL_Event& e);
     bool DeliverWindowEvent(const SDL_WindowEvent& e);
-    // The window's bounds as the window system knows them, after putting its client area where
-    // it was asked for if the manager placed the frame there instead.
-    TRect PlacedBounds(TNativeWindow& native);
+    bool DeliverWindowChange(HWND wnd, TNativeWindow& native, uint8_t event);
+    // Puts the client area where it was asked for once the manager's frame is known, if the
+    // manager put the frame there instead. True when it moved the window.
+    static bool PlaceAsAsked(TNativeWindow& native);
     // The window manager maximized or restored the window: told before its new bounds, so the
     // window system keeps the normal ones.
     static void ReportMaximized(HWND wnd, TNativeWindow& native) {
@@ -253,10 +254,11 @@ void TSdlBackend::MoveNativeWindow(HWND wnd, const TRect& bounds) {
     int w = std::max(1, bounds.Right - bounds.Left);
     int h = std::max(1, bounds.Bottom - bounds.Top);
     // The window system echoes the moves the user made: only real changes go to SDL (which
-    // takes a known frame off itself).
-    if (native->PlacePending) native->Asked = TPoint{bounds.Left, bounds.Top};
-    if (now.Left != bounds.Left || now.Top != bounds.Top)
+    // takes a known frame off itself) and count as asked for.
+    if (now.Left != bounds.Left || now.Top != bounds.Top) {
+        native->Asked = TPoint{bounds.Left, bounds.Top};
         SDL_SetWindowPosition(native->Window, bounds.Left, bounds.Top);
+    }
     if (now.Right - now.Left != w || now.Bottom - now.Top != h) {
         SDL_SetWindowSize(native->Window, w, h);
         native->FullPresentPending = true;
@@ -268,8 +270,14 @@ bool TSdlBackend::MaximizeNativeWindow(HWND wnd, bool maximize) {
     // Without a window manager nothing would maximize it: the window system sizes it itself.
     if (!native || native->Popup || !detail::HasWindowManager(native->Window)) return false;
     native->Maximized = maximize;
-    if (maximize) SDL_MaximizeWindow(native->Window);
-    else SDL_RestoreWindow(native->Window);
+    if (maximize) {
+        SDL_MaximizeWindow(native->Window);
+    } else {
+        // The manager puts the frame back where it had it, which may be where the window was
+        // asked for before its frame was known: the normal bounds that follow are placed again.
+        SDL_RestoreWindow(native->Window);
+        native->PlacePending = true;
+    }
     return true;
 }
 
@@ -452,30 +460,40 @@ std::string TSdlBackend::VideoDriver() const {
 
 // ---- events ---------------------------------------------------------------------------------
 
-TRect TSdlBackend::TImpl::PlacedBounds(TNativeWindow& native) {
-    TRect bounds = NativeBounds(native.Window);
-    if (!native.PlacePending || (SDL_GetWindowFlags(native.Window) & SDL_WINDOW_MAXIMIZED)) return bounds;
+bool TSdlBackend::TImpl::PlaceAsAsked(TNativeWindow& native) {
+    if (SDL_GetWindowFlags(native.Window) & SDL_WINDOW_MAXIMIZED) return false;
     // X11 managers give the frame's extents only once they map the window; without a manager
     // there are none, and nothing to correct.
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(native.Window, &top, &left, &bottom, &right) != 0 || (top == 0 && left == 0))
-        return bounds;
+        return false;
     native.PlacePending = false;
-    if (bounds.Left == native.Asked.X && bounds.Top == native.Asked.Y) return bounds;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(native.Window, &x, &y);
+    if (x == native.Asked.X && y == native.Asked.Y) return false;
     // Moved with the frame known, the client area lands where it was asked for. SDL takes the
     // new place as its own at once and reports no move for it.
     SDL_SetWindowPosition(native.Window, native.Asked.X, native.Asked.Y);
-    return NativeBounds(native.Window);
+    return true;
 }
 
 bool TSdlBackend::TImpl::DeliverWindowEvent(const SDL_WindowEvent& e) {
     HWND wnd = FromId(e.windowID);
     if (!wnd) return false;
-    TNativeWindow* native = Find(wnd);
-    switch (e.event) {
+    const bool delivered = DeliverWindowChange(wnd, *Find(wnd), e.event);
+    // The frame's extents come with no event of their own, and the manager's own moves may come
+    // while it still shows the window maximized: any later event may be the first to place it.
+    TNativeWindow* native = Find(wnd);  // a close request may have destroyed the window
+    if (!native || !native->PlacePending || !PlaceAsAsked(*native)) return delivered;
+    InputNativeBounds(wnd, NativeBounds(native->Window));
+    return true;
+}
+
+bool TSdlBackend::TImpl::DeliverWindowChange(HWND wnd, TNativeWindow& native, uint8_t event) {
+    switch (event) {
         case SDL_WINDOWEVENT_CLOSE: InputCloseRequest(wnd); return true;
         case SDL_WINDOWEVENT_EXPOSED:
-            native->FullPresentPending = true;
+            native.FullPresentPending = true;
             InputExpose(wnd, nullptr);
             return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED: InputActivate(wnd, true); return true;
@@ -484,16 +502,16 @@ bool TSdlBackend::TImpl::DeliverWindowEvent(const SDL_WindowEvent& e) {
             InputActivate(wnd, false);
             return true;
         case SDL_WINDOWEVENT_MOVED:
-            ReportMaximized(wnd, *native);
-            InputNativeBounds(wnd, PlacedBounds(*native));
+            ReportMaximized(wnd, native);
+            InputNativeBounds(wnd, NativeBounds(native.Window));
             return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            native->FullPresentPending = true;
-            ReportMaximized(wnd, *native);
-            InputNativeBounds(wnd, PlacedBounds(*native));
+            native.FullPresentPending = true;
+            ReportMaximized(wnd, native);
+            InputNativeBounds(wnd, NativeBounds(native.Window));
             return true;
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESTORED: ReportMaximized(wnd, *native); return true;
+        case SDL_WINDOWEVENT_RESTORED: ReportMaximized(wnd, native); return true;
         case SDL_WINDOWEVENT_LEAVE:
             HavePointer = false;
             InputMouseLeave();

@@ -912,7 +912,7 @@ TEST_F(DemoEndToEnd, TheWindowGrowsAtItsFrameNeverBelowItsDesignSizeAndOpensWher
     // Shrunk below its design size: it comes back to it.
     X->ResizeWindow(window, 100, 80);
     EXPECT_TRUE(shownAs(design.Width(), design.Height()));
-    EXPECT_EQ(Form->BoundsRect().Width(), design.Width());
+    EXPECT_TRUE(WaitFor([&] { return Form->BoundsRect().Width() == design.Width(); })) << Form->BoundsRect().Width();
 
     // Moved and grown, then closed: the next run opens it there, as large.
     const std::string state = "/tmp/tdg_e2e_window_state_" + std::to_string(getpid());
