@@ -28,8 +28,9 @@ struct TNativeWindow {
     bool FullPresentPending = true;  // the window surface is new or was resized: copy everything
     bool Popup = false;              // a dropped-down list or menu: never takes the keyboard
     bool Maximized = false;          // as last told to the window system
-    // The client area's place asked for before the window manager's frame was known: a manager
-    // puts the frame's corner there, so the window is moved once the frame is known.
+    // Where the client area was asked for (screen). A manager puts the frame's corner there when
+    // it does not know the frame yet (a new window, a restored one), so the window is placed
+    // again at the first event that finds the frame known.
     bool PlacePending = true;
     TPoint Asked;
 };
