@@ -27,7 +27,10 @@ public:
                                     uint32_t flags) = 0;
     virtual void DestroyNativeWindow(HWND wnd) = 0;
     virtual void ShowNativeWindow(HWND wnd, bool show) = 0;
-    // Our window moved or was resized (the framebuffer already has the new size).
+    // Our window moved or was resized (the framebuffer already has the new size). As at
+    // creation and in InputNativeBounds, the bounds are the framebuffer's own: a backend whose
+    // display frames windows puts the frame around them, so a place read back and asked for
+    // again stays where it is.
     virtual void MoveNativeWindow(HWND wnd, const TRect& bounds) = 0;
     virtual void SetNativeWindowCaption(HWND wnd, const std::string& captionUtf8) = 0;
     // The least size the user may give the window by its frame (0 x 0: any).

@@ -28,6 +28,11 @@ struct TNativeWindow {
     bool FullPresentPending = true;  // the window surface is new or was resized: copy everything
     bool Popup = false;              // a dropped-down list or menu: never takes the keyboard
     bool Maximized = false;          // as last told to the window system
+    // Where the client area was asked for (screen). A manager puts the frame's corner there when
+    // it does not know the frame yet (a new window, a restored one), so the window is placed
+    // again at the first event that finds the frame known.
+    bool PlacePending = true;
+    TPoint Asked;
 };
 
 struct TImageCursor {
@@ -122,6 +127,10 @@ struct TSdlBackend::TImpl {
     }
     bool Deliver(const SDL_Event& e);
     bool DeliverWindowEvent(const SDL_WindowEvent& e);
+    bool DeliverWindowChange(HWND wnd, TNativeWindow& native, uint8_t event);
+    // Puts the client area where it was asked for once the manager's frame is known, if the
+    // manager put the frame there instead. True when it moved the window.
+    static bool PlaceAsAsked(TNativeWindow& native);
     // The window manager maximized or restored the window: told before its new bounds, so the
     // window system keeps the normal ones.
     static void ReportMaximized(HWND wnd, TNativeWindow& native) {
@@ -203,7 +212,10 @@ void TSdlBackend::CreateNativeWindow(HWND wnd, const TRect& bounds, const std::s
     // The display takes well-formed UTF-8 only (X drops and leaks what it cannot convert).
     SDL_Window* window = SDL_CreateWindow(Utf8Sanitized(captionUtf8).c_str(), bounds.Left, bounds.Top, w, h, sdlFlags);
     if (!window) throw EWindowError(std::string("SDL could not create a window: ") + SDL_GetError());
-    F->Windows[wnd] = TNativeWindow{window, true, (flags & nwPopupMenu) != 0};
+    TNativeWindow& native = F->Windows[wnd];
+    native.Window = window;
+    native.Popup = (flags & nwPopupMenu) != 0;
+    native.Asked = TPoint{bounds.Left, bounds.Top};
     F->ById[SDL_GetWindowID(window)] = wnd;
 }
 
@@ -242,9 +254,12 @@ void TSdlBackend::MoveNativeWindow(HWND wnd, const TRect& bounds) {
     TRect now = F->NativeBounds(native->Window);
     int w = std::max(1, bounds.Right - bounds.Left);
     int h = std::max(1, bounds.Bottom - bounds.Top);
-    // The window system echoes the moves the user made: only real changes go to SDL.
-    if (now.Left != bounds.Left || now.Top != bounds.Top)
+    // The window system echoes the moves the user made: only real changes go to SDL (which
+    // takes a known frame off itself) and count as asked for.
+    if (now.Left != bounds.Left || now.Top != bounds.Top) {
+        native->Asked = TPoint{bounds.Left, bounds.Top};
         SDL_SetWindowPosition(native->Window, bounds.Left, bounds.Top);
+    }
     if (now.Right - now.Left != w || now.Bottom - now.Top != h) {
         SDL_SetWindowSize(native->Window, w, h);
         native->FullPresentPending = true;
@@ -256,8 +271,14 @@ bool TSdlBackend::MaximizeNativeWindow(HWND wnd, bool maximize) {
     // Without a window manager nothing would maximize it: the window system sizes it itself.
     if (!native || native->Popup || !detail::HasWindowManager(native->Window)) return false;
     native->Maximized = maximize;
-    if (maximize) SDL_MaximizeWindow(native->Window);
-    else SDL_RestoreWindow(native->Window);
+    if (maximize) {
+        SDL_MaximizeWindow(native->Window);
+    } else {
+        // The manager puts the frame back where it had it, which may be where the window was
+        // asked for before its frame was known: the normal bounds that follow are placed again.
+        SDL_RestoreWindow(native->Window);
+        native->PlacePending = true;
+    }
     return true;
 }
 
@@ -440,14 +461,40 @@ std::string TSdlBackend::VideoDriver() const {
 
 // ---- events ---------------------------------------------------------------------------------
 
+bool TSdlBackend::TImpl::PlaceAsAsked(TNativeWindow& native) {
+    if (SDL_GetWindowFlags(native.Window) & SDL_WINDOW_MAXIMIZED) return false;
+    // X11 managers give the frame's extents only once they map the window; without a manager
+    // there are none, and nothing to correct.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(native.Window, &top, &left, &bottom, &right) != 0 || (top == 0 && left == 0))
+        return false;
+    native.PlacePending = false;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(native.Window, &x, &y);
+    if (x == native.Asked.X && y == native.Asked.Y) return false;
+    // Moved with the frame known, the client area lands where it was asked for. SDL takes the
+    // new place as its own at once and reports no move for it.
+    SDL_SetWindowPosition(native.Window, native.Asked.X, native.Asked.Y);
+    return true;
+}
+
 bool TSdlBackend::TImpl::DeliverWindowEvent(const SDL_WindowEvent& e) {
     HWND wnd = FromId(e.windowID);
     if (!wnd) return false;
-    TNativeWindow* native = Find(wnd);
-    switch (e.event) {
+    const bool delivered = DeliverWindowChange(wnd, *Find(wnd), e.event);
+    // The frame's extents come with no event of their own, and the manager's own moves may come
+    // while it still shows the window maximized: any later event may be the first to place it.
+    TNativeWindow* native = Find(wnd);  // a close request may have destroyed the window
+    if (!native || !native->PlacePending || !PlaceAsAsked(*native)) return delivered;
+    InputNativeBounds(wnd, NativeBounds(native->Window));
+    return true;
+}
+
+bool TSdlBackend::TImpl::DeliverWindowChange(HWND wnd, TNativeWindow& native, uint8_t event) {
+    switch (event) {
         case SDL_WINDOWEVENT_CLOSE: InputCloseRequest(wnd); return true;
         case SDL_WINDOWEVENT_EXPOSED:
-            native->FullPresentPending = true;
+            native.FullPresentPending = true;
             InputExpose(wnd, nullptr);
             return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED: InputActivate(wnd, true); return true;
@@ -456,16 +503,16 @@ bool TSdlBackend::TImpl::DeliverWindowEvent(const SDL_WindowEvent& e) {
             InputActivate(wnd, false);
             return true;
         case SDL_WINDOWEVENT_MOVED:
-            ReportMaximized(wnd, *native);
-            InputNativeBounds(wnd, NativeBounds(native->Window));
+            ReportMaximized(wnd, native);
+            InputNativeBounds(wnd, NativeBounds(native.Window));
             return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            native->FullPresentPending = true;
-            ReportMaximized(wnd, *native);
-            InputNativeBounds(wnd, NativeBounds(native->Window));
+            native.FullPresentPending = true;
+            ReportMaximized(wnd, native);
+            InputNativeBounds(wnd, NativeBounds(native.Window));
             return true;
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESTORED: ReportMaximized(wnd, *native); return true;
+        case SDL_WINDOWEVENT_RESTORED: ReportMaximized(wnd, native); return true;
         case SDL_WINDOWEVENT_LEAVE:
             HavePointer = false;
             InputMouseLeave();

@@ -1,8 +1,10 @@
 #pragma once
 // The backend that shows our top-level windows as real SDL windows. Framebuffer rectangles are
 // copied into each SDL window's surface and pushed to the screen; SDL events become the raw
-// input of the window system. The SDL state lives in the .cpp file, so that no SDL header
-// reaches code that includes this one.
+// input of the window system. Window positions both ways are those of the client area on the
+// screen: under an X11 window manager, which puts a new window's frame where the window was
+// asked for, the window is moved once the frame is known. The SDL state lives in the .cpp
+// file, so that no SDL header reaches code that includes this one.
 #include <cstdint>
 #include <memory>
 #include <string>

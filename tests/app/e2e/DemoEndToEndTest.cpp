@@ -40,13 +40,6 @@
 
 namespace {
 
-// demo_maximized_under_window_manager runs with a window manager and says so.
-bool UnderWindowManager()
-{
-    const char* said = std::getenv("TDG_E2E_WINDOW_MANAGER");
-    return said != nullptr && *said == '1';
-}
-
 constexpr int32_t kTreeCol = 1, kStringCol = 2, kNumericCol = 3, kLogicalCol = 4, kDateCol = 5, kColourCol = 6;
 
 class DemoEndToEnd : public ::testing::Test {
@@ -988,7 +981,7 @@ TEST_F(DemoEndToEnd, TheWindowGrowsAtItsFrameNeverBelowItsDesignSizeAndOpensWher
     // Shrunk below its design size: it comes back to it.
     X->ResizeWindow(window, 100, 80);
     EXPECT_TRUE(shownAs(design.Width(), design.Height()));
-    EXPECT_EQ(Form->BoundsRect().Width(), design.Width());
+    EXPECT_TRUE(WaitFor([&] { return Form->BoundsRect().Width() == design.Width(); })) << Form->BoundsRect().Width();
 
     // Moved and grown, then closed: the next run opens it there, as large.
     const std::string state = "/tmp/tdg_e2e_window_state_" + std::to_string(getpid());
@@ -1038,13 +1031,10 @@ TEST_F(DemoEndToEnd, TheWindowComesBackMaximizedAndRestoresToItsNormalBounds)
     Form->SetWindowState(wsNormal);
     EXPECT_TRUE(WaitFor([&] { return X->WindowGeometry(window, x, y, w, h) && w == normal.Width() && h == normal.Height(); }))
         << w << " x " << h;
-    // The size is the normal one. A window manager puts the window itself below its title bar,
-    // so the place is compared without one only.
-    EXPECT_EQ(Form->Width(), normal.Width());
-    EXPECT_EQ(Form->Height(), normal.Height());
-    if (!UnderWindowManager()) {
-        EXPECT_EQ(Form->BoundsRect(), normal);
-    }
+    // The place too: a window manager's frame goes around the window, never moves it.
+    EXPECT_TRUE(WaitFor([&] { return X->WindowGeometry(window, x, y, w, h) && x == normal.Left && y == normal.Top; }))
+        << x << ", " << y;
+    EXPECT_EQ(Form->BoundsRect(), normal);
     App.reset();
     std::remove(state.c_str());
 }
