@@ -251,10 +251,10 @@ public:
     bool DesignHitTest(int32_t X, int32_t Y);
 
     // -- copying and pasting (Fixselgd_clipboard.cpp) --
-    // The selected cells as text: one line per row (a line feed between lines), cells split by
+    // The selected cells as text: one line per row (LineEnd between lines), cells split by
     // Separator; with WithHeader the fixed rows' texts of the same columns come first. A cell
     // holding the separator, a quote or a line break is quoted, its quotes doubled.
-    std::string SelectionAsText(bool WithHeader = false, char Separator = '\t');
+    std::string SelectionAsText(bool WithHeader = false, char Separator = '\t', const char* LineEnd = "\n");
     // Puts the selection on the clipboard as tab-separated plain text and, next to it, as
     // text/csv (Ctrl+C and Ctrl+Insert; Ctrl+Shift+C with the header row).
     void CopyToClipboard(bool WithHeader = false);

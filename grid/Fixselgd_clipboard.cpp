@@ -13,14 +13,14 @@ namespace {
 constexpr size_t kMaxPasteCells = 1'000'000;
 }  // namespace
 
-std::string TFixSelCustomGrid::SelectionAsText(bool WithHeader, char Separator)
+std::string TFixSelCustomGrid::SelectionAsText(bool WithHeader, char Separator, const char* LineEnd)
 {
     const TGridArea area = Selection();
     const int32_t right = std::min(area.Right, LastDataCol());
     std::string result;
     std::string cell;
     const auto appendRow = [&](int32_t row) {
-        if (!result.empty() || row > area.Top) result += '\n';
+        if (!result.empty() || row > area.Top) result += LineEnd;
         for (int32_t col = area.Left; col <= right; ++col) {
             if (col > area.Left) result += Separator;
             cell.clear();
@@ -36,17 +36,9 @@ std::string TFixSelCustomGrid::SelectionAsText(bool WithHeader, char Separator)
 
 void TFixSelCustomGrid::CopyToClipboard(bool WithHeader)
 {
-    std::string csv = SelectionAsText(WithHeader, ',');
     // CSV's lines end with CR LF; a line break inside a quoted field stays as it was.
-    std::string crlf;
-    crlf.reserve(csv.size() + csv.size() / 16);
-    bool quoted = false;
-    for (char c : csv) {
-        if (c == '"') quoted = !quoted;
-        if (c == '\n' && !quoted) crlf += '\r';
-        crlf += c;
-    }
-    SetClipboardItems({{"text/plain;charset=utf-8", SelectionAsText(WithHeader, '\t')}, {"text/csv", std::move(crlf)}});
+    SetClipboardItems({{"text/plain;charset=utf-8", SelectionAsText(WithHeader, '\t')},
+                       {"text/csv", SelectionAsText(WithHeader, ',', "\r\n")}});
 }
 
 void TFixSelCustomGrid::GetCopyText(int32_t ACol, int32_t ARow, std::string& Text)
