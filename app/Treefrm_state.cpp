@@ -82,6 +82,18 @@ void ReadFlagRecords(TReader& r, std::vector<TForm1::TSavedFlags>& flags)
     r.ReadListEnd();
 }
 
+}  // namespace
+
+void WriteFlagRecord(TWriter& w, const TForm1::TSavedFlags& f)
+{
+    w.WriteInteger(f.Id);
+    w.WriteBoolean(f.Opened);
+    w.WriteBoolean(f.Marked);
+    w.WriteBoolean(f.Hidden);
+}
+
+namespace {
+
 void ParseWindow(TReader& r, int32_t version, const TForm1& form, TSavedWindow& state)
 {
     const TTreeDrawGrid& grid = *form.TreeDrawGrid1;
@@ -368,10 +380,7 @@ void TForm1::WriteState(TStream& stream)
     k.WriteListBegin();
     for (const TSavedFlags& f : FKeptFlags) {
         if (f.Applied || Tree->FindNode(f.Id) != nullptr) continue;
-        k.WriteInteger(f.Id);
-        k.WriteBoolean(f.Opened);
-        k.WriteBoolean(f.Marked);
-        k.WriteBoolean(f.Hidden);
+        WriteFlagRecord(k, f);
     }
     k.WriteListEnd();
     sections.EndSection();

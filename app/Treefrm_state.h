@@ -11,6 +11,8 @@
 #include "platform/graphics/Types.h"
 #include "platform/windows/Windows.h"
 
+class TWriter;
+
 class EStateError : public Exception {
 public:
     using Exception::Exception;
@@ -56,6 +58,8 @@ struct TSavedState {
 inline int32_t SizeToFile(int32_t screenPixels) { return MulDiv(screenPixels, 96, ScreenPixelsPerInch()); }
 inline int32_t SizeFromFile(int32_t filePixels) { return MulDiv(filePixels, ScreenPixelsPerInch(), 96); }
 
+// One (id, Opened, Marked, Hidden) record, as ReadFlagRecords reads them back.
+void WriteFlagRecord(TWriter& w, const TForm1::TSavedFlags& f);
 // Reads each section of stream on its own into state; one line for each that was damaged or
 // foreign and skipped.
 std::vector<std::string> ParseState(TStream& stream, const TForm1& form, TSavedState& state);

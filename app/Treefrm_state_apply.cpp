@@ -147,12 +147,7 @@ void TForm1::ApplySavedTree(const std::vector<TSavedFlags>& flags)
         writer.BeginSection(kTreeSection, kTreeVersion);
         TWriter& w = *writer.Writer();
         w.WriteListBegin();
-        for (const TSavedFlags& f : flags) {
-            w.WriteInteger(f.Id);
-            w.WriteBoolean(f.Opened);
-            w.WriteBoolean(f.Marked);
-            w.WriteBoolean(f.Hidden);
-        }
+        for (const TSavedFlags& f : flags) WriteFlagRecord(w, f);
         w.WriteListEnd();
         writer.EndSection();
     }
