@@ -107,10 +107,11 @@ public:
     // The box's side: 13 pixels at 96 dpi, grown with the screen's resolution.
     static int32_t BoxSize() { return GetSystemMetrics(SM_CXMENUCHECK); }
 
-protected:
-    std::unique_ptr<TAccessible> CreateAccessible() override;
     // The user's click: the next state, then OnClick (through SetState).
     virtual void Toggle();
+
+protected:
+    std::unique_ptr<TAccessible> CreateAccessible() override;
     void Paint() override;
     void WndProc(TMessage& Message) override;
     void WMGetDlgCode(TMessage& Message) override;

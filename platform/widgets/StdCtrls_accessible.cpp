@@ -75,10 +75,7 @@ public:
     bool DoAction(int32_t index) override
     {
         if (index != 0 || !FBox.IsEnabledInTree()) return false;
-        const TCheckBoxState next = FBox.State() == cbUnchecked ? (FBox.AllowGrayed() ? cbGrayed : cbChecked)
-                                    : FBox.State() == cbGrayed ? cbChecked
-                                                               : cbUnchecked;
-        FBox.SetState(next);
+        FBox.Toggle();
         return true;
     }
 
