@@ -4,6 +4,7 @@
 // requestor's property (in pieces through INCR when it is larger than one request may carry)
 // and tells it with a SelectionNotify.
 #include "platform/backend/sdl/SdlX11Clipboard.h"
+#include "platform/backend/sdl/SdlX11Map.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -40,7 +41,7 @@ struct TXlib {
 
     bool Load()
     {
-        static void* lib = SDL_LoadObject("libX11.so.6");  // stays loaded, as SDL's own reference does
+        void* lib = X11();
         if (!lib) return false;
         bool all = true;
         const auto get = [&](auto& fn, const char* name) {

@@ -9,13 +9,14 @@
 #endif
 
 namespace detail {
-namespace {
 
 void* X11()
 {
     static void* lib = SDL_LoadObject("libX11.so.6");  // stays loaded, as SDL's own reference does
     return lib;
 }
+
+namespace {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 using TErrorHandler = int (*)(Display*, XErrorEvent*);

@@ -8,6 +8,8 @@
 struct SDL_Window;
 
 namespace detail {
+// libX11 as SDL loaded it (nullptr when it is not there).
+void* X11();
 // Maps (and raises) or unmaps the window through the display server directly. False when the
 // window is not on an X11 display: then SDL's own show and hide serve.
 bool MapWithoutFocus(SDL_Window* window, bool map);
