@@ -55,6 +55,7 @@ void TFixSelCustomGrid::SelectAll()
     const TGridArea old = Selection();
     FSelAnchor = {LastDataCol(), FRowCount - 1};
     RepaintSelectionChange(old);
+    SelectionMoved();
 }
 
 // ---- pasting ------------------------------------------------------------------------------------

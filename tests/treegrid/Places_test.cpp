@@ -166,6 +166,25 @@ TEST_F(TreeGridPlaces, TheAnchorAndTheFirstRowKeepTheirItems)
     EXPECT_EQ(Grid->Selection().Bottom, RowOf(20));
 }
 
+// Ctrl+A's far corner is remembered by its item too: a refresh keeps every row selected.
+TEST_F(TreeGridPlaces, SelectingEveryCellSurvivesARefresh)
+{
+    AddItems({{1, -1}});
+    for (int32_t id = 2; id < 40; ++id) Add(id, 1);
+    Grid->AttachTree(Tree.get());
+    Form->SetActiveControl(Grid);
+    Grid->SetFocus();
+    Run();
+    Driver().KeyPress('A', kmCtrl);
+    Run();
+    ASSERT_EQ(Grid->Selection().Bottom, Grid->RowCount() - 1);
+    Grid->RefreshTree();
+    Run();
+    EXPECT_EQ(Anchor(), 39);
+    EXPECT_EQ(Grid->Selection().Top, Grid->FixedRows());
+    EXPECT_EQ(Grid->Selection().Bottom, Grid->RowCount() - 1);
+}
+
 TEST_F(TreeGridPlaces, AnOpenEditorGoesWithItsItem)
 {
     Grid->SetOptions(Grid->Options() | GridOpt(goEditing));
