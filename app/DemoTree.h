@@ -41,21 +41,24 @@ public:
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size);
 
-    // The id is the base's (ItemId, SetItemId, GetId). The small fields first, so that they
-    // share the words the base's id leaves free: 56 bytes in all.
+    // The id is the base's (ItemId, SetItemId, GetId). The fields of 4 bytes first, so that
+    // they share the word the base's id leaves free and none is padded: 48 bytes in all.
     int32_t ParentId = 0;
     // 0x00BBGGRR.
     uint32_t ColourAttr = 0xFFFFFF;
-    bool LogicalAttr = true;
     // A new item's String is assigned its name, and the two share one buffer until either
     // changes.
     TSharedText Name;
     TSharedText StringAttr;
+    bool LogicalAttr = true;
     // A leaf holds a 32-bit value (what the editor accepts); an item with children the sum
     // over its children, 64 bits wide so that no sum of 32-bit values can wrap.
     int64_t NumericAttr = 0;
     TDateTime DateAttr;
 };
+
+// A big tree holds a million items: a byte more here is a megabyte more there.
+static_assert(sizeof(TDemoTreeItem) <= 48, "TDemoTreeItem grew past its 48 bytes");
 
 class TDemoTreeManager : public TVellTreeManager {
 public:

@@ -1,28 +1,89 @@
 #include "app/SharedText.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <ostream>
 #include <stdexcept>
-
-#include "app/SmallBlocks.h"
+#include <vector>
 
 namespace {
-size_t RoundedBytes(size_t bytes)
+#if defined(__SANITIZE_ADDRESS__)
+#define TDG_TEXTS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TDG_TEXTS_ON_HEAP 1
+#endif
+#endif
+#ifdef TDG_TEXTS_ON_HEAP
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+// The heap buffers by their place; a place given back is taken again first.
+class TSideTable {
+public:
+    void* At(uint32_t place) const { return FBuffers[place]; }
+
+    uint32_t Add(void* buffer)
+    {
+        if (!FFree.empty()) {
+            const uint32_t place = FFree.back();
+            FFree.pop_back();
+            FBuffers[place] = buffer;
+            return place;
+        }
+        if (FBuffers.size() >= kPlaces)
+            throw std::length_error("More than " + std::to_string(kPlaces) + " long texts at once");
+        FBuffers.push_back(buffer);
+        return static_cast<uint32_t>(FBuffers.size() - 1);
+    }
+
+    void Remove(uint32_t place) noexcept
+    {
+        FBuffers[place] = nullptr;
+        try {
+            FFree.push_back(place);
+        } catch (const std::bad_alloc&) {
+            // The place stays unused: nothing is lost but its room.
+        }
+    }
+
+private:
+    static constexpr size_t kPlaces = size_t(1) << 31;
+    std::vector<void*> FBuffers;
+    std::vector<uint32_t> FFree;
+};
+
+// The table and the pool stay for the process's life: texts may outlive statics.
+TSideTable& SideTable()
 {
-    return (bytes + kSmallBlockGrain - 1) / kSmallBlockGrain * kSmallBlockGrain;
+    static auto* table = new TSideTable;
+    return *table;
+}
+
+// Half of what 32-bit numbers reach (the handle keeps a bit for the side table); a smaller
+// reservation where the process's address space is limited.
+TTextPool* MakePool()
+{
+    for (size_t bytes = TTextPool::kLargestReservation / 2;; bytes /= 2) {
+        try {
+            return new TTextPool(bytes);
+        } catch (const std::bad_alloc&) {
+            if (bytes <= TTextPool::kFirstStep) throw;
+        }
+    }
 }
 }  // namespace
 
 TSharedText& TSharedText::operator=(const TSharedText& other) noexcept
 {
-    if (FBuffer != other.FBuffer) {
-        TBuffer* shared = other.FBuffer;
-        if (shared != nullptr) ++shared->Refs;
-        Release();
-        FBuffer = shared;
+    if (FHandle != other.FHandle) {
+        const uint32_t shared = other.FHandle;
+        other.Share();
+        if (FHandle != 0) Release();
+        FHandle = shared;
     }
     return *this;
 }
@@ -30,18 +91,57 @@ TSharedText& TSharedText::operator=(const TSharedText& other) noexcept
 TSharedText& TSharedText::operator=(TSharedText&& other) noexcept
 {
     if (this != &other) {
-        Release();
-        FBuffer = other.FBuffer;
-        other.FBuffer = nullptr;
+        if (FHandle != 0) Release();
+        FHandle = other.FHandle;
+        other.FHandle = 0;
     }
     return *this;
 }
 
+TSharedText::TBuffer* TSharedText::HeapBuffer(uint32_t handle)
+{
+    return static_cast<TBuffer*>(SideTable().At(handle & ~kOnHeap));
+}
+
+TTextPool& TSharedText::Pool()
+{
+    static TTextPool* pool = [] {
+        TTextPool* made = MakePool();
+        FPoolBase = made->Base();
+        return made;
+    }();
+    return *pool;
+}
+
+size_t TSharedText::BufferBytes(size_t textSize)
+{
+    return (sizeof(TBuffer) + textSize + 1 + TTextPool::kGrain - 1) / TTextPool::kGrain * TTextPool::kGrain;
+}
+
+uint32_t TSharedText::NewBuffer(size_t bytes)
+{
+    if (kPooled && bytes <= TTextPool::kLargestBlock) return Pool().Take(bytes);
+    void* buffer = ::operator new(bytes);
+    try {
+        return SideTable().Add(buffer) | kOnHeap;
+    } catch (...) {
+        ::operator delete(buffer);
+        throw;
+    }
+}
+
 void TSharedText::Release() noexcept
 {
-    if (FBuffer == nullptr || --FBuffer->Refs > 0) return;
-    GiveSmallBlock(FBuffer, RoundedBytes(sizeof(TBuffer) + FBuffer->Size + 1));
-    FBuffer = nullptr;
+    TBuffer* buffer = Buffer();
+    if (--buffer->Refs == 0) {
+        if ((FHandle & kOnHeap) != 0) {
+            SideTable().Remove(FHandle & ~kOnHeap);
+            ::operator delete(buffer);
+        } else {
+            Pool().Give(FHandle, BufferBytes(buffer->Size));
+        }
+    }
+    FHandle = 0;
 }
 
 void TSharedText::Assign(std::string_view text)
@@ -49,16 +149,17 @@ void TSharedText::Assign(std::string_view text)
     if (text.size() >= std::numeric_limits<uint32_t>::max())
         throw std::length_error("A text of " + std::to_string(text.size()) + " bytes is too long");
     if (text.empty()) {
-        Release();
-        FBuffer = nullptr;
+        if (FHandle != 0) Release();
         return;
     }
-    const size_t bytes = RoundedBytes(sizeof(TBuffer) + text.size() + 1);
-    TBuffer* buffer = FBuffer;
-    // A buffer of its own and of the same slot size is rewritten in place; text may lie in it.
-    const bool inPlace = buffer != nullptr && buffer->Refs == 1 && RoundedBytes(sizeof(TBuffer) + buffer->Size + 1) == bytes;
+    const size_t bytes = BufferBytes(text.size());
+    uint32_t handle = FHandle;
+    TBuffer* buffer = handle == 0 ? nullptr : Buffer();
+    // A buffer of its own and of the same size is rewritten in place; text may lie in it.
+    const bool inPlace = buffer != nullptr && buffer->Refs == 1 && BufferBytes(buffer->Size) == bytes;
     if (!inPlace) {
-        buffer = static_cast<TBuffer*>(TakeSmallBlock(bytes));
+        handle = NewBuffer(bytes);
+        buffer = BufferOf(handle);
         buffer->Refs = 1;
     }
     char* chars = reinterpret_cast<char*>(buffer + 1);
@@ -66,8 +167,8 @@ void TSharedText::Assign(std::string_view text)
     chars[text.size()] = '\0';
     buffer->Size = static_cast<uint32_t>(text.size());
     if (!inPlace) {
-        Release();
-        FBuffer = buffer;
+        if (FHandle != 0) Release();
+        FHandle = handle;
     }
 }
 

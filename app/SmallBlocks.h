@@ -1,5 +1,5 @@
 #pragma once
-// Small blocks for the objects a big tree has a million of (items, their texts): up to 64 bytes
+// Small blocks for the objects a big tree has a million of (its items): up to 64 bytes
 // in steps of 8, cut from chunks that grow to a huge page, so that each costs no heap allocation
 // and no allocation header. A block given back is taken again first by the next of its size.
 // Larger blocks, and every block under the address sanitizer (so that it sees each one's life),

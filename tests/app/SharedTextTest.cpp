@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/DemoTree.h"
 #include "app/SharedText.h"
+#include "app/TextPool.h"
 #include "app/Treefrm.h"
 #include "platform/core/Clock.h"
 
@@ -44,30 +47,37 @@ TEST(SharedText, HoldsEveryTextAsAssigned)
 
 TEST(SharedText, CopiesShareUntilOneIsAssigned)
 {
-    TSharedText a("Item No 5");
-    TSharedText b = a;
-    EXPECT_TRUE(b.SharesWith(a));
-    b = "Renamed";
-    EXPECT_EQ(a, "Item No 5");
-    EXPECT_EQ(b, "Renamed");
-    EXPECT_FALSE(b.SharesWith(a));
+    // A short text (a block of the pool) and a long one (a heap buffer).
+    for (const std::string& text : {std::string("Item No 5"), std::string(80, 'x') + "Item No 5"}) {
+        SCOPED_TRACE(text.size());
+        TSharedText a(text);
+        TSharedText b = a;
+        EXPECT_TRUE(b.SharesWith(a));
+        EXPECT_EQ(b, a);
+        b = "Renamed";
+        EXPECT_EQ(a, text);
+        EXPECT_EQ(b, "Renamed");
+        EXPECT_FALSE(b.SharesWith(a));
 
-    // A text assigned a part of itself, whether it shares its buffer or not.
-    TSharedText c = a;
-    c = c.View().substr(5);
-    EXPECT_EQ(c, "No 5");
-    EXPECT_EQ(a, "Item No 5");
-    a = a.View().substr(1);
-    EXPECT_EQ(a, "tem No 5");
+        // A text assigned a part of itself, whether it shares its buffer or not.
+        TSharedText c = a;
+        c = c.View().substr(5);
+        EXPECT_EQ(c, text.substr(5));
+        EXPECT_EQ(a, text);
+        a = a.View().substr(1);
+        EXPECT_EQ(a, text.substr(1));
+        EXPECT_EQ(c.c_str(), text.substr(5));
 
-    TSharedText moved = std::move(b);
-    EXPECT_EQ(moved, "Renamed");
-    const TSharedText& same = moved;
-    moved = same;
-    EXPECT_EQ(moved, "Renamed");
-    std::ostringstream out;
-    out << moved;
-    EXPECT_EQ(out.str(), "Renamed");
+        TSharedText moved = std::move(c);
+        EXPECT_EQ(moved, text.substr(5));
+        EXPECT_TRUE(c.empty());
+        const TSharedText& same = moved;
+        moved = same;
+        EXPECT_EQ(moved, text.substr(5));
+        std::ostringstream out;
+        out << moved;
+        EXPECT_EQ(out.str(), text.substr(5));
+    }
 }
 
 TEST(SharedText, FreedBuffersAreTakenAgainWithoutMixingTexts)
@@ -107,4 +117,42 @@ TEST(SharedText, AnItemsNameAndStringChangeApart)
         EXPECT_EQ(item.StringAttr, "Other");
     }
     SetClock(nullptr);
+}
+
+// Blocks of every size filling a small pool: each keeps what was written into it, the reserved
+// room is made usable step by step, and a full pool says so and still takes back what is given.
+TEST(TextPool, BlocksKeepTheirBytesUntilThePoolIsFull)
+{
+    TTextPool pool(TTextPool::kFirstStep);
+    EXPECT_EQ(pool.UsableBytes(), 0u);
+    std::vector<std::pair<uint32_t, size_t>> blocks;
+    auto write = [&](uint32_t block, size_t bytes) { std::memset(pool.Base() + block * TTextPool::kGrain, int(block % 251), bytes); };
+    size_t refused = 0;
+    try {
+        for (size_t bytes = 1;; bytes = (bytes + 6) % TTextPool::kLargestBlock + 1) {
+            refused = bytes;
+            const uint32_t block = pool.Take(bytes);
+            ASSERT_NE(block, 0u);
+            write(block, bytes);
+            blocks.emplace_back(block, bytes);
+        }
+    } catch (const ETextPoolFull& full) {
+        EXPECT_STREQ(full.what(), "The pool of short texts is full: all its 64 KiB are taken");
+    }
+    EXPECT_GT(blocks.size(), 1000u);
+    EXPECT_EQ(pool.UsableBytes(), pool.ReservedBytes());
+    for (const auto& [block, bytes] : blocks) {
+        const std::byte* at = pool.Base() + block * TTextPool::kGrain;
+        for (size_t i = 0; i < bytes; ++i) ASSERT_EQ(int(at[i]), int(block % 251)) << block;
+    }
+    EXPECT_THROW(pool.Take(refused), ETextPoolFull);
+    const auto [given, givenBytes] = blocks[blocks.size() / 2];
+    pool.Give(given, givenBytes);
+    EXPECT_EQ(pool.Take(givenBytes), given);
+
+    // A big reservation is made usable in steps as blocks are taken, never all at once.
+    TTextPool big(size_t(1) << 30);
+    for (int i = 0; i < 10000; ++i) big.Take(TTextPool::kLargestBlock);
+    EXPECT_GE(big.UsableBytes(), 10000 * TTextPool::kLargestBlock);
+    EXPECT_LE(big.UsableBytes(), 2 * 10000 * TTextPool::kLargestBlock + TTextPool::kFirstStep);
 }

@@ -1,0 +1,62 @@
+#pragma once
+// Blocks for the buffers of short texts, each named by a 32-bit number (its offset in the pool
+// / 8), so that a text's handle is half a pointer. The pool is one reservation of address
+// space that is made usable in growing steps as blocks are taken: only what was made usable
+// is charged to the process, and the blocks never move. Blocks of 8 to 64 bytes in steps of
+// 8; a block given back is taken again first by the next of its size. Blocks are taken and
+// given back on one thread.
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+// The pool has no room left for a block; what() names the pool's size.
+class ETextPoolFull : public std::bad_alloc {
+public:
+    explicit ETextPoolFull(size_t poolBytes);
+    const char* what() const noexcept override { return FMessage; }
+
+private:
+    char FMessage[96];  // no allocation while memory runs out
+};
+
+class TTextPool {
+public:
+    static constexpr size_t kGrain = 8;
+    static constexpr size_t kLargestBlock = 64;
+    // The first step made usable; a reservation is a multiple of it.
+    static constexpr size_t kFirstStep = size_t(64) << 10;
+    // What 32-bit numbers of grains reach.
+    static constexpr size_t kLargestReservation = kGrain << 32;
+
+    // Reserves bytes of address space (rounded up to kFirstStep, at most kLargestReservation).
+    // Raises std::bad_alloc when the system refuses.
+    explicit TTextPool(size_t bytes);
+    ~TTextPool();
+    TTextPool(const TTextPool&) = delete;
+    TTextPool& operator=(const TTextPool&) = delete;
+
+    // bytes 1..kLargestBlock, rounded up to the grain. The number is never 0. Raises
+    // ETextPoolFull when the reservation is used up, std::bad_alloc when the system refuses
+    // to make more of it usable.
+    uint32_t Take(size_t bytes);
+    // A block of Take with the same bytes.
+    void Give(uint32_t block, size_t bytes) noexcept;
+    // Where block numbers count from: block n is at Base() + n * kGrain.
+    std::byte* Base() const { return FBase; }
+
+    size_t ReservedBytes() const { return FReserved; }
+    size_t UsableBytes() const { return FUsable; }
+
+private:
+    static constexpr size_t kClasses = kLargestBlock / kGrain;
+    // Makes at least up to FUsed + bytes usable.
+    void Grow(size_t bytes);
+
+    void* FMapping = nullptr;
+    size_t FMappingBytes = 0;
+    std::byte* FBase = nullptr;  // FMapping's first address on a 2 MiB boundary
+    size_t FReserved = 0;
+    size_t FUsable = 0;
+    size_t FUsed = kGrain;  // the first grain stays unused: number 0 names no block
+    uint32_t FFree[kClasses] = {};  // a freed block keeps the next free one of its size
+};
