@@ -130,18 +130,14 @@ uint32_t TSharedText::NewBuffer(size_t bytes)
     }
 }
 
-void TSharedText::Release() noexcept
+void TSharedText::Free(uint32_t handle, TBuffer* buffer) noexcept
 {
-    TBuffer* buffer = Buffer();
-    if (--buffer->Refs == 0) {
-        if ((FHandle & kOnHeap) != 0) {
-            SideTable().Remove(FHandle & ~kOnHeap);
-            ::operator delete(buffer);
-        } else {
-            Pool().Give(FHandle, BufferBytes(buffer->Size));
-        }
+    if ((handle & kOnHeap) != 0) {
+        SideTable().Remove(handle & ~kOnHeap);
+        ::operator delete(buffer);
+    } else {
+        Pool().Give(handle, BufferBytes(buffer->Size));
     }
-    FHandle = 0;
 }
 
 void TSharedText::Assign(std::string_view text)

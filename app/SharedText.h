@@ -76,7 +76,13 @@ private:
         if (FHandle != 0) ++Buffer()->Refs;
     }
     // Lets go of the buffer (FHandle != 0), freeing it with its last holder; the text is empty.
-    void Release() noexcept;
+    void Release() noexcept
+    {
+        TBuffer* buffer = Buffer();
+        if (--buffer->Refs == 0) Free(FHandle, buffer);
+        FHandle = 0;
+    }
+    static void Free(uint32_t handle, TBuffer* buffer) noexcept;
     void Assign(std::string_view text);
     static TBuffer* HeapBuffer(uint32_t handle);
     // The texts' pool, made at the first use.

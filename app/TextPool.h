@@ -38,17 +38,38 @@ public:
     // bytes 1..kLargestBlock, rounded up to the grain. The number is never 0. Raises
     // ETextPoolFull when the reservation is used up, std::bad_alloc when the system refuses
     // to make more of it usable.
-    uint32_t Take(size_t bytes);
+    uint32_t Take(size_t bytes)
+    {
+        const size_t cls = ClassOf(bytes);
+        uint32_t& free = FFree[cls];
+        if (free != 0) {
+            const uint32_t block = free;
+            free = *static_cast<uint32_t*>(At(block));
+            return block;
+        }
+        const size_t size = (cls + 1) * kGrain;
+        if (FUsed + size > FUsable) Grow(size);
+        const auto block = static_cast<uint32_t>(FUsed / kGrain);
+        FUsed += size;
+        return block;
+    }
     // A block of Take with the same bytes.
-    void Give(uint32_t block, size_t bytes) noexcept;
+    void Give(uint32_t block, size_t bytes) noexcept
+    {
+        uint32_t& free = FFree[ClassOf(bytes)];
+        *static_cast<uint32_t*>(At(block)) = free;
+        free = block;
+    }
     // Where block numbers count from: block n is at Base() + n * kGrain.
     std::byte* Base() const { return FBase; }
+    void* At(uint32_t block) const { return FBase + size_t(block) * kGrain; }
 
     size_t ReservedBytes() const { return FReserved; }
     size_t UsableBytes() const { return FUsable; }
 
 private:
     static constexpr size_t kClasses = kLargestBlock / kGrain;
+    static size_t ClassOf(size_t bytes) { return (bytes + kGrain - 1) / kGrain - 1; }
     // Makes at least up to FUsed + bytes usable.
     void Grow(size_t bytes);
 

@@ -126,23 +126,26 @@ TEST(TextPool, BlocksKeepTheirBytesUntilThePoolIsFull)
     TTextPool pool(TTextPool::kFirstStep);
     EXPECT_EQ(pool.UsableBytes(), 0u);
     std::vector<std::pair<uint32_t, size_t>> blocks;
-    auto write = [&](uint32_t block, size_t bytes) { std::memset(pool.Base() + block * TTextPool::kGrain, int(block % 251), bytes); };
     size_t refused = 0;
     try {
         for (size_t bytes = 1;; bytes = (bytes + 6) % TTextPool::kLargestBlock + 1) {
             refused = bytes;
             const uint32_t block = pool.Take(bytes);
             ASSERT_NE(block, 0u);
-            write(block, bytes);
+            std::memset(pool.At(block), int(block % 251), bytes);
             blocks.emplace_back(block, bytes);
         }
     } catch (const ETextPoolFull& full) {
-        EXPECT_STREQ(full.what(), "The pool of short texts is full: all its 64 KiB are taken");
+        EXPECT_STREQ(full.what(), "The pool of short texts is full: its 64 KiB are used up");
     }
-    EXPECT_GT(blocks.size(), 1000u);
+    // Refused only when the next block did not fit.
+    auto rounded = [](size_t bytes) { return (bytes + TTextPool::kGrain - 1) / TTextPool::kGrain * TTextPool::kGrain; };
+    size_t used = TTextPool::kGrain;
+    for (const auto& block : blocks) used += rounded(block.second);
+    EXPECT_GT(used + rounded(refused), pool.ReservedBytes());
     EXPECT_EQ(pool.UsableBytes(), pool.ReservedBytes());
     for (const auto& [block, bytes] : blocks) {
-        const std::byte* at = pool.Base() + block * TTextPool::kGrain;
+        const auto* at = static_cast<const std::byte*>(pool.At(block));
         for (size_t i = 0; i < bytes; ++i) ASSERT_EQ(int(at[i]), int(block % 251)) << block;
     }
     EXPECT_THROW(pool.Take(refused), ETextPoolFull);
@@ -150,9 +153,10 @@ TEST(TextPool, BlocksKeepTheirBytesUntilThePoolIsFull)
     pool.Give(given, givenBytes);
     EXPECT_EQ(pool.Take(givenBytes), given);
 
-    // A big reservation is made usable in steps as blocks are taken, never all at once.
+    // A big reservation is made usable in steps as blocks are taken, never all at once, and
+    // every block taken is writable.
     TTextPool big(size_t(1) << 30);
-    for (int i = 0; i < 10000; ++i) big.Take(TTextPool::kLargestBlock);
+    for (int i = 0; i < 10000; ++i) std::memset(big.At(big.Take(TTextPool::kLargestBlock)), 1, TTextPool::kLargestBlock);
     EXPECT_GE(big.UsableBytes(), 10000 * TTextPool::kLargestBlock);
-    EXPECT_LE(big.UsableBytes(), 2 * 10000 * TTextPool::kLargestBlock + TTextPool::kFirstStep);
+    EXPECT_LT(big.UsableBytes(), big.ReservedBytes() / 64);
 }
