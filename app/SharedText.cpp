@@ -7,20 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
-#if defined(__SANITIZE_ADDRESS__)
-#define TDG_TEXTS_ON_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TDG_TEXTS_ON_HEAP 1
-#endif
-#endif
-#ifdef TDG_TEXTS_ON_HEAP
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
+#include "app/SmallBlocks.h"
 
+namespace {
 // The heap buffers by their place; a place given back is taken again first.
 class TSideTable {
 public:
@@ -120,7 +109,7 @@ size_t TSharedText::BufferBytes(size_t textSize)
 
 uint32_t TSharedText::NewBuffer(size_t bytes)
 {
-    if (kPooled && bytes <= TTextPool::kLargestBlock) return Pool().Take(bytes);
+    if (kSmallBlocksPooled && bytes <= TTextPool::kLargestBlock) return Pool().Take(bytes);
     void* buffer = ::operator new(bytes);
     try {
         return SideTable().Add(buffer) | kOnHeap;

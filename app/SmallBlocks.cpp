@@ -6,19 +6,6 @@
 #include "tree/HugeChunks.h"
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-#define TDG_BLOCKS_ON_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TDG_BLOCKS_ON_HEAP 1
-#endif
-#endif
-#ifdef TDG_BLOCKS_ON_HEAP
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-
 constexpr size_t kClasses = kLargestSmallBlock / kSmallBlockGrain;
 
 size_t ClassOf(size_t bytes)
@@ -73,14 +60,14 @@ TBlockPool& Pool()
 
 void* TakeSmallBlock(size_t bytes)
 {
-    if (!kPooled || bytes > kLargestSmallBlock) return ::operator new(bytes);
+    if (!kSmallBlocksPooled || bytes > kLargestSmallBlock) return ::operator new(bytes);
     return Pool().Take(bytes);
 }
 
 void GiveSmallBlock(void* block, size_t bytes)
 {
     if (block == nullptr) return;
-    if (!kPooled || bytes > kLargestSmallBlock) {
+    if (!kSmallBlocksPooled || bytes > kLargestSmallBlock) {
         ::operator delete(block);
         return;
     }

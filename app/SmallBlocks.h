@@ -6,6 +6,20 @@
 // come from the heap. Blocks are taken and given back on one thread, the application's.
 #include <cstddef>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TDG_BLOCKS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TDG_BLOCKS_ON_HEAP 1
+#endif
+#endif
+// Whether small blocks come from pools (not under the address sanitizer).
+#ifdef TDG_BLOCKS_ON_HEAP
+constexpr bool kSmallBlocksPooled = false;
+#else
+constexpr bool kSmallBlocksPooled = true;
+#endif
+
 constexpr size_t kSmallBlockGrain = 8;
 constexpr size_t kLargestSmallBlock = 64;
 
