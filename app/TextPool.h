@@ -1,10 +1,10 @@
 #pragma once
 // Blocks for the buffers of short texts, each named by a 32-bit number (its offset in the pool
 // / 8), so that a text's handle is half a pointer. The pool is one reservation of address
-// space that is made usable in growing steps as blocks are taken: only what was made usable
-// is charged to the process, and the blocks never move. Blocks of 8 to 64 bytes in steps of
-// 8; a block given back is taken again first by the next of its size. Blocks are taken and
-// given back on one thread.
+// space that is made usable in growing steps as blocks are taken (past the first few, whole
+// huge pages): only what was made usable is charged to the process, and the blocks never
+// move. Blocks of 8 to 64 bytes in steps of 8; a block given back is taken again first by the
+// next of its size. Blocks are taken and given back on one thread.
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -65,6 +65,7 @@ public:
     void* At(uint32_t block) const { return FBase + size_t(block) * kGrain; }
 
     size_t ReservedBytes() const { return FReserved; }
+    // Where the usable part ends (a big pool skips the rest of its first huge page).
     size_t UsableBytes() const { return FUsable; }
 
 private:
