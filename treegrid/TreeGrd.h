@@ -37,6 +37,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "grid/Fixselgd.h"
@@ -204,6 +205,9 @@ public:
     void HideFindField();
     bool FindFieldShown() const;
     TCustomEdit* FindField() const;  // nullptr until first shown
+    // What the field says at its right end: "N of M" of the matches or, filtering, of the
+    // rows, with what else applies; kept up to date after every SyncRowCount while filtering.
+    const std::string& FindFieldStatus() const;
     // Makes the next node (Forward) or the previous one, in the current order from the
     // current row (that row included with FromCurrent) and wrapping, whose text contains Text
     // (whole characters, letters of any script in either case) the current row: the path to
@@ -241,7 +245,11 @@ public:
     // Shown rows below the root, and every item, after the last filter.
     int64_t FilterShownCount() const;
     int64_t FilterTotalCount() const;
-    int64_t FilterSkippedFolders() const { return FFilterSkipped; }
+    // The folders the filter looked at whose children are still to load, as the tree is now
+    // (one loaded since counts no more); a walk over those folders. FilterSkipsFolders says
+    // whether there is any, and costs next to nothing after each change.
+    int64_t FilterSkippedFolders() const;
+    bool FilterSkipsFolders() const;
     // Decides a node: Accept comes in as the text's verdict.
     TTreeGridFilterNodeEvent OnFilterNode;
     // The text find and typing compare: OnGetNodeText's, or without it the text the tree
@@ -446,6 +454,11 @@ private:
     bool HearsOpenings() const override { return static_cast<bool>(OnBeforeOpenNode); }
     // The tree's filter: the text, then OnFilterNode.
     bool FilterAccepts(const TVellTreeNode& node);
+    // A folder whose children arrive when it opens, and have not yet.
+    static bool StillToLoad(const TVellTreeNode* node);
+    bool NotedFolderStillToLoad(int32_t id) const;
+    // The filter's counts in the field, after the tree changed (SyncRowCount).
+    void ShowFilterStatus();
     // The tree's data order by the sort keys.
     int32_t CompareSortKeys(const TVellTreeNode& a, const TVellTreeNode& b);
     // EInvalidGridOperation for a column that does not sort (-1, no sorting, does).
@@ -541,7 +554,8 @@ private:
     std::string FFilterText;
     std::string FFilterNeedle;  // folded
     size_t FFilterShortest = 0;
-    int64_t FFilterSkipped = 0;
+    // Ids of the folders the filter found still to load; dropped lazily once they loaded or went.
+    mutable std::unordered_set<int32_t> FFilterSkipped;
     size_t FFindShortest = 0;
     TTreeFindField* FFindField = nullptr;  // owned as a component
     // What typing with goEditing off has collected, and when its last character came.
