@@ -44,6 +44,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/widgets/StdCtrls.h"
 #include "tree/Velltree.h"
+#include "treegrid/CellSortKey.h"
 #include "treegrid/TreeItemPlace.h"
 
 using TTreeGridDrawCellEvent =
@@ -320,11 +321,12 @@ public:
 
     // One column's comparison: OnCompareNodes when assigned, else CompareNodeTexts.
     virtual int32_t CompareNodes(int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B);
-    // The column's texts (GetSortText) by CompareCellTexts.
+    // The column's texts (GetSortText) by CompareCellTexts; while the grid sorts the tree by
+    // the column, each text read and parsed once per sort.
     int32_t CompareNodeTexts(int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B);
-    // Two texts as what they write: numbers as numbers, dates (in the locale's short form) by
-    // value, "#RRGGBB" colours by hue (greys first) and lightness, any other text in natural
-    // order over folded text ("Item No 2" before "Item No 10"; "No" before "Yes").
+    // Two texts as what they write (CellSortKey.h): numbers as numbers, dates (in the locale's
+    // short form) by value, "#RRGGBB" colours by hue (greys first) and lightness, any other
+    // text in natural order over folded text ("Item No 2" before "Item No 10"; "No" before "Yes").
     static int32_t CompareCellTexts(const std::string& A, const std::string& B);
     // The text sorting compares: the tree column's GetNodeText, any other column's
     // OnGetCellText with ARowIndex -1 (a node that may have no row).
@@ -461,6 +463,8 @@ private:
     void ShowFilterStatus();
     // The tree's data order by the sort keys.
     int32_t CompareSortKeys(const TVellTreeNode& a, const TVellTreeNode& b);
+    // node's key in the column, read the first time this sort asks.
+    const TCellSortKey& SortKeyOf(TCellSortKeys& keys, int32_t ALogicalCol, TVellTreeNode* node);
     // EInvalidGridOperation for a column that does not sort (-1, no sorting, does).
     void CheckSortColumn(int32_t ALogicalCol) const;
     // Hands the sort state to the attached tree (the comparison and its order) and repaints.
@@ -518,7 +522,10 @@ private:
     TTreeItemPlace FTopPlace;
     bool FReplacingRows = false;
     TVellTreeManager* FPasteManager = nullptr;  // runs a paste's bulk update while it stores
-    std::string FSortTextA, FSortTextB;  // reused by every comparison of a sort
+    std::string FSortTextA, FSortTextB;  // reused by every comparison outside ApplySort
+    // While ApplySort sorts: the keys of the first and the second sort column.
+    bool FSortingAll = false;
+    TCellSortKeys FSortKeys[2];
     int32_t FSortColumn = -1;
     int32_t FSecondarySortColumn = -1;
     bool FSortDescending = false;
