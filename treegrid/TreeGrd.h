@@ -322,7 +322,7 @@ public:
     // One column's comparison: OnCompareNodes when assigned, else CompareNodeTexts.
     virtual int32_t CompareNodes(int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B);
     // The column's texts (GetSortText) by CompareCellTexts; while the grid sorts the tree by
-    // the column, each text read and parsed once per sort.
+    // the column, each text of a folder of eight children or more read and parsed once.
     int32_t CompareNodeTexts(int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B);
     // Two texts as what they write (CellSortKey.h): numbers as numbers, dates (in the locale's
     // short form) by value, "#RRGGBB" colours by hue (greys first) and lightness, any other

@@ -3,8 +3,8 @@
 // them sorted as items change or arrive, and the grid only shows that order. The comparison
 // of one column is CompareNodes: OnCompareNodes, or the texts the column shows compared as
 // what they write (numbers, dates, #RRGGBB colours by hue, any other text in natural order).
-// While the grid itself sorts (ApplySort), each node's text is read and parsed once, and the
-// comparisons use those keys (CellSortKey.h).
+// While the grid itself sorts (ApplySort), the text of each child of a folder of some size is
+// read and parsed once, and the comparisons use those keys (CellSortKey.h).
 //
 // A header click (SortOnHeaderClick) steps a column through ascending, descending and the
 // arranged order, with Shift the second key; the sort arrows are drawn in the header cells.
@@ -23,6 +23,9 @@ constexpr int32_t kArrowHeight = 4;
 constexpr int32_t kSmallArrowHalfWidth = 2;
 constexpr int32_t kSmallArrowHeight = 3;
 constexpr int32_t kArrowRightMargin = 6;
+// The fewest children whose sort keeps their keys: a smaller folder takes a few comparisons,
+// whose second reading of a text is cheaper than keeping the keys (measured on the sample tree).
+constexpr int32_t kKeyedChildren = 8;
 }  // namespace
 
 int32_t TTreeCustomGrid::CompareCellTexts(const std::string& A, const std::string& B)
@@ -43,7 +46,8 @@ int32_t TTreeCustomGrid::CompareNodeTexts(int32_t ALogicalCol, TVellTreeNode* A,
 {
     // While ApplySort sorts every folder, each child's text is read and parsed once.
     TCellSortKeys* keys = nullptr;
-    if (FSortingAll && A->Parent() == B->Parent())
+    const TVellTreeNode* folder = A->Parent();
+    if (FSortingAll && folder == B->Parent() && folder != nullptr && folder->ChildCount() >= kKeyedChildren)
         keys = ALogicalCol == FSortColumn ? &FSortKeys[0] : ALogicalCol == FSecondarySortColumn ? &FSortKeys[1] : nullptr;
     if (keys != nullptr) {
         const TCellSortKey& a = SortKeyOf(*keys, ALogicalCol, A);

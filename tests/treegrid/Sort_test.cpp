@@ -163,8 +163,9 @@ TEST(TreeGridSortTexts, NumbersDatesColoursAndTextCompareByValue)
     FormatSettings() = saved;
 }
 
-// A sort reads each node's text once, and orders the nodes as comparing their texts pair by pair
-// does: mixed kinds, equal keys (in creation order), both directions, with a second key.
+// A sort reads the text of each child of a folder of many once (a folder of a few is compared
+// directly), and orders the nodes as comparing their texts pair by pair does: mixed kinds,
+// equal keys (in creation order), both directions, with a second key.
 TEST_F(TreeGridSort, SortingReadsEachTextOnceAndOrdersAsThePairsCompare)
 {
     const std::vector<std::pair<int32_t, std::string>> texts = {
@@ -174,11 +175,12 @@ TEST_F(TreeGridSort, SortingReadsEachTextOnceAndOrdersAsThePairsCompare)
         {33, "10"},        {34, "+7"},        {35, "7"},         {36, "12/1"},      {37, "#ff0000"},
         {40, "b"},         {41, "3"},         {42, "#0000FF"},   {43, "3"},
     };
-    for (const auto& [id, text] : texts) AddItems({{id, id < 40 ? -1 : 1}});
-    int64_t reads = 0;
+    for (const auto& [id, text] : texts) AddItems({{id, id < 40 ? -1 : 1}});  // 22 below the root, 7 below 1
+    const TVellTreeNode* root = Tree->RootNode();
+    int64_t reads = 0;  // of the root's children, for sorting (not for a row drawn)
     Grid->OnGetCellText = [&](TObject*, int32_t col, int32_t row, TVellTreeNode* node, std::string& text) {
         if (node == nullptr || col != 3) return;
-        reads += row == -1;  // asked for sorting, not for a row drawn
+        reads += row == -1 && node->Parent() == root;
         const int32_t id = node->Item()->GetId();
         for (const auto& [i, t] : texts)
             if (i == id) text = t;
@@ -206,7 +208,7 @@ TEST_F(TreeGridSort, SortingReadsEachTextOnceAndOrdersAsThePairsCompare)
             const TIds byKeys = sorted(false);
             EXPECT_EQ(byKeys, byPairs) << descending << " " << second;
             // SortByColumn and SetSecondarySort sort once each.
-            EXPECT_LE(reads, 2 * Tree->NodeCount()) << descending << " " << second;
+            EXPECT_LE(reads, 2 * root->ChildCount()) << descending << " " << second;
         }
     }
 }
