@@ -274,6 +274,70 @@ BENCHMARK(BM_SortEveryFolderByNameInOrder)->Unit(benchmark::kMillisecond);
 static void BM_SortEveryFolderByNameReversing(benchmark::State& state) { SortByName(state, true); }
 BENCHMARK(BM_SortEveryFolderByNameReversing)->Unit(benchmark::kMillisecond);
 
+// One folder of 100,000 leaves sorted by a column whose texts come from OnGetCellText, as an
+// application gives them: Numeric (a number, parsed as one) and String ("Item No <n>", natural
+// order), each time from the order of the other column, which has nothing to do with it (the
+// arranged order would not do: the data order stays sorted behind it). Reported with the
+// events asked per node.
+static void SortBigFolder(benchmark::State& state, int32_t col, int32_t other)
+{
+    constexpr int32_t kChildren = 100000;
+    THeadlessDriver driver;
+    auto manager = std::make_unique<TDemoTreeManager>();
+    auto tree = std::make_unique<TDemoTree>(*manager);
+    tree->SetUseArrangedOrder(true);
+    manager->BeginUpdate();
+    uint32_t seed = 12345;
+    for (int32_t i = 1; i <= kChildren; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        auto* item = new TDemoTreeItem;
+        item->SetItemId(i);
+        item->ParentId = RootItemId;
+        item->NumericAttr = int64_t(seed >> 8) % 1000000 - 500000;
+        item->StringAttr = "Item No " + std::to_string((seed >> 4) % 50000);
+        manager->AddItem(item);
+    }
+    manager->EndUpdate();
+    auto* form = new TForm(nullptr);
+    form->SetBounds(0, 0, 800, 600);
+    auto* grid = new TTreeDrawGrid(form);
+    grid->SetParent(form);
+    grid->SetAttrsCount(2);
+    grid->SetTreeColumn(1);
+    grid->SetBounds(0, 0, form->ClientWidth(), form->ClientHeight());
+    int64_t events = 0;
+    grid->OnGetCellText = [&](TObject*, int32_t c, int32_t, TVellTreeNode* node, std::string& text) {
+        ++events;
+        if (node == nullptr) return;
+        auto* item = static_cast<TDemoTreeItem*>(node->Item());
+        if (c == 2) text = std::to_string(item->NumericAttr);
+        if (c == 3) text = item->StringAttr;
+    };
+    grid->AttachTree(tree.get());
+    form->Show();
+    driver.RunUntilIdle();
+    int64_t sorted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid->SortByColumn(other, false);
+        const int64_t before = events;
+        state.ResumeTiming();
+        grid->SortByColumn(col, false);
+        state.PauseTiming();
+        sorted += events - before;
+        state.ResumeTiming();
+    }
+    TVellTreeNode* root = tree->RootNode();
+    for (int32_t i = 1; i < root->ChildCount(); ++i)
+        if (grid->CompareNodes(col, root->ChildAt(i - 1), root->ChildAt(i)) > 0) state.SkipWithError("not sorted");
+    state.counters["events/node"] = double(sorted) / double(state.iterations()) / kChildren;
+    form->Free();
+}
+static void BM_SortBigFolderByNumeric(benchmark::State& state) { SortBigFolder(state, 2, 3); }
+BENCHMARK(BM_SortBigFolderByNumeric)->Unit(benchmark::kMillisecond);
+static void BM_SortBigFolderByString(benchmark::State& state) { SortBigFolder(state, 3, 2); }
+BENCHMARK(BM_SortBigFolderByString)->Unit(benchmark::kMillisecond);
+
 // A filter keystroke over the 797,160 nodes, as the peers' filter_keystroke: from "item no 12"
 // (11,111 matches and their folders) to "item no 123" (1,111 matches), and on to
 // "item no 123z" (none); every node's shown state computed again, then the visible rows.

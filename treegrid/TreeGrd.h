@@ -37,12 +37,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "grid/Fixselgd.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/widgets/StdCtrls.h"
 #include "tree/Velltree.h"
+#include "treegrid/CellSortKey.h"
 #include "treegrid/TreeItemPlace.h"
 
 using TTreeGridDrawCellEvent =
@@ -204,6 +206,9 @@ public:
     void HideFindField();
     bool FindFieldShown() const;
     TCustomEdit* FindField() const;  // nullptr until first shown
+    // What the field says at its right end: "N of M" of the matches or, filtering, of the
+    // rows, with what else applies; kept up to date after every SyncRowCount while filtering.
+    const std::string& FindFieldStatus() const;
     // Makes the next node (Forward) or the previous one, in the current order from the
     // current row (that row included with FromCurrent) and wrapping, whose text contains Text
     // (whole characters, letters of any script in either case) the current row: the path to
@@ -241,7 +246,11 @@ public:
     // Shown rows below the root, and every item, after the last filter.
     int64_t FilterShownCount() const;
     int64_t FilterTotalCount() const;
-    int64_t FilterSkippedFolders() const { return FFilterSkipped; }
+    // The folders the filter looked at whose children are still to load, as the tree is now
+    // (one loaded since counts no more); a walk over those folders. FilterSkipsFolders says
+    // whether there is any, and costs next to nothing after each change.
+    int64_t FilterSkippedFolders() const;
+    bool FilterSkipsFolders() const;
     // Decides a node: Accept comes in as the text's verdict.
     TTreeGridFilterNodeEvent OnFilterNode;
     // The text find and typing compare: OnGetNodeText's, or without it the text the tree
@@ -312,11 +321,12 @@ public:
 
     // One column's comparison: OnCompareNodes when assigned, else CompareNodeTexts.
     virtual int32_t CompareNodes(int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B);
-    // The column's texts (GetSortText) by CompareCellTexts.
+    // The column's texts (GetSortText) by CompareCellTexts; while the grid sorts the tree by
+    // the column, each text of a folder of eight children or more read and parsed once.
     int32_t CompareNodeTexts(int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B);
-    // Two texts as what they write: numbers as numbers, dates (in the locale's short form) by
-    // value, "#RRGGBB" colours by hue (greys first) and lightness, any other text in natural
-    // order over folded text ("Item No 2" before "Item No 10"; "No" before "Yes").
+    // Two texts as what they write (CellSortKey.h): numbers as numbers, dates (in the locale's
+    // short form) by value, "#RRGGBB" colours by hue (greys first) and lightness, any other
+    // text in natural order over folded text ("Item No 2" before "Item No 10"; "No" before "Yes").
     static int32_t CompareCellTexts(const std::string& A, const std::string& B);
     // The text sorting compares: the tree column's GetNodeText, any other column's
     // OnGetCellText with ARowIndex -1 (a node that may have no row).
@@ -446,8 +456,15 @@ private:
     bool HearsOpenings() const override { return static_cast<bool>(OnBeforeOpenNode); }
     // The tree's filter: the text, then OnFilterNode.
     bool FilterAccepts(const TVellTreeNode& node);
+    // A folder whose children arrive when it opens, and have not yet.
+    static bool StillToLoad(const TVellTreeNode* node);
+    bool NotedFolderStillToLoad(int32_t id) const;
+    // The filter's counts in the field, after the tree changed (SyncRowCount).
+    void ShowFilterStatus();
     // The tree's data order by the sort keys.
     int32_t CompareSortKeys(const TVellTreeNode& a, const TVellTreeNode& b);
+    // node's key in the column, read the first time this sort asks.
+    const TCellSortKey& SortKeyOf(TCellSortKeys& keys, int32_t ALogicalCol, TVellTreeNode* node);
     // EInvalidGridOperation for a column that does not sort (-1, no sorting, does).
     void CheckSortColumn(int32_t ALogicalCol) const;
     // Hands the sort state to the attached tree (the comparison and its order) and repaints.
@@ -505,7 +522,10 @@ private:
     TTreeItemPlace FTopPlace;
     bool FReplacingRows = false;
     TVellTreeManager* FPasteManager = nullptr;  // runs a paste's bulk update while it stores
-    std::string FSortTextA, FSortTextB;  // reused by every comparison of a sort
+    std::string FSortTextA, FSortTextB;  // reused by every comparison outside ApplySort
+    // While ApplySort sorts: the keys of the first and the second sort column.
+    bool FSortingAll = false;
+    TCellSortKeys FSortKeys[2];
     int32_t FSortColumn = -1;
     int32_t FSecondarySortColumn = -1;
     bool FSortDescending = false;
@@ -541,7 +561,8 @@ private:
     std::string FFilterText;
     std::string FFilterNeedle;  // folded
     size_t FFilterShortest = 0;
-    int64_t FFilterSkipped = 0;
+    // Ids of the folders the filter found still to load; dropped lazily once they loaded or went.
+    mutable std::unordered_set<int32_t> FFilterSkipped;
     size_t FFindShortest = 0;
     TTreeFindField* FFindField = nullptr;  // owned as a component
     // What typing with goEditing off has collected, and when its last character came.

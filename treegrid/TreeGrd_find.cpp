@@ -221,8 +221,7 @@ public:
         SetColor(found ? clWindow : kNoMatchColor);
         std::string status;
         if (FFilterMode && !text.empty()) {
-            status = std::to_string(FGrid->FilterShownCount()) + " of " + std::to_string(FGrid->FilterTotalCount());
-            if (FGrid->FilterSkippedFolders() > 0) status += kSkippedStatus;
+            status = FilterStatus();
         } else if (found && !text.empty()) {
             status = std::to_string(FGrid->FindMatchOrdinal()) + " of " + std::to_string(FGrid->FindMatchCount());
             if (FGrid->FindWrapped()) status += kWrappedStatus;
@@ -230,6 +229,11 @@ public:
         SetStatus(status);
         // The rows show the matched part of their texts.
         FGrid->Invalidate();
+    }
+    // After the tree changed under the filter: its counts again, nothing searched.
+    void RefreshFilterStatus()
+    {
+        if (FFilterMode && !Text().empty()) SetStatus(FilterStatus());
     }
     void SetStatus(const std::string& status)
     {
@@ -346,6 +350,13 @@ protected:
     }
 
 private:
+    // How many rows the filter leaves of all, and whether folders not loaded went unsearched.
+    std::string FilterStatus() const
+    {
+        std::string status = std::to_string(FGrid->FilterShownCount()) + " of " + std::to_string(FGrid->FilterTotalCount());
+        if (FGrid->FilterSkipsFolders()) status += kSkippedStatus;
+        return status;
+    }
     void PaintToggle()
     {
         TCanvas& c = Canvas();
@@ -577,8 +588,9 @@ bool TTreeCustomGrid::GoToNode(TVellTreeNode* node)
 bool TTreeCustomGrid::FilterAccepts(const TVellTreeNode& node)
 {
     auto* n = const_cast<TVellTreeNode*>(&node);
-    // A folder whose children arrive when it opens has nothing to search yet.
-    if (n->MayHaveChildren() && !n->HasChildren()) ++FFilterSkipped;
+    // A folder whose children arrive when it opens has nothing to search yet. Noted once
+    // however often the tree asks again; one that has loaded since drops out when counted.
+    if (StillToLoad(n)) FFilterSkipped.insert(n->NodeId());
     bool accept = NodeTextContains(n, FFilterNeedle, FFilterShortest);
     if (OnFilterNode) OnFilterNode(this, n, accept);
     return accept;
@@ -592,7 +604,8 @@ void TTreeCustomGrid::SetFilterText(const std::string& Text)
     FFilterText = Text;
     FFilterNeedle = Utf8Folded(Text);
     FFilterShortest = ShortestMatch(FFilterNeedle);
-    FFilterSkipped = 0;
+    // The tree asks about every node again: the folders skipped are counted afresh.
+    FFilterSkipped.clear();
     if (FAttachedTree != nullptr) {
         if (Text.empty())
             FAttachedTree->SetNodeFilter(nullptr);
@@ -620,6 +633,45 @@ int64_t TTreeCustomGrid::FilterShownCount() const
 int64_t TTreeCustomGrid::FilterTotalCount() const
 {
     return FAttachedTree != nullptr ? FAttachedTree->NodeCount() - 1 : 0;  // the root is no item of the user's
+}
+
+bool TTreeCustomGrid::StillToLoad(const TVellTreeNode* node)
+{
+    return node != nullptr && node->ChildrenToLoad() && !node->HasChildren();
+}
+
+bool TTreeCustomGrid::NotedFolderStillToLoad(int32_t id) const
+{
+    return FAttachedTree != nullptr && StillToLoad(FAttachedTree->FindNode(id));
+}
+
+int64_t TTreeCustomGrid::FilterSkippedFolders() const
+{
+    std::erase_if(FFilterSkipped, [this](int32_t id) { return !NotedFolderStillToLoad(id); });
+    return static_cast<int64_t>(FFilterSkipped.size());
+}
+
+bool TTreeCustomGrid::FilterSkipsFolders() const
+{
+    // Each folder that loaded or went is dropped once; the first that is still to load ends
+    // the look, so a status shown after every change costs no walk over the folders.
+    while (!FFilterSkipped.empty()) {
+        const auto first = FFilterSkipped.begin();
+        if (NotedFolderStillToLoad(*first)) return true;
+        FFilterSkipped.erase(first);
+    }
+    return false;
+}
+
+void TTreeCustomGrid::ShowFilterStatus()
+{
+    if (FindFieldFilters()) FFindField->RefreshFilterStatus();
+}
+
+const std::string& TTreeCustomGrid::FindFieldStatus() const
+{
+    static const std::string none;
+    return FFindField != nullptr ? FFindField->Status() : none;
 }
 
 // ---- typing a row's first letters ---------------------------------------------------------------

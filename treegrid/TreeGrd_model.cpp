@@ -65,6 +65,7 @@ void TTreeCustomGrid::AttachTree(TVellTree* tree)
     FAttachedTree = tree;
     // Another tree's items are no places in this one: the rows stay.
     ForgetPlaces();
+    FFilterSkipped.clear();
     if (tree != nullptr) tree->AddView(this);
     // A tree sorted by this grid's keys shows them; another keeps its own order.
     if (FSortColumn >= 0 && tree != nullptr)
@@ -83,6 +84,7 @@ void TTreeCustomGrid::TreeDestroying(TVellTree* tree)
     if (FAttachedTree != tree) return;
     FAttachedTree = nullptr;
     ForgetPlaces();
+    FFilterSkipped.clear();
 }
 
 void TTreeCustomGrid::RefreshTree()
@@ -117,6 +119,7 @@ void TTreeCustomGrid::SyncRowCount()
     }
     // The items' positions among their siblings may have changed even where the rows did not.
     RememberPlaces();
+    ShowFilterStatus();
     if (editedItem == kNoItem || !EditingOn()) return;
     if (ItemIdAtRow(Row()) != editedItem)
         EndEditing(false);  // its item is gone: what was typed belongs to no other

@@ -3,17 +3,15 @@
 // them sorted as items change or arrive, and the grid only shows that order. The comparison
 // of one column is CompareNodes: OnCompareNodes, or the texts the column shows compared as
 // what they write (numbers, dates, #RRGGBB colours by hue, any other text in natural order).
+// While the grid itself sorts (ApplySort), the text of each child of a folder of some size is
+// read and parsed once, and the comparisons use those keys (CellSortKey.h).
 //
 // A header click (SortOnHeaderClick) steps a column through ascending, descending and the
 // arranged order, with Shift the second key; the sort arrows are drawn in the header cells.
 // The header's menu (a right click on it, Shift+F10 or the menu key) offers the same and the
 // columns to show or hide.
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
-#include "platform/core/DateTime.h"
-#include "platform/core/Utf8.h"
 #include "platform/widgets/Menus.h"
 #include "treegrid/TreeGrd.h"
 
@@ -25,66 +23,14 @@ constexpr int32_t kArrowHeight = 4;
 constexpr int32_t kSmallArrowHalfWidth = 2;
 constexpr int32_t kSmallArrowHeight = 3;
 constexpr int32_t kArrowRightMargin = 6;
-
-int32_t Sign(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
-
-// A decimal number and nothing else ("-12", "3.5", "+7"); sets value.
-bool ParseNumber(const std::string& text, double& value)
-{
-    size_t i = 0;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    size_t digits = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        if (text[i] >= '0' && text[i] <= '9') {
-            ++digits;
-        } else if (text[i] == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0) return false;
-    value = std::strtod(text.c_str(), nullptr);
-    return true;
-}
-
-// "#RRGGBB": hue (0 to 360, greys -1 so that they come first), then lightness.
-bool ParseColour(const std::string& text, double& hue, double& lightness)
-{
-    if (text.size() != 7 || text[0] != '#') return false;
-    char* end = nullptr;
-    const unsigned long rgb = std::strtoul(text.c_str() + 1, &end, 16);
-    if (end != text.c_str() + 7) return false;
-    const double r = double((rgb >> 16) & 0xFF) / 255, g = double((rgb >> 8) & 0xFF) / 255, b = double(rgb & 0xFF) / 255;
-    const double hi = std::max({r, g, b}), lo = std::min({r, g, b}), d = hi - lo;
-    lightness = (hi + lo) / 2;
-    if (d == 0) {
-        hue = -1;
-    } else if (hi == r) {
-        hue = 60 * std::fmod((g - b) / d + 6, 6);
-    } else if (hi == g) {
-        hue = 60 * ((b - r) / d + 2);
-    } else {
-        hue = 60 * ((r - g) / d + 4);
-    }
-    return true;
-}
-
-bool StartsWithDigit(const std::string& t) { return !t.empty() && t[0] >= '0' && t[0] <= '9'; }
+// The fewest children whose sort keeps their keys: a smaller folder takes a few comparisons,
+// whose second reading of a text is cheaper than keeping the keys (measured on the sample tree).
+constexpr int32_t kKeyedChildren = 8;
 }  // namespace
 
 int32_t TTreeCustomGrid::CompareCellTexts(const std::string& A, const std::string& B)
 {
-    double x = 0, y = 0;
-    if (ParseNumber(A, x) && ParseNumber(B, y)) return Sign(x - y);
-    double lx = 0, ly = 0;
-    if (ParseColour(A, x, lx) && ParseColour(B, y, ly)) return x != y ? Sign(x - y) : Sign(lx - ly);
-    // A date starts with a digit; texts that only look like one compare as text.
-    TDateTime da, db;
-    if (StartsWithDigit(A) && StartsWithDigit(B) && TryStrToDate(A, da) && TryStrToDate(B, db))
-        return Sign(double(da) - double(db));
-    return Utf8CompareNatural(A, B);
+    return CompareCellSortValues(ParseCellSortValue(A), A, ParseCellSortValue(B), B);
 }
 
 void TTreeCustomGrid::GetSortText(int32_t ALogicalCol, TVellTreeNode* node, std::string& Text)
@@ -98,11 +44,32 @@ void TTreeCustomGrid::GetSortText(int32_t ALogicalCol, TVellTreeNode* node, std:
 
 int32_t TTreeCustomGrid::CompareNodeTexts(int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B)
 {
+    // While ApplySort sorts every folder, each child's text is read and parsed once.
+    TCellSortKeys* keys = nullptr;
+    const TVellTreeNode* folder = A->Parent();
+    if (FSortingAll && folder == B->Parent() && folder != nullptr && folder->ChildCount() >= kKeyedChildren)
+        keys = ALogicalCol == FSortColumn ? &FSortKeys[0] : ALogicalCol == FSecondarySortColumn ? &FSortKeys[1] : nullptr;
+    if (keys != nullptr) {
+        const TCellSortKey& a = SortKeyOf(*keys, ALogicalCol, A);
+        const TCellSortKey& b = SortKeyOf(*keys, ALogicalCol, B);
+        return CompareCellSortValues(a.Value, a.Text, b.Value, b.Text);
+    }
     FSortTextA.clear();
     FSortTextB.clear();
     GetSortText(ALogicalCol, A, FSortTextA);
     GetSortText(ALogicalCol, B, FSortTextB);
     return CompareCellTexts(FSortTextA, FSortTextB);
+}
+
+const TCellSortKey& TTreeCustomGrid::SortKeyOf(TCellSortKeys& keys, int32_t ALogicalCol, TVellTreeNode* node)
+{
+    bool added = false;
+    TCellSortKey& key = keys.Of(node, added);
+    if (added) {
+        GetSortText(ALogicalCol, node, key.Text);
+        key.Value = ParseCellSortValue(key.Text);
+    }
+    return key;
 }
 
 int32_t TTreeCustomGrid::CompareNodes(int32_t ALogicalCol, TVellTreeNode* A, TVellTreeNode* B)
@@ -164,6 +131,16 @@ void TTreeCustomGrid::ApplySort()
         const int32_t id = ItemIdAtRow(Row());
         if (FSortColumn >= 0) {
             FAttachedTree->SetNodeCompare([this](const TVellTreeNode& a, const TVellTreeNode& b) { return CompareSortKeys(a, b); });
+            // The keys live for this sort only: the texts may be other ones at the next change.
+            struct TSorting {
+                TTreeCustomGrid& Grid;
+                explicit TSorting(TTreeCustomGrid& grid) : Grid(grid) { Grid.FSortingAll = true; }
+                ~TSorting()
+                {
+                    Grid.FSortingAll = false;
+                    for (TCellSortKeys& keys : Grid.FSortKeys) keys.Clear();
+                }
+            } sorting{*this};
             FAttachedTree->ResortAllData();
             FAttachedTree->SetUseArrangedOrder(false);
         } else {

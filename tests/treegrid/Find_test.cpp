@@ -549,6 +549,38 @@ TEST_F(TreeGridFind, ChildrenLoadedWhileFilteredFollowTheFilter)
     EXPECT_EQ(RowIds(Grid), (TIds{-1, 1, 2, 3, 4, 5, 6, 60, 61, 7, 8}));
 }
 
+// The folders skipped are those still to load as the tree is now, however often the tree asks
+// the filter again: a refresh leaves the count as it was, a folder that loads or goes leaves
+// it, and the field says so after the change without another keystroke.
+TEST_F(TreeGridFind, TheSkippedFoldersAreThoseStillToLoadAfterEveryChange)
+{
+    for (const int32_t id : {6, 8}) {  // alphabet and Gammon wait for their children
+        Node(id).CloseNode();
+        Node(id).SetChildrenToLoad(true);
+    }
+    Grid->OnBeforeOpenNode = [&](TObject*, TVellTreeNode* node) {
+        if (node->ChildrenToLoad() && node->Item()->GetId() == 6) AddItems({{60, 6}});
+    };
+    Driver().KeyPress('F', kmCtrl | kmShift);
+    Driver().TypeText("alpha");
+    EXPECT_EQ(Grid->FilterSkippedFolders(), 2);
+    EXPECT_EQ(Grid->FindFieldStatus(), "2 of 8, folders not loaded skipped");
+    // The tree filters every node again, twice: the same two folders.
+    Tree->UpdateShownAll();
+    Tree->UpdateShownAll();
+    Grid->RefreshTree();
+    EXPECT_EQ(Grid->FilterSkippedFolders(), 2);
+    Manager->DeleteItem(8);
+    Grid->RefreshTree();
+    EXPECT_EQ(Grid->FilterSkippedFolders(), 1);
+    EXPECT_EQ(Grid->FindFieldStatus(), "2 of 7, folders not loaded skipped");
+    Node(6).OpenNode();  // loads its child, which does not match
+    Tree->UpdateShownAll();
+    Grid->RefreshTree();
+    EXPECT_EQ(Grid->FilterSkippedFolders(), 0);
+    EXPECT_EQ(Grid->FindFieldStatus(), "2 of 8");
+}
+
 // Ctrl+F while an editor is open ends the edit with its value first, then opens the field.
 TEST_F(TreeGridFind, CtrlFWithAnOpenEditorStoresItsValueFirst)
 {

@@ -135,12 +135,81 @@ TEST(TreeGridSortTexts, NumbersDatesColoursAndTextCompareByValue)
         {"item no 2", "Item No 2", 0},
         {"12 apples", "3 apples", 1},  // not a number: natural order, still by value
         {"x", "10", 1},
+        // Of different kinds: as text.
+        {"#FF0000", "10", -1},
+        {"#FF0000", "red", -1},
+        {"3/5", "12", -1},
+        {"12/1/2003", "x", -1},
+        {"", "0", -1},
+        {"#ff0000", "#FF0000", 0},
+        {"12/1", "3/5", -1},  // both dates: by value, not "12" after "3"
+    };
+    const auto sign = [](const std::string& a, const std::string& b) {
+        const int32_t c = TTreeCustomGrid::CompareCellTexts(a, b);
+        return (c > 0) - (c < 0);
     };
     for (const auto& c : cases) {
-        const int32_t got = TTreeCustomGrid::CompareCellTexts(c.A, c.B);
-        const int32_t back = TTreeCustomGrid::CompareCellTexts(c.B, c.A);
-        EXPECT_EQ((got > 0) - (got < 0), c.Sign) << c.A << " / " << c.B;
-        EXPECT_EQ((back > 0) - (back < 0), -c.Sign) << c.B << " / " << c.A;
+        EXPECT_EQ(sign(c.A, c.B), c.Sign) << c.A << " / " << c.B;
+        EXPECT_EQ(sign(c.B, c.A), -c.Sign) << c.B << " / " << c.A;
+    }
+    // With '.' between a date's fields "3.5" is a number and a date (the 3rd of May): between
+    // numbers it is a number, between dates a date.
+    const TFormatSettings saved = FormatSettings();
+    FormatSettings().ShortDateFormat = "dd/mm/yyyy";
+    FormatSettings().DateSeparator = '.';
+    EXPECT_EQ(sign("3.5", "2.6"), 1);
+    EXPECT_EQ(sign("3.5", "1.1.2999"), -1);
+    EXPECT_EQ(sign("3.5", "x"), -1);
+    FormatSettings() = saved;
+}
+
+// A sort reads the text of each child of a folder of many once (a folder of a few is compared
+// directly), and orders the nodes as comparing their texts pair by pair does: mixed kinds,
+// equal keys (in creation order), both directions, with a second key.
+TEST_F(TreeGridSort, SortingReadsEachTextOnceAndOrdersAsThePairsCompare)
+{
+    const std::vector<std::pair<int32_t, std::string>> texts = {
+        {20, "10"},        {21, "9"},         {22, "-2.5"},      {23, "#FF0000"},   {24, "#00FF00"},
+        {25, "#808080"},   {26, DateToStr(EncodeDate(2003, 1, 2))}, {27, DateToStr(EncodeDate(2002, 12, 31))},
+        {28, "Item No 10"}, {29, "Item No 2"}, {30, "item no 2"}, {31, "x"},          {32, ""},
+        {33, "10"},        {34, "+7"},        {35, "7"},         {36, "12/1"},      {37, "#ff0000"},
+        {40, "b"},         {41, "3"},         {42, "#0000FF"},   {43, "3"},
+    };
+    for (const auto& [id, text] : texts) AddItems({{id, id < 40 ? -1 : 1}});  // 22 below the root, 7 below 1
+    const TVellTreeNode* root = Tree->RootNode();
+    int64_t reads = 0;  // of the root's children, for sorting (not for a row drawn)
+    Grid->OnGetCellText = [&](TObject*, int32_t col, int32_t row, TVellTreeNode* node, std::string& text) {
+        if (node == nullptr || col != 3) return;
+        reads += row == -1 && node->Parent() == root;
+        const int32_t id = node->Item()->GetId();
+        for (const auto& [i, t] : texts)
+            if (i == id) text = t;
+    };
+    // The order before: every comparison reads both texts and compares them.
+    const auto pairwise = [this](TObject*, int32_t col, TVellTreeNode* a, TVellTreeNode* b, int32_t& result) {
+        std::string x, y;
+        Grid->GetSortText(col, a, x);
+        Grid->GetSortText(col, b, y);
+        result = TTreeCustomGrid::CompareCellTexts(x, y);
+    };
+    for (const bool descending : {false, true}) {
+        for (const int32_t second : {-1, 1}) {
+            const auto sorted = [&](bool byPairs) {
+                Grid->OnCompareNodes = nullptr;
+                Grid->SetSecondarySort(-1, false);
+                Grid->SortByColumn(2, false);  // the same order to start from: by id
+                if (byPairs) Grid->OnCompareNodes = pairwise;
+                reads = 0;
+                Grid->SortByColumn(3, descending);
+                Grid->SetSecondarySort(second, true);
+                return Rows();
+            };
+            const TIds byPairs = sorted(true);
+            const TIds byKeys = sorted(false);
+            EXPECT_EQ(byKeys, byPairs) << descending << " " << second;
+            // SortByColumn and SetSecondarySort sort once each.
+            EXPECT_LE(reads, 2 * root->ChildCount()) << descending << " " << second;
+        }
     }
 }
 
