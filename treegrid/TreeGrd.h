@@ -477,7 +477,9 @@ private:
     // least; FNodeText is reused for the text.
     bool NodeTextContains(TVellTreeNode* node, const std::string& foldedNeedle, size_t shortest);
     bool NodeTextStartsWith(TVellTreeNode* node, const std::string& foldedPrefix);
+    // Sizes the field to its text and status (the field asks after either changed).
     void PlaceFindField();
+    friend class TTreeFindField;
     // Makes a node that may be in a closed subtree the current row: opens its path first.
     // False when the path did not open (an open edit refused to end, a before-open handler
     // raised): the current row stays.

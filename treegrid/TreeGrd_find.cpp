@@ -239,7 +239,18 @@ public:
     {
         if (FStatus == status) return;
         FStatus = status;
+        FGrid->PlaceFindField();
         Invalidate();
+    }
+    // What shows the text and the status side by side: the text's width, the status's with a
+    // gap before it, and the frame, margins and toggle around them.
+    int32_t ContentWidth() const
+    {
+        TCanvas measure;
+        measure.Font().Assign(Font());
+        int32_t w = ClientWidth() - (TextRect().Right - TextRect().Left) + measure.TextWidth(Text()) + 1;
+        if (!FStatus.empty()) w += measure.TextWidth("  " + FStatus);
+        return w;
     }
     const std::string& Status() const { return FStatus; }
     bool FilterMode() const { return FFilterMode; }
@@ -295,6 +306,7 @@ protected:
     {
         TCustomEdit::Change();
         if (!Visible()) return;
+        FGrid->PlaceFindField();
         if (FFilterMode) FGrid->SetFilterText(Text());
         Search(true, true);
     }
@@ -408,7 +420,10 @@ void TTreeCustomGrid::PlaceFindField()
     // Sizes at 96 dots per inch, scaled to the screen like the rest of the grid.
     const int32_t h = ScaleToScreen(kFindFieldHeight);
     const int32_t margin = ScaleToScreen(kFindFieldMargin);
-    const int32_t w = std::min(ScaleToScreen(kFindFieldWidth), std::max(GridClientWidth() - 2 * margin, 1));
+    // As wide as the text and the status need, never narrower than its design width, never
+    // wider than the grid.
+    const int32_t wanted = std::max(ScaleToScreen(kFindFieldWidth), FFindField->ContentWidth());
+    const int32_t w = std::min(wanted, std::max(GridClientWidth() - 2 * margin, 1));
     FFindField->SetBounds(GridClientWidth() - w - margin, GridClientHeight() - h - margin, w, h);
 }
 

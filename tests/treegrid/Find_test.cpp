@@ -565,6 +565,10 @@ TEST_F(TreeGridFind, TheSkippedFoldersAreThoseStillToLoadAfterEveryChange)
     Driver().TypeText("alpha");
     EXPECT_EQ(Grid->FilterSkippedFolders(), 2);
     EXPECT_EQ(Grid->FindFieldStatus(), "2 of 8, folders not loaded skipped");
+    // The field widens so that the status stands beside the typed text, not over it.
+    TCanvas measure;
+    measure.Font().Assign(Grid->FindField()->Font());
+    EXPECT_GT(Grid->FindField()->Width(), measure.TextWidth("alpha") + measure.TextWidth(Grid->FindFieldStatus()));
     // The tree filters every node again, twice: the same two folders.
     Tree->UpdateShownAll();
     Tree->UpdateShownAll();
@@ -579,6 +583,7 @@ TEST_F(TreeGridFind, TheSkippedFoldersAreThoseStillToLoadAfterEveryChange)
     Grid->RefreshTree();
     EXPECT_EQ(Grid->FilterSkippedFolders(), 0);
     EXPECT_EQ(Grid->FindFieldStatus(), "2 of 8");
+    EXPECT_EQ(Grid->FindField()->Width(), 160);  // its design width again
 }
 
 // Ctrl+F while an editor is open ends the edit with its value first, then opens the field.
