@@ -669,20 +669,20 @@ private:
 
     TVellTreeManager* FManager;
     using TArena = detail::TNodeArena<TVellTreeNode>;
-    // Index and visible list keep a node's slot number in FArena (4 bytes, not a pointer's 8);
-    // in FNodes it is 1 more, so that 0 is none. FNodes reads the ids from the nodes.
-    static uint32_t SlotKey(const TVellTreeNode* node) { return TArena::SlotOf(node) + 1; }
-    TVellTreeNode* NodeOfKey(uint32_t key) const { return key == 0 ? nullptr : FArena.At(key - 1); }
+    // Index and visible list keep a node's reference in FArena (4 bytes, not a pointer's 8);
+    // 0 is none. FNodes reads the ids from the nodes.
+    static uint32_t SlotKey(const TVellTreeNode* node) { return TArena::RefOf(node); }
+    TVellTreeNode* NodeOfKey(uint32_t key) const { return key == 0 ? nullptr : FArena.At(key); }
     struct TNodeIdOf {
         const TVellTree* Tree;
         int32_t operator()(uint32_t key) const;
     };
 
-    TArena FArena{this};  // where the nodes live
+    TArena FArena{this, MaxTreeItems};  // where the nodes live
     detail::TSlotArrays<TVellTreeNode*> FKidArrays;  // their child arrays
     detail::TIdIndex<TVellTreeNode, uint32_t, TNodeIdOf> FNodes{TNodeIdOf{this}};  // keys of the nodes, by item id
     // The visible list. FVisibleEntries is the node count at the last reset: lookups at or
-    // beyond it find nothing. FVisible holds the slot numbers of the visible nodes once filled.
+    // beyond it find nothing. FVisible holds the references of the visible nodes once filled.
     std::vector<uint32_t> FVisible;
     int32_t FVisibleEntries = 0;
     bool FVisibleFilled = false;

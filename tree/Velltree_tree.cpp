@@ -190,7 +190,7 @@ void TVellTree::FillVisible()
     if (root != nullptr && root->IsShown()) {
         CollectVisible(root, true, [this](TVellTreeNode* n) {
             n->FVisiblePos = static_cast<int32_t>(FVisible.size());
-            FVisible.push_back(TArena::SlotOf(n));
+            FVisible.push_back(TArena::RefOf(n));
         });
     }
     FVisibleFilled = true;
@@ -199,7 +199,7 @@ void TVellTree::FillVisible()
 bool TVellTree::InVisibleList(const TVellTreeNode* node) const
 {
     const int32_t pos = node->FVisiblePos;
-    return pos >= 0 && pos < static_cast<int32_t>(FVisible.size()) && FVisible[static_cast<size_t>(pos)] == TArena::SlotOf(node);
+    return pos >= 0 && pos < static_cast<int32_t>(FVisible.size()) && FVisible[static_cast<size_t>(pos)] == TArena::RefOf(node);
 }
 
 void TVellTree::NodeToggling(TVellTreeNode* node, bool opening)
@@ -277,7 +277,7 @@ void TVellTree::OpenSubtreeOf(TVellTreeNode* start)
         if (listing && n != start && unshown == nullptr) {
             if (n->IsShown()) {
                 n->FVisiblePos = static_cast<int32_t>(FVisible.size());
-                FVisible.push_back(TArena::SlotOf(n));
+                FVisible.push_back(TArena::RefOf(n));
             } else {
                 unshown = n;
             }
@@ -351,7 +351,7 @@ void TVellTree::OpenAndListUnheard(TVellTreeNode* start)
         open(n);
         if (n->IsShown()) {
             n->FVisiblePos = static_cast<int32_t>(FVisible.size());
-            FVisible.push_back(TArena::SlotOf(n));
+            FVisible.push_back(TArena::RefOf(n));
             return true;
         }
         // Nothing below a node that is not shown is visible; it opens all the same.
@@ -383,7 +383,7 @@ void TVellTree::EnsureVisible()
     const auto first = static_cast<size_t>(node->FVisiblePos) + 1;
     if (FPendingRemoved < 0) {
         std::vector<uint32_t> shown;
-        CollectVisible(node, false, [&](TVellTreeNode* n) { shown.push_back(TArena::SlotOf(n)); });
+        CollectVisible(node, false, [&](TVellTreeNode* n) { shown.push_back(TArena::RefOf(n)); });
         FVisible.insert(FVisible.begin() + static_cast<std::ptrdiff_t>(first), shown.begin(), shown.end());
     } else {
         const auto begin = FVisible.begin() + static_cast<std::ptrdiff_t>(first);
@@ -414,7 +414,7 @@ int32_t TVellTree::VisibleIndex(const TVellTreeNode* node)
     const TVellTreeNode* own = FindNode(node->FItem->GetId());
     if (own == nullptr) return -1;
     const int32_t pos = own->FVisiblePos;
-    if (pos < 0 || pos >= static_cast<int32_t>(FVisible.size()) || FVisible[static_cast<size_t>(pos)] != TArena::SlotOf(own)) return -1;
+    if (pos < 0 || pos >= static_cast<int32_t>(FVisible.size()) || FVisible[static_cast<size_t>(pos)] != TArena::RefOf(own)) return -1;
     return pos;
 }
 
