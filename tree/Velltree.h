@@ -232,7 +232,7 @@ public:
     // The tree whose arena made the node.
     TVellTree* Tree() const { return static_cast<TVellTree*>(detail::BlockOwner(this)); }
     TVellTreeItem* Item() const { return FItem; }
-    TVellTreeNode* Parent() const { return FParent; }
+    TVellTreeNode* Parent() const;
     TVellTreeNodeSpan ChildrenById() const { return HasOwnIdOrder() ? TVellTreeNodeSpan(FOrders->ById) : ArrangedChildren(); }
     TVellTreeNodeSpan ArrangedChildren() const { return {Kids(), static_cast<size_t>(FKidCount)}; }
     TVellTreeNodeSpan DataChildren() const { return HasOwnDataOrder() ? TVellTreeNodeSpan(FOrders->Data) : ArrangedChildren(); }
@@ -428,23 +428,27 @@ private:
     void ResortDataChildren();
 
     // The id and data orders while they differ from the arranged order, with the arranged
-    // order's array.
+    // order's array. DataPos gives, by arranged position, where each child sits in Data: the
+    // hint that makes finding a child there constant-time, kept here rather than in every
+    // node, as most nodes are in no order of their own.
     struct TOtherOrders {
         TVellTreeNode** Kids = nullptr;
         std::vector<TVellTreeNode*> ById;
         std::vector<TVellTreeNode*> Data;
+        std::vector<int32_t> DataPos;
         bool HasById = false;
         bool HasData = false;
     };
+    void SetParentLink(TVellTreeNode* parent);
     // The arranged order's array and its size in slots (0 or a power of two).
     TVellTreeNode** Kids() const { return FHasOrders ? FOrders->Kids : FKids; }
     void SetKids(TVellTreeNode** kids) { (FHasOrders ? FOrders->Kids : FKids) = kids; }
     int32_t KidCapacity() const { return FKidCapacityLog == 0 ? 0 : int32_t(1) << (FKidCapacityLog - 1); }
 
-    // One cache line (64 bytes with the vtable pointer): a million nodes are a big part of a
-    // big model's memory. What a walk reads comes first: children, open and shown state, counts.
-    // The tree is not kept: the arena keeps it at the start of every block of nodes. Counts and
-    // positions never exceed MaxTreeItems (2^27 - 1), so the flags share their words.
+    // 56 bytes with the vtable pointer: a million nodes are a big part of a big model's memory.
+    // What a walk reads comes first: children, open and shown state, counts. The tree is not
+    // kept: the arena keeps it at the start of every block of nodes. Counts and positions never
+    // exceed MaxTreeItems (2^27 - 1), so the flags share their words.
     //
     // The children in the arranged order, FKidCount of KidCapacity slots (the array is the
     // node's, from the tree's FKidArrays; the children are the tree's). Most nodes of a big tree
@@ -464,20 +468,23 @@ private:
     int32_t FShownDescendantCount = 0;
     int32_t FId;
     // Where this node sat in the visible list at its last fill, and where it sits in its
-    // parent's arranged and data orders: hints that make positional lookups constant-time.
-    // Every use checks the hint against the list it points into.
+    // parent's arranged order (its place in the data order is the parent's, TOtherOrders):
+    // hints that make positional lookups constant-time. Every use checks the hint against the
+    // list it points into.
     int32_t FVisiblePos = -1;
-    TVellTreeNode* FParent = nullptr;
-    TVellTreeItem* FItem;
+    // The parent as the distance from this node to it in the tree's one reservation of nodes,
+    // in units of TArena::kRefUnit; 0 for none. A node walks up from its own address, without
+    // reading the tree for the reservation's base, which every count kept step by step does.
+    int32_t FParent = 0;
     int32_t FArrangedPos : 28 = -1;
     uint32_t FMarked : 1 = 0;
     uint32_t FChildrenToLoad : 1 = 0;
     // Sums and data order wait for the end of the manager's bulk update.
     uint32_t FSumsDeferred : 1 = 0;
     uint32_t FHasOrders : 1 = 0;
-    int32_t FDataPos = -1;
+    TVellTreeItem* FItem;
 };
-static_assert(sizeof(TVellTreeNode) <= 64, "a node is one cache line");
+static_assert(sizeof(TVellTreeNode) <= 56, "a node's size is a big part of a big tree's memory");
 
 // Something that shows a tree (a tree grid) and hears of its nodes opening and of its end, so
 // that it neither misses a node's children arriving nor keeps a destroyed tree.
@@ -719,6 +726,19 @@ void ProcessPendingMessages();
 inline int32_t TVellTree::TNodeIdOf::operator()(uint32_t key) const
 {
     return Tree->NodeOfKey(key)->NodeId();
+}
+
+inline TVellTreeNode* TVellTreeNode::Parent() const
+{
+    if (FParent == 0) return nullptr;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(this) + static_cast<uintptr_t>(static_cast<intptr_t>(FParent) * static_cast<intptr_t>(TVellTree::TArena::kRefUnit));
+    return std::launder(reinterpret_cast<TVellTreeNode*>(at));
+}
+
+inline void TVellTreeNode::SetParentLink(TVellTreeNode* parent)
+{
+    constexpr auto unit = static_cast<intptr_t>(TVellTree::TArena::kRefUnit);
+    FParent = parent == nullptr ? 0 : static_cast<int32_t>((reinterpret_cast<intptr_t>(parent) - reinterpret_cast<intptr_t>(this)) / unit);
 }
 
 inline bool TVellTreeNode::CurrentOrderIsArranged() const

@@ -30,7 +30,8 @@ int32_t TVellTreeNode::DataPosOf(const TVellTreeNode* child) const
     if (!HasOwnDataOrder()) return ArrangedPosOf(child);
     const std::vector<TVellTreeNode*>& data = FOrders->Data;
     const int32_t count = static_cast<int32_t>(data.size());
-    const int32_t hint = child->FDataPos;
+    const int32_t arranged = ArrangedPosOf(child);
+    const int32_t hint = arranged >= 0 ? FOrders->DataPos[static_cast<size_t>(arranged)] : -1;
     if (hint >= 0 && hint < count && data[static_cast<size_t>(hint)] == child) return hint;
     const int32_t id = child->FId;
     for (int32_t i = 0; i < count; ++i)
@@ -48,8 +49,13 @@ void TVellTreeNode::RenumberArranged(int32_t from)
 void TVellTreeNode::RenumberData(int32_t from)
 {
     if (!HasOwnDataOrder()) return;
-    std::vector<TVellTreeNode*>& data = FOrders->Data;
-    for (size_t i = static_cast<size_t>(std::max(from, 0)); i < data.size(); ++i) data[i]->FDataPos = static_cast<int32_t>(i);
+    // Every child of the data order is in the arranged one, at its FArrangedPos.
+    const std::vector<TVellTreeNode*>& data = FOrders->Data;
+    std::vector<int32_t>& positions = FOrders->DataPos;
+    for (size_t i = static_cast<size_t>(std::max(from, 0)); i < data.size(); ++i) {
+        const int32_t arranged = data[i]->FArrangedPos;
+        if (arranged >= 0 && static_cast<size_t>(arranged) < positions.size()) positions[static_cast<size_t>(arranged)] = static_cast<int32_t>(i);
+    }
 }
 
 void TVellTreeNode::SeparateOrders(bool byId, bool data)
@@ -70,6 +76,7 @@ void TVellTreeNode::SeparateOrders(bool byId, bool data)
     }
     if (data) {
         FOrders->Data.assign(kids, kids + FKidCount);
+        FOrders->DataPos.assign(FKidCount, -1);
         FOrders->HasData = true;
         RenumberData(0);
     }
@@ -89,6 +96,7 @@ void TVellTreeNode::ShareEqualOrders()
     if (FOrders->HasData && same(FOrders->Data)) {
         FOrders->HasData = false;
         std::vector<TVellTreeNode*>().swap(FOrders->Data);
+        std::vector<int32_t>().swap(FOrders->DataPos);
     }
     if (!FOrders->HasById && !FOrders->HasData) {
         TVellTreeNode** kids = FOrders->Kids;
@@ -146,6 +154,8 @@ void TVellTreeNode::InsertArrangedAt(int32_t index, TVellTreeNode* child)
     kids[index] = child;
     ++FKidCount;
     RenumberArranged(index);
+    // The child's place in the data order is the caller's to renumber.
+    if (HasOwnDataOrder()) FOrders->DataPos.insert(FOrders->DataPos.begin() + index, -1);
 }
 
 void TVellTreeNode::DeleteArrangedAt(int32_t index)
@@ -154,6 +164,7 @@ void TVellTreeNode::DeleteArrangedAt(int32_t index)
     std::copy(kids + index + 1, kids + FKidCount, kids + index);
     --FKidCount;
     RenumberArranged(index);
+    if (HasOwnDataOrder()) FOrders->DataPos.erase(FOrders->DataPos.begin() + index);
 }
 
 void TVellTreeNode::InsertChild(int32_t arrangedPos, TVellTreeNode* child)
@@ -196,6 +207,7 @@ void TVellTreeNode::TakeArranged(const std::vector<TVellTreeNode*>& order)
     SeparateOrders(true, true);
     while (FKidCount > 0) DeleteArrangedAt(static_cast<int32_t>(FKidCount) - 1);
     for (TVellTreeNode* child : order) InsertArrangedAt(static_cast<int32_t>(FKidCount), child);
+    RenumberData(0);
     ShareEqualOrders();
 }
 
@@ -301,7 +313,7 @@ void TVellTreeNode::RemoveChild(TVellTreeNode* child)
 void TVellTreeNode::SetParentNode(TVellTreeNode* node, TVellTreeNode* newParent)
 {
     node->FItem->SetParentId(newParent != nullptr ? newParent->FItem->GetId() : 0);
-    node->FParent = newParent;
+    node->SetParentLink(newParent);
 }
 
 // --- aggregated data --------------------------------------------------------------------------
@@ -323,14 +335,14 @@ void TVellTreeNode::RecalcData()
 {
     Tree()->ResetVisible();
     SumSubtree();
-    if (FParent != nullptr) RecalcUp(FParent, 0);
+    if (Parent() != nullptr) RecalcUp(Parent(), 0);
 }
 
 void TVellTreeNode::RecalcUp(TVellTreeNode* node, int32_t depth)
 {
     // The node and at most 100 ancestors; a longer chain can only be a cycle or a tree too deep
     // to sum this way.
-    for (TVellTreeNode* n = node; n != nullptr; n = n->FParent, ++depth) {
+    for (TVellTreeNode* n = node; n != nullptr; n = n->Parent(), ++depth) {
         if (depth > 100) throw ETVellTreeError(2);
         n->SumChildren();
     }
@@ -339,7 +351,7 @@ void TVellTreeNode::RecalcUp(TVellTreeNode* node, int32_t depth)
 void TVellTreeNode::CheckRecalcDepth(const TVellTreeNode* node)
 {
     int32_t depth = 0;
-    for (const TVellTreeNode* n = node; n != nullptr; n = n->FParent, ++depth)
+    for (const TVellTreeNode* n = node; n != nullptr; n = n->Parent(), ++depth)
         if (depth > 100) throw ETVellTreeError(2);
 }
 
@@ -355,10 +367,10 @@ void TVellTreeNode::DeferSums()
 {
     const int64_t limit = Tree()->NodeCount();
     int64_t steps = 0;
-    for (TVellTreeNode* n = this; !n->FSumsDeferred; n = n->FParent) {
+    for (TVellTreeNode* n = this; !n->FSumsDeferred; n = n->Parent()) {
         if (++steps > limit) throw ETVellTreeError(2);
         n->FSumsDeferred = true;
-        if (n->FParent == nullptr) {
+        if (n->Parent() == nullptr) {
             Tree()->FDeferredTops.push_back(n->FId);
             return;
         }
@@ -385,9 +397,9 @@ void TVellTreeNode::ResortInParent()
 {
     const int64_t limit = Tree()->NodeCount();
     int64_t steps = 0;
-    for (TVellTreeNode* n = this; n->FParent != nullptr; n = n->FParent) {
+    for (TVellTreeNode* n = this; n->Parent() != nullptr; n = n->Parent()) {
         if (++steps > limit) throw ETVellTreeError(2);
-        n->FParent->ResortDataKey(n);
+        n->Parent()->ResortDataKey(n);
     }
     Tree()->ResetVisible();
 }
@@ -399,10 +411,10 @@ void TVellTreeNode::ReplaceItemData(const TVellTreeItem& data)
     // A leaf's change as a difference, when every ancestor can take it: the other trees share
     // the items, so there the item is already data and the difference is nothing.
     bool byDifference = !deferred && !HasChildren();
-    for (const TVellTreeNode* n = FParent; n != nullptr && byDifference; n = n->FParent)
+    for (const TVellTreeNode* n = Parent(); n != nullptr && byDifference; n = n->Parent())
         byDifference = n->FItem->CanSubtractData();
     if (byDifference) {
-        for (TVellTreeNode* n = FParent; n != nullptr; n = n->FParent) {
+        for (TVellTreeNode* n = Parent(); n != nullptr; n = n->Parent()) {
             n->FItem->SubtractData(*FItem);
             n->FItem->SumData(data);
         }
@@ -433,21 +445,23 @@ void TVellTreeNode::MoveNode(TVellTreeNode* node, TVellTreeNode* target)
     const int32_t parentId = node->FItem->GetParentId();
     if (target->FItem->GetId() == parentId) {
         // Onto its parent: first child. Only a linked child of target has a key to move.
-        if (node->FParent != target) return;
+        if (node->Parent() != target) return;
         target->SeparateOrders(true, true);
         const int32_t pos = target->ArrangedPosOf(node);
         if (pos >= 0) target->DeleteArrangedAt(pos);
         target->InsertArrangedAt(0, node);
+        target->RenumberData(0);
         target->ShareEqualOrders();
     } else if (target->FItem->GetParentId() == parentId) {
         // Onto a sibling: right after it.
         TVellTreeNode* parent = node->Tree()->FindNode(parentId);
-        if (parent == nullptr || node->FParent != parent || target->FParent != parent) return;
+        if (parent == nullptr || node->Parent() != parent || target->Parent() != parent) return;
         parent->SeparateOrders(true, true);
         const int32_t pos = parent->ArrangedPosOf(node);
         if (pos >= 0) parent->DeleteArrangedAt(pos);
         const int32_t k = ArrangedIndexOf(parent, target);
         parent->InsertArrangedAt(std::min(k + 1, static_cast<int32_t>(parent->FKidCount)), node);
+        parent->RenumberData(0);
         parent->ShareEqualOrders();
     } else {
         return;

@@ -88,7 +88,7 @@ void TVellTree::BuildNodes()
         if (parentId == node->FId) throw ETVellTreeError(2);
         TVellTreeNode* parent = NearbyNode(previous, parentId);
         if (parent == nullptr) parent = FindNode(parentId);
-        node->FParent = parent;
+        node->SetParentLink(parent);
         previous = node;
         if (parent != nullptr) parent->AddChildOnBuild(node);
     });
@@ -137,7 +137,7 @@ bool TVellTree::FindNodeIndex(int32_t id, int32_t& index) const
 TVellTreeNode* TVellTree::NearbyNode(TVellTreeNode* near, int32_t id)
 {
     int32_t steps = 0;
-    for (TVellTreeNode* n = near; n != nullptr && steps < 16; n = n->FParent, ++steps)
+    for (TVellTreeNode* n = near; n != nullptr && steps < 16; n = n->Parent(), ++steps)
         if (n->FId == id) return n;
     return nullptr;
 }
@@ -452,7 +452,7 @@ int32_t TVellTree::NextAfterSubtree(int32_t k) const
     const TVellTreeNode* n = NodeAt(k);
     const int64_t limit = NodeCount();
     for (int64_t steps = 0; steps <= limit; ++steps) {
-        const TVellTreeNode* p = n->FParent;
+        const TVellTreeNode* p = n->Parent();
         if (p == nullptr) return -1;
         const int32_t j = p->NextVisibleSibling(p->PositionOfChild(n));
         if (j != -1) return IndexOfNode(p->ChildAt(j));
@@ -477,7 +477,7 @@ void TVellTree::AddNode(TVellTreeItem* item)
     if (FNodes.Find(item->GetId()) != 0) return;  // a node of this id exists already
     TVellTreeNode* added = FArena.Make(this, item);
     FLastAdded = added;
-    added->FParent = parent;
+    added->SetParentLink(parent);
     // No node is open below a closed one (opening it would otherwise stop at it and leave its
     // ancestors closed), but a node about to open takes its children open; a leaf the filter
     // refuses is excluded from the start.
@@ -496,12 +496,12 @@ void TVellTree::CheckReparentDepth(int32_t id, int32_t parentId) const
     const TVellTreeNode* parent = FindNode(parentId);
     if (parent == nullptr) return;  // the node is detached here, or has none
     int32_t level = 1;  // the moved node's, below parent
-    for (const TVellTreeNode* a = parent; a->FParent != nullptr; a = a->FParent)
+    for (const TVellTreeNode* a = parent; a->Parent() != nullptr; a = a->Parent())
         if (++level > MaxReparentLevel) throw ETVellTreeError(10);
     if (node == nullptr) return;
     // No higher than it is now, nothing below it goes deeper than it is.
     int32_t now = 0;
-    for (const TVellTreeNode* a = node; a->FParent != nullptr && now < level; a = a->FParent) ++now;
+    for (const TVellTreeNode* a = node; a->Parent() != nullptr && now < level; a = a->Parent()) ++now;
     if (level <= now) return;
     // The subtree's height, as far as it matters.
     int32_t depth = level;
@@ -524,19 +524,19 @@ void TVellTree::ReparentNode(TVellTreeItem* item, int32_t beforeId)
         return;
     }
     TVellTreeNode* parent = FindNode(item->GetParentId());
-    TVellTreeNode* const oldParent = node->FParent;
+    TVellTreeNode* const oldParent = node->Parent();
     ++FStructureStamp;
     ResetVisible();
     if (oldParent != nullptr) {
         oldParent->UnlinkChild(node);
         oldParent->ChildrenChanged();
     }
-    node->FParent = parent;
+    node->SetParentLink(parent);
     // Detached while waiting for its sums, it becomes a top of its own.
     if (parent == nullptr && node->FSumsDeferred) FDeferredTops.push_back(node->FId);
     if (parent != nullptr) {
         const TVellTreeNode* before = beforeId != 0 ? FindNode(beforeId) : nullptr;
-        const int32_t pos = before != nullptr && before->FParent == parent ? parent->ArrangedPosOf(before) : -1;
+        const int32_t pos = before != nullptr && before->Parent() == parent ? parent->ArrangedPosOf(before) : -1;
         parent->LinkChild(pos >= 0 ? pos : parent->ChildCount(), node);
         parent->ChildrenChanged();
         if (!parent->FOpened && node->FOpened) {
@@ -566,7 +566,7 @@ void TVellTree::RemoveNode(TVellTreeNode* node)
         // A detached child waiting for its sums becomes a top of its own.
         if (child->FSumsDeferred) FDeferredTops.push_back(child->FItem->GetId());
     }
-    if (node->FParent != nullptr) node->FParent->RemoveChild(node);
+    if (node->Parent() != nullptr) node->Parent()->RemoveChild(node);
     if (FLastAdded == node) FLastAdded = nullptr;
     if (FNodes.Find(node->FId) == SlotKey(node)) {
         FNodes.Remove(node->FId);
@@ -636,7 +636,7 @@ TVellTreeNode* TVellTree::FindAncestorWithParentId(TVellTreeNode* node, int32_t 
 {
     const int64_t limit = NodeCount();
     int64_t steps = 0;
-    for (TVellTreeNode* n = node; n != nullptr && steps <= limit; n = n->FParent, ++steps)
+    for (TVellTreeNode* n = node; n != nullptr && steps <= limit; n = n->Parent(), ++steps)
         if (n->FItem->GetParentId() == parentId) return n;
     return nullptr;
 }
