@@ -85,6 +85,8 @@ public:
         const uintptr_t block = reinterpret_cast<uintptr_t>(node) & ~uintptr_t(kArenaBlockBytes - 1);
         return RefOfAddress(node, reinterpret_cast<const TArenaBlockHeader*>(block)->Base);
     }
+    // The same for a node of this arena's, without reading its block.
+    uint32_t Ref(const TNode* node) const { return RefOfAddress(node, FSpace.Base()); }
     // The node of a reference of this arena's.
     TNode* At(uint32_t ref) const { return AtBase(FSpace.Base(), ref); }
     static TNode* AtBase(std::byte* base, uint32_t ref)

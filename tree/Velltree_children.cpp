@@ -11,49 +11,60 @@
 using detail::TWalkChildren;
 using detail::WalkSubtree;
 
+namespace {
+constexpr uint32_t kFirstKidSlots = 3;
+}  // namespace
+
 // --- the three orders -------------------------------------------------------------------------
+
+TVellTreeNodeSpan TVellTreeNode::OrderedChildren(bool arranged) const
+{
+    const TOtherOrders& orders = Orders();
+    return arranged || !orders.HasData ? ArraySpan(orders.Kids) : OrderSpan(orders.Data);
+}
 
 int32_t TVellTreeNode::ArrangedPosOf(const TVellTreeNode* child) const
 {
+    const TVellTreeNodeSpan kids = ArrangedChildren();
+    const auto count = static_cast<int32_t>(kids.size());
     const int32_t hint = child->FArrangedPos;
-    TVellTreeNode* const* kids = Kids();
-    const int32_t count = FKidCount;
-    if (hint >= 0 && hint < count && kids[hint] == child) return hint;
+    if (hint >= 0 && hint < count && kids[static_cast<size_t>(hint)] == child) return hint;
     const int32_t id = child->FId;
     for (int32_t i = 0; i < count; ++i)
-        if (kids[i]->FId == id) return i;
+        if (kids[static_cast<size_t>(i)]->FId == id) return i;
     return -1;
 }
 
 int32_t TVellTreeNode::DataPosOf(const TVellTreeNode* child) const
 {
     if (!HasOwnDataOrder()) return ArrangedPosOf(child);
-    const std::vector<TVellTreeNode*>& data = FOrders->Data;
+    const TOtherOrders& orders = Orders();
+    const std::vector<uint32_t>& data = orders.Data;
     const int32_t count = static_cast<int32_t>(data.size());
+    const uint32_t ref = RefOf(child);
     const int32_t arranged = ArrangedPosOf(child);
-    const int32_t hint = arranged >= 0 ? FOrders->DataPos[static_cast<size_t>(arranged)] : -1;
-    if (hint >= 0 && hint < count && data[static_cast<size_t>(hint)] == child) return hint;
-    const int32_t id = child->FId;
+    const int32_t hint = arranged >= 0 ? orders.DataPos[static_cast<size_t>(arranged)] : -1;
+    if (hint >= 0 && hint < count && data[static_cast<size_t>(hint)] == ref) return hint;
     for (int32_t i = 0; i < count; ++i)
-        if (data[static_cast<size_t>(i)]->FId == id) return i;
+        if (data[static_cast<size_t>(i)] == ref) return i;
     return -1;
 }
 
 void TVellTreeNode::RenumberArranged(int32_t from)
 {
-    TVellTreeNode* const* kids = Kids();
-    const int32_t count = FKidCount;
-    for (int32_t i = std::max(from, 0); i < count; ++i) kids[i]->FArrangedPos = i;
+    const TVellTreeNodeSpan kids = ArrangedChildren();
+    for (size_t i = static_cast<size_t>(std::max(from, 0)); i < kids.size(); ++i) kids[i]->FArrangedPos = static_cast<int32_t>(i);
 }
 
 void TVellTreeNode::RenumberData(int32_t from)
 {
     if (!HasOwnDataOrder()) return;
     // Every child of the data order is in the arranged one, at its FArrangedPos.
-    const std::vector<TVellTreeNode*>& data = FOrders->Data;
-    std::vector<int32_t>& positions = FOrders->DataPos;
+    TOtherOrders& orders = Orders();
+    const std::vector<uint32_t>& data = orders.Data;
+    std::vector<int32_t>& positions = orders.DataPos;
     for (size_t i = static_cast<size_t>(std::max(from, 0)); i < data.size(); ++i) {
-        const int32_t arranged = data[i]->FArrangedPos;
+        const int32_t arranged = NodeOfRef(data[i])->FArrangedPos;
         if (arranged >= 0 && static_cast<size_t>(arranged) < positions.size()) positions[static_cast<size_t>(arranged)] = static_cast<int32_t>(i);
     }
 }
@@ -64,20 +75,22 @@ void TVellTreeNode::SeparateOrders(bool byId, bool data)
     data = data && !HasOwnDataOrder();
     if (!byId && !data) return;
     if (!FHasOrders) {
-        auto* orders = new TOtherOrders;
-        orders->Kids = FKids;
-        FOrders = orders;
+        const uint32_t kids = FKids;
+        FOrders = Tree()->AddOrders();
         FHasOrders = true;
+        Orders().Kids = kids;
     }
-    TVellTreeNode* const* kids = FOrders->Kids;
+    TOtherOrders& orders = Orders();
+    const uint32_t count = static_cast<uint32_t>(ChildCount());
+    const uint32_t* kids = orders.Kids == 0 ? nullptr : Tree()->FKidArrays.Slots(orders.Kids);
     if (byId) {
-        FOrders->ById.assign(kids, kids + FKidCount);
-        FOrders->HasById = true;
+        orders.ById.assign(kids, kids + count);
+        orders.HasById = true;
     }
     if (data) {
-        FOrders->Data.assign(kids, kids + FKidCount);
-        FOrders->DataPos.assign(FKidCount, -1);
-        FOrders->HasData = true;
+        orders.Data.assign(kids, kids + count);
+        orders.DataPos.assign(count, -1);
+        orders.HasData = true;
         RenumberData(0);
     }
 }
@@ -85,24 +98,24 @@ void TVellTreeNode::SeparateOrders(bool byId, bool data)
 void TVellTreeNode::ShareEqualOrders()
 {
     if (!FHasOrders) return;
-    const TVellTreeNodeSpan arranged = ArrangedChildren();
-    auto same = [&](const std::vector<TVellTreeNode*>& order) {
-        return std::equal(arranged.begin(), arranged.end(), order.begin(), order.end());
-    };
-    if (FOrders->HasById && same(FOrders->ById)) {
-        FOrders->HasById = false;
-        std::vector<TVellTreeNode*>().swap(FOrders->ById);
+    TOtherOrders& orders = Orders();
+    const uint32_t count = static_cast<uint32_t>(ChildCount());
+    const uint32_t* kids = orders.Kids == 0 ? nullptr : Tree()->FKidArrays.Slots(orders.Kids);
+    auto same = [&](const std::vector<uint32_t>& order) { return std::equal(kids, kids + count, order.begin(), order.end()); };
+    if (orders.HasById && same(orders.ById)) {
+        orders.HasById = false;
+        std::vector<uint32_t>().swap(orders.ById);
     }
-    if (FOrders->HasData && same(FOrders->Data)) {
-        FOrders->HasData = false;
-        std::vector<TVellTreeNode*>().swap(FOrders->Data);
-        std::vector<int32_t>().swap(FOrders->DataPos);
+    if (orders.HasData && same(orders.Data)) {
+        orders.HasData = false;
+        std::vector<uint32_t>().swap(orders.Data);
+        std::vector<int32_t>().swap(orders.DataPos);
     }
-    if (!FOrders->HasById && !FOrders->HasData) {
-        TVellTreeNode** kids = FOrders->Kids;
-        delete FOrders;
+    if (!orders.HasById && !orders.HasData) {
+        const uint32_t array = orders.Kids;
+        Tree()->DropOrders(FOrders);
         FHasOrders = false;
-        FKids = kids;
+        FKids = array;
     }
 }
 
@@ -137,34 +150,45 @@ int32_t TVellTreeNode::DataInsertPos(const TVellTreeNode* child) const
 
 void TVellTreeNode::InsertArrangedAt(int32_t index, TVellTreeNode* child)
 {
-    TVellTreeNode** kids = Kids();
-    const int32_t count = FKidCount;
-    if (count == KidCapacity()) {
-        // A first child makes room for a few, so that a folder's array does not grow one by one.
-        auto& arrays = Tree()->FKidArrays;
-        const size_t capacity = arrays.CapacityFor(static_cast<size_t>(count) + 1);
-        TVellTreeNode** grown = arrays.Allocate(capacity);
-        std::copy(kids, kids + count, grown);
-        arrays.Release(kids, static_cast<size_t>(KidCapacity()));
+    detail::TSlotArrays& arrays = Tree()->FKidArrays;
+    uint32_t kids = KidsRef();
+    const uint32_t count = kids == 0 ? 0 : arrays.Count(kids);
+    if (kids == 0 || count == arrays.Capacity(kids)) {
+        // A first child makes room for three: the array is then placed when the folder gets its
+        // first child, so that the arrays lie in the order the folders were made (the order a
+        // walk reads them in), and small folders' arrays never move.
+        const uint32_t grown = arrays.Allocate(detail::TSlotArrays::ClassFor(std::max(count + 1, kFirstKidSlots)));
+        if (kids != 0) {
+            std::copy(arrays.Slots(kids), arrays.Slots(kids) + count, arrays.Slots(grown));
+            arrays.Release(kids);
+        }
         kids = grown;
-        SetKids(grown);
-        FKidCapacityLog = static_cast<uint32_t>(std::countr_zero(capacity) + 1);
+        SetKidsRef(grown);
     }
-    std::copy_backward(kids + index, kids + count, kids + count + 1);
-    kids[index] = child;
-    ++FKidCount;
+    uint32_t* slots = arrays.Slots(kids);
+    std::copy_backward(slots + index, slots + count, slots + count + 1);
+    slots[index] = RefOf(child);
+    arrays.SetCount(kids, count + 1);
     RenumberArranged(index);
     // The child's place in the data order is the caller's to renumber.
-    if (HasOwnDataOrder()) FOrders->DataPos.insert(FOrders->DataPos.begin() + index, -1);
+    if (HasOwnDataOrder()) Orders().DataPos.insert(Orders().DataPos.begin() + index, -1);
 }
 
 void TVellTreeNode::DeleteArrangedAt(int32_t index)
 {
-    TVellTreeNode** kids = Kids();
-    std::copy(kids + index + 1, kids + FKidCount, kids + index);
-    --FKidCount;
+    detail::TSlotArrays& arrays = Tree()->FKidArrays;
+    const uint32_t kids = KidsRef();
+    const uint32_t count = arrays.Count(kids) - 1;
+    uint32_t* slots = arrays.Slots(kids);
+    std::copy(slots + index + 1, slots + count + 1, slots + index);
+    arrays.SetCount(kids, count);
+    if (count == 0) {
+        // Leaves have no array.
+        arrays.Release(kids);
+        SetKidsRef(0);
+    }
     RenumberArranged(index);
-    if (HasOwnDataOrder()) FOrders->DataPos.erase(FOrders->DataPos.begin() + index);
+    if (HasOwnDataOrder()) Orders().DataPos.erase(Orders().DataPos.begin() + index);
 }
 
 void TVellTreeNode::InsertChild(int32_t arrangedPos, TVellTreeNode* child)
@@ -174,9 +198,9 @@ void TVellTreeNode::InsertChild(int32_t arrangedPos, TVellTreeNode* child)
     // An order that takes child where the arranged order does stays shared with it.
     SeparateOrders(idPos != arrangedPos, dataPos != arrangedPos);
     InsertArrangedAt(arrangedPos, child);
-    if (HasOwnIdOrder()) FOrders->ById.insert(FOrders->ById.begin() + idPos, child);
+    if (HasOwnIdOrder()) Orders().ById.insert(Orders().ById.begin() + idPos, RefOf(child));
     if (HasOwnDataOrder()) {
-        FOrders->Data.insert(FOrders->Data.begin() + dataPos, child);
+        Orders().Data.insert(Orders().Data.begin() + dataPos, RefOf(child));
         RenumberData(dataPos);
     }
 }
@@ -184,14 +208,14 @@ void TVellTreeNode::InsertChild(int32_t arrangedPos, TVellTreeNode* child)
 void TVellTreeNode::TakeOutChild(TVellTreeNode* child)
 {
     if (HasOwnIdOrder()) {
-        std::vector<TVellTreeNode*>& byId = FOrders->ById;
+        std::vector<uint32_t>& byId = Orders().ById;
         const int32_t j = ChildIndexById(child->FId);
         if (j >= 0) byId.erase(byId.begin() + j);
     }
     if (HasOwnDataOrder()) {
         const int32_t pos = DataPosOf(child);
         if (pos >= 0) {
-            FOrders->Data.erase(FOrders->Data.begin() + pos);
+            Orders().Data.erase(Orders().Data.begin() + pos);
             RenumberData(pos);
         }
     }
@@ -205,8 +229,8 @@ void TVellTreeNode::TakeArranged(const std::vector<TVellTreeNode*>& order)
     const TVellTreeNodeSpan arranged = ArrangedChildren();
     if (std::equal(arranged.begin(), arranged.end(), order.begin(), order.end())) return;
     SeparateOrders(true, true);
-    while (FKidCount > 0) DeleteArrangedAt(static_cast<int32_t>(FKidCount) - 1);
-    for (TVellTreeNode* child : order) InsertArrangedAt(static_cast<int32_t>(FKidCount), child);
+    while (ChildCount() > 0) DeleteArrangedAt(ChildCount() - 1);
+    for (TVellTreeNode* child : order) InsertArrangedAt(ChildCount(), child);
     RenumberData(0);
     ShareEqualOrders();
 }
@@ -240,17 +264,17 @@ void TVellTreeNode::ResortDataKey(TVellTreeNode* child)
         (pos == last || tree.CompareNodeData(*child, *data[static_cast<size_t>(pos + 1)]) <= 0))
         return;
     SeparateOrders(false, true);
-    std::vector<TVellTreeNode*>& own = FOrders->Data;
+    std::vector<uint32_t>& own = Orders().Data;
     own.erase(own.begin() + pos);
     const int32_t index = DataInsertPos(child);
-    own.insert(own.begin() + index, child);
+    own.insert(own.begin() + index, RefOf(child));
     RenumberData(std::min(pos, index));
     ShareEqualOrders();
 }
 
 void TVellTreeNode::AddChild(TVellTreeNode* child)
 {
-    LinkChild(static_cast<int32_t>(FKidCount), child);  // a new child comes last in the arranged order
+    LinkChild(ChildCount(), child);  // a new child comes last in the arranged order
     ChildrenChanged();
 }
 
@@ -297,7 +321,7 @@ void TVellTreeNode::AddChildOnBuild(TVellTreeNode* child)
     const int32_t idPos = IdInsertPos(child->FId);
     const TVellTreeNodeSpan byId = ChildrenById();
     if (static_cast<size_t>(idPos) < byId.size() && byId[static_cast<size_t>(idPos)]->FId == child->FId) return;
-    InsertChild(HasOwnIdOrder() ? static_cast<int32_t>(FKidCount) : idPos, child);
+    InsertChild(HasOwnIdOrder() ? ChildCount() : idPos, child);
 }
 
 void TVellTreeNode::RemoveChild(TVellTreeNode* child)
@@ -388,7 +412,8 @@ void TVellTreeNode::ResortDataChildren()
     for (size_t i = 1; i < data.size() && sorted; ++i) sorted = !before(data[i], data[i - 1]);
     if (sorted) return;
     SeparateOrders(false, true);
-    std::stable_sort(FOrders->Data.begin(), FOrders->Data.end(), before);
+    std::stable_sort(Orders().Data.begin(), Orders().Data.end(),
+                     [&](uint32_t a, uint32_t b) { return before(NodeOfRef(a), NodeOfRef(b)); });
     RenumberData(0);
     ShareEqualOrders();
 }
@@ -460,7 +485,7 @@ void TVellTreeNode::MoveNode(TVellTreeNode* node, TVellTreeNode* target)
         const int32_t pos = parent->ArrangedPosOf(node);
         if (pos >= 0) parent->DeleteArrangedAt(pos);
         const int32_t k = ArrangedIndexOf(parent, target);
-        parent->InsertArrangedAt(std::min(k + 1, static_cast<int32_t>(parent->FKidCount)), node);
+        parent->InsertArrangedAt(std::min(k + 1, parent->ChildCount()), node);
         parent->RenumberData(0);
         parent->ShareEqualOrders();
     } else {

@@ -16,9 +16,10 @@ TVellTreeNode::TVellTreeNode(TVellTree*, TVellTreeItem* item)
 
 TVellTreeNode::~TVellTreeNode()
 {
-    TVellTreeNode** kids = Kids();
-    if (FHasOrders) delete FOrders;
-    if (kids != nullptr) Tree()->FKidArrays.Release(kids, static_cast<size_t>(KidCapacity()));
+    const uint32_t kids = KidsRef();
+    TVellTree* tree = Tree();
+    if (FHasOrders) tree->DropOrders(FOrders);
+    if (kids != 0) tree->FKidArrays.Release(kids);
 }
 
 int32_t TVellTreeNode::Compare(const TSortableObject& other) const
@@ -193,7 +194,7 @@ void TVellTreeNode::CloseDescendants()
         [](TVellTreeNode* n) {
             if (!n->FOpened) return false;
             n->FOpened = false;
-            return n->FKidCount > 0;
+            return n->ChildCount() > 0;
         });
 }
 

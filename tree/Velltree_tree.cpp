@@ -118,7 +118,31 @@ void TVellTree::ClearNodes()
     FNodes.Clear();
     FArena.Clear();
     FKidArrays.Clear();
+    FOtherOrders.clear();
+    FFreeOrders.clear();
     ResetVisible();
+}
+
+uint32_t TVellTree::AddOrders()
+{
+    auto orders = std::make_unique<TVellTreeNode::TOtherOrders>();
+    if (FFreeOrders.empty()) {
+        // Room for every entry in the free list, so that DropOrders (from a node's
+        // destructor) never allocates.
+        FFreeOrders.reserve(FOtherOrders.size() + 1);
+        FOtherOrders.push_back(std::move(orders));
+        return static_cast<uint32_t>(FOtherOrders.size() - 1);
+    }
+    const uint32_t index = FFreeOrders.back();
+    FFreeOrders.pop_back();
+    FOtherOrders[index] = std::move(orders);
+    return index;
+}
+
+void TVellTree::DropOrders(uint32_t index)
+{
+    FOtherOrders[index].reset();
+    FFreeOrders.push_back(index);
 }
 
 void TVellTree::ResetVisible()
@@ -190,7 +214,7 @@ void TVellTree::FillVisible()
     if (root != nullptr && root->IsShown()) {
         CollectVisible(root, true, [this](TVellTreeNode* n) {
             n->FVisiblePos = static_cast<int32_t>(FVisible.size());
-            FVisible.push_back(TArena::RefOf(n));
+            FVisible.push_back(FArena.Ref(n));
         });
     }
     FVisibleFilled = true;
@@ -199,7 +223,7 @@ void TVellTree::FillVisible()
 bool TVellTree::InVisibleList(const TVellTreeNode* node) const
 {
     const int32_t pos = node->FVisiblePos;
-    return pos >= 0 && pos < static_cast<int32_t>(FVisible.size()) && FVisible[static_cast<size_t>(pos)] == TArena::RefOf(node);
+    return pos >= 0 && pos < static_cast<int32_t>(FVisible.size()) && FVisible[static_cast<size_t>(pos)] == FArena.Ref(node);
 }
 
 void TVellTree::NodeToggling(TVellTreeNode* node, bool opening)
@@ -277,7 +301,7 @@ void TVellTree::OpenSubtreeOf(TVellTreeNode* start)
         if (listing && n != start && unshown == nullptr) {
             if (n->IsShown()) {
                 n->FVisiblePos = static_cast<int32_t>(FVisible.size());
-                FVisible.push_back(TArena::RefOf(n));
+                FVisible.push_back(FArena.Ref(n));
             } else {
                 unshown = n;
             }
@@ -290,14 +314,10 @@ void TVellTree::OpenSubtreeOf(TVellTreeNode* start)
     struct TFrame {
         TVellTreeNode* Node;
         int32_t Index;
-        TVellTreeNode* const* Kids;
-        int32_t Count;
+        TVellTreeNodeSpan Kids;
     };
     const bool arranged = start->CurrentOrderIsArranged();
-    auto frameOf = [arranged](TVellTreeNode* n) {
-        const TVellTreeNodeSpan kids = n->ChildrenInOrder(arranged);
-        return TFrame{n, -1, kids.data(), static_cast<int32_t>(kids.size())};
-    };
+    auto frameOf = [arranged](TVellTreeNode* n) { return TFrame{n, -1, n->ChildrenInOrder(arranged)}; };
     try {
         std::vector<TFrame> stack;
         uint64_t seen = FStructureStamp + FListStamp;
@@ -306,21 +326,17 @@ void TVellTree::OpenSubtreeOf(TVellTreeNode* start)
         if (start->ChildCount() > 0) stack.push_back(frameOf(start));
         while (!stack.empty()) {
             TFrame& top = stack.back();
-            if (++top.Index >= top.Count) {
+            if (++top.Index >= static_cast<int32_t>(top.Kids.size())) {
                 if (top.Node == unshown) unshown = nullptr;
                 stack.pop_back();
                 continue;
             }
-            TVellTreeNode* child = top.Kids[top.Index];
+            TVellTreeNode* child = top.Kids[static_cast<size_t>(top.Index)];
             if (++visited > NodeCount()) throw ETVellTreeError(2);
             visit(child);
             if (FStructureStamp + FListStamp != seen) {
                 seen = FStructureStamp + FListStamp;
-                for (TFrame& f : stack) {
-                    const TVellTreeNodeSpan kids = f.Node->ChildrenInOrder(arranged);
-                    f.Kids = kids.data();
-                    f.Count = static_cast<int32_t>(kids.size());
-                }
+                for (TFrame& f : stack) f.Kids = f.Node->ChildrenInOrder(arranged);
             }
             if (child->ChildCount() > 0)
                 stack.push_back(frameOf(child));
@@ -351,7 +367,7 @@ void TVellTree::OpenAndListUnheard(TVellTreeNode* start)
         open(n);
         if (n->IsShown()) {
             n->FVisiblePos = static_cast<int32_t>(FVisible.size());
-            FVisible.push_back(TArena::RefOf(n));
+            FVisible.push_back(FArena.Ref(n));
             return true;
         }
         // Nothing below a node that is not shown is visible; it opens all the same.
@@ -383,7 +399,7 @@ void TVellTree::EnsureVisible()
     const auto first = static_cast<size_t>(node->FVisiblePos) + 1;
     if (FPendingRemoved < 0) {
         std::vector<uint32_t> shown;
-        CollectVisible(node, false, [&](TVellTreeNode* n) { shown.push_back(TArena::RefOf(n)); });
+        CollectVisible(node, false, [&](TVellTreeNode* n) { shown.push_back(FArena.Ref(n)); });
         FVisible.insert(FVisible.begin() + static_cast<std::ptrdiff_t>(first), shown.begin(), shown.end());
     } else {
         const auto begin = FVisible.begin() + static_cast<std::ptrdiff_t>(first);
@@ -414,7 +430,7 @@ int32_t TVellTree::VisibleIndex(const TVellTreeNode* node)
     const TVellTreeNode* own = FindNode(node->FItem->GetId());
     if (own == nullptr) return -1;
     const int32_t pos = own->FVisiblePos;
-    if (pos < 0 || pos >= static_cast<int32_t>(FVisible.size()) || FVisible[static_cast<size_t>(pos)] != TArena::RefOf(own)) return -1;
+    if (pos < 0 || pos >= static_cast<int32_t>(FVisible.size()) || FVisible[static_cast<size_t>(pos)] != FArena.Ref(own)) return -1;
     return pos;
 }
 

@@ -94,14 +94,18 @@ void WalkPostOrder(TVellTreeNode* start, Recount&& recount)
 template <class Children, class Visit>
 void WalkChildSpans(const TVellTreeNode* start, Children&& children, Visit&& visit)
 {
+    // Every span of the walk is of one tree, so each level keeps its references alone.
     struct TRange {
-        TVellTreeNode* const* Next;
-        TVellTreeNode* const* End;
+        const uint32_t* Next;
+        const uint32_t* End;
     };
     std::vector<TRange> stack;
-    auto push = [&stack, &children](const TVellTreeNode* n) {
+    std::byte* base = nullptr;
+    auto push = [&stack, &children, &base](const TVellTreeNode* n) {
         const TVellTreeNodeSpan kids = children(n);
-        if (!kids.empty()) stack.push_back({kids.data(), kids.data() + kids.size()});
+        if (kids.empty()) return;
+        base = kids.Base();
+        stack.push_back({kids.Refs(), kids.Refs() + kids.size()});
     };
     push(start);
     while (!stack.empty()) {
@@ -110,7 +114,7 @@ void WalkChildSpans(const TVellTreeNode* start, Children&& children, Visit&& vis
             stack.pop_back();
             continue;
         }
-        TVellTreeNode* n = *top.Next++;
+        TVellTreeNode* n = TVellTreeNodeSpan::Node(base, *top.Next++);
         if (visit(n)) push(n);
     }
 }
