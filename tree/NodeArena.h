@@ -87,6 +87,7 @@ public:
     }
     // The same for a node of this arena's, without reading its block.
     uint32_t Ref(const TNode* node) const { return RefOfAddress(node, FSpace.Base()); }
+    std::byte* Base() const { return FSpace.Base(); }
     // The node of a reference of this arena's.
     TNode* At(uint32_t ref) const { return AtBase(FSpace.Base(), ref); }
     static TNode* AtBase(std::byte* base, uint32_t ref)

@@ -83,7 +83,7 @@ public:
     {
         FSpace.Release();
         std::fill(std::begin(FFree), std::end(FFree), 0u);
-        FUsed = 1;
+        FUsed = kFirstWord;
     }
 
 private:
@@ -98,7 +98,10 @@ private:
 
     size_t FMaxWords;
     TReservation FSpace;
-    size_t FUsed = 1;  // words handed out; word 0 is no array's, so that 0 names none
+    // Word 0 is no array's, so that 0 names none; the first array starts on 16 bytes, so that
+    // arrays of 3 slots, the size of a first child's, each lie within one cache line.
+    static constexpr size_t kFirstWord = 4;
+    size_t FUsed = kFirstWord;  // words handed out
     uint32_t FFree[kSizeClasses] = {};
 };
 

@@ -237,6 +237,8 @@ public:
     TVellTreeNodeSpan ArrangedChildren() const { return ChildrenInOrder(true); }
     TVellTreeNodeSpan DataChildren() const { return ChildrenInOrder(false); }
     TVellTreeNodeSpan ChildrenInOrder(bool arranged) const;
+    // The same for walks over many nodes, which have the node's tree at hand.
+    TVellTreeNodeSpan ChildrenInOrder(bool arranged, const TVellTree& tree) const;
     bool Opened() const { return FOpened; }
     bool Hidden() const { return FHidden; }
     bool Marked() const { return FMarked; }
@@ -251,7 +253,8 @@ public:
     // Navigation, in the current order.
     // A leaf reads nothing but itself.
     int32_t ChildCount() const;
-    bool HasChildren() const { return ChildCount() > 0; }
+    // A node without other orders has an array exactly while it has children.
+    bool HasChildren() const { return FHasOrders ? ChildCount() > 0 : FKids != 0; }
     // index must be within 0..ChildCount - 1.
     TVellTreeNode* ChildAt(int32_t index) const { return ChildInOrder(index, CurrentOrderIsArranged()); }
     // The same with the order given; walks read the tree's order once.
@@ -457,9 +460,9 @@ private:
 
     // 48 bytes with the vtable pointer: a million nodes are a big part of a big model's memory,
     // so other nodes and arrays are named by 32-bit references into the tree's reservations.
-    // What a walk reads comes first: children, open and shown state, counts. The tree is not
-    // kept: the arena keeps it at the start of every block of nodes. Counts and positions never
-    // exceed MaxTreeItems (2^27 - 1), so the flags share their words.
+    // What a walk reads comes first: children, open, shown and marked state, counts. The tree
+    // is not kept: the arena keeps it at the start of every block of nodes. Counts and
+    // positions never exceed MaxTreeItems (2^27 - 1), so the flags share their words.
     //
     // The children in the arranged order: the node's array in the tree's FKidArrays, which
     // keeps their count; the children are the tree's. Most nodes of a big tree are leaves and
@@ -474,24 +477,24 @@ private:
     uint32_t FIsRoot : 1;
     uint32_t FOpened : 1 = 1;
     uint32_t FHidden : 1 = 0;
-    int32_t FMarkedCount = 0;
-    int32_t FShownDescendantCount = 0;
-    int32_t FId;
-    // Where this node sat in the visible list at its last fill, and where it sits in its
-    // parent's arranged order (its place in the data order is the parent's, TOtherOrders):
-    // hints that make positional lookups constant-time. Every use checks the hint against the
-    // list it points into.
-    int32_t FVisiblePos = -1;
-    // The parent as the distance from this node to it in the tree's one reservation of nodes,
-    // in units of TArena::kRefUnit; 0 for none. A node walks up from its own address, without
-    // reading the tree for the reservation's base, which every count kept step by step does.
-    int32_t FParent = 0;
+    // Where this node sits in its parent's arranged order (its place in the data order is the
+    // parent's, TOtherOrders) and where it sat in the visible list at its last fill: hints that
+    // make positional lookups constant-time. Every use checks the hint against the list it
+    // points into.
     int32_t FArrangedPos : 28 = -1;
     uint32_t FMarked : 1 = 0;
     uint32_t FChildrenToLoad : 1 = 0;
     // Sums and data order wait for the end of the manager's bulk update.
     uint32_t FSumsDeferred : 1 = 0;
     uint32_t FHasOrders : 1 = 0;
+    int32_t FMarkedCount = 0;
+    int32_t FShownDescendantCount = 0;
+    int32_t FVisiblePos = -1;
+    int32_t FId;
+    // The parent as the distance from this node to it in the tree's one reservation of nodes,
+    // in units of TArena::kRefUnit; 0 for none. A node walks up from its own address, without
+    // reading the tree for the reservation's base, which every count kept step by step does.
+    int32_t FParent = 0;
     TVellTreeItem* FItem;
 };
 static_assert(sizeof(TVellTreeNode) <= 48, "a node's size is a big part of a big tree's memory");
@@ -772,6 +775,13 @@ inline TVellTreeNodeSpan TVellTreeNode::ArraySpan(uint32_t kids) const
 inline TVellTreeNodeSpan TVellTreeNode::ChildrenInOrder(bool arranged) const
 {
     return FHasOrders ? OrderedChildren(arranged) : ArraySpan(FKids);
+}
+
+inline TVellTreeNodeSpan TVellTreeNode::ChildrenInOrder(bool arranged, const TVellTree& tree) const
+{
+    if (FHasOrders) return OrderedChildren(arranged);
+    if (FKids == 0) return {};
+    return {tree.FKidArrays.Slots(FKids), tree.FKidArrays.Count(FKids), tree.FArena.Base()};
 }
 
 inline TVellTreeNode* TVellTreeNode::ChildInOrder(int32_t index, bool arranged) const

@@ -189,12 +189,13 @@ void TVellTreeNode::CloseDescendants()
     // the order, so the walk takes the arranged arrays as they lie and keeps where it is in
     // each, never reading a parent again: a walk over a big tree waits for memory, and every
     // node is read once. A node closes once at most, so even a parent cycle ends the walk.
+    const TVellTree& tree = *Tree();
     detail::WalkChildSpans(
-        this, [](const TVellTreeNode* n) { return n->ArrangedChildren(); },
+        this, [&tree](const TVellTreeNode* n) { return n->ChildrenInOrder(true, tree); },
         [](TVellTreeNode* n) {
             if (!n->FOpened) return false;
             n->FOpened = false;
-            return n->ChildCount() > 0;
+            return n->HasChildren();
         });
 }
 

@@ -189,10 +189,11 @@ void CollectVisible(TVellTreeNode* start, bool withStart, Add&& add)
     if (withStart) add(start);
     if (!start->Opened() || !start->HasShownChildren()) return;
     const bool arranged = start->CurrentOrderIsArranged();
-    const int64_t limit = start->Tree()->NodeCount();
+    const TVellTree& tree = *start->Tree();
+    const int64_t limit = tree.NodeCount();
     int64_t visited = 1;
     detail::WalkChildSpans(
-        start, [arranged](const TVellTreeNode* n) { return n->ChildrenInOrder(arranged); },
+        start, [&tree, arranged](const TVellTreeNode* n) { return n->ChildrenInOrder(arranged, tree); },
         [&](TVellTreeNode* n) {
             if (!n->IsShown()) return false;
             if (++visited > limit) throw ETVellTreeError(2);
@@ -317,7 +318,7 @@ void TVellTree::OpenSubtreeOf(TVellTreeNode* start)
         TVellTreeNodeSpan Kids;
     };
     const bool arranged = start->CurrentOrderIsArranged();
-    auto frameOf = [arranged](TVellTreeNode* n) { return TFrame{n, -1, n->ChildrenInOrder(arranged)}; };
+    auto frameOf = [this, arranged](TVellTreeNode* n) { return TFrame{n, -1, n->ChildrenInOrder(arranged, *this)}; };
     try {
         std::vector<TFrame> stack;
         uint64_t seen = FStructureStamp + FListStamp;
@@ -336,7 +337,7 @@ void TVellTree::OpenSubtreeOf(TVellTreeNode* start)
             visit(child);
             if (FStructureStamp + FListStamp != seen) {
                 seen = FStructureStamp + FListStamp;
-                for (TFrame& f : stack) f.Kids = f.Node->ChildrenInOrder(arranged);
+                for (TFrame& f : stack) f.Kids = f.Node->ChildrenInOrder(arranged, *this);
             }
             if (child->ChildCount() > 0)
                 stack.push_back(frameOf(child));
@@ -356,7 +357,7 @@ void TVellTree::OpenAndListUnheard(TVellTreeNode* start)
     // No handler runs, so nothing else touches the tree or the list meanwhile: the walk of
     // closing, over the child arrays as they lie.
     const bool arranged = start->CurrentOrderIsArranged();
-    auto children = [arranged](const TVellTreeNode* n) { return n->ChildrenInOrder(arranged); };
+    auto children = [this, arranged](const TVellTreeNode* n) { return n->ChildrenInOrder(arranged, *this); };
     auto open = [](TVellTreeNode* n) {
         if (n->FOpened) return;
         n->FChildrenToLoad = false;

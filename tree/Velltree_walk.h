@@ -15,11 +15,11 @@ enum class TWalkChildren {
 
 // The index of the next child after `after` (and the child), or -1. One look at the node's
 // child list per call: a walk over a big tree spends its time waiting for memory.
-inline int32_t NextChild(const TVellTreeNode* node, int32_t after, TWalkChildren which, bool arranged,
-                         TVellTreeNode*& child)
+inline int32_t NextChild(const TVellTree& tree, const TVellTreeNode* node, int32_t after, TWalkChildren which,
+                         bool arranged, TVellTreeNode*& child)
 {
     if (which == TWalkChildren::Shown && after < 0 && !node->HasShownChildren()) return -1;
-    const TVellTreeNodeSpan kids = node->ChildrenInOrder(arranged);
+    const TVellTreeNodeSpan kids = node->ChildrenInOrder(arranged, tree);
     const auto count = static_cast<int32_t>(kids.size());
     for (int32_t j = after + 1; j < count; ++j) {
         child = kids[static_cast<size_t>(j)];
@@ -53,7 +53,7 @@ void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave
     while (!stack.empty()) {
         Frame& top = stack.back();
         TVellTreeNode* child = nullptr;
-        const int32_t i = NextChild(top.Node, top.Index, which, arranged, child);
+        const int32_t i = NextChild(*tree, top.Node, top.Index, which, arranged, child);
         if (i < 0) {
             TVellTreeNode* done = top.Node;
             stack.pop_back();
@@ -65,7 +65,7 @@ void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave
         if (++visited > tree->NodeCount()) throw ETVellTreeError(2);
         // A node without children (also after enter, which may add some) is left at once: most
         // nodes of a big tree are leaves, and a frame for each costs more than the visit.
-        if (enter(child) && child->ChildCount() > 0)
+        if (enter(child) && child->HasChildren())
             stack.push_back({child, -1});
         else
             leave(child, parent);

@@ -75,10 +75,12 @@ TEST(TSlotArrays, ArraysDoNotOverlapAndAreReused)
 TEST(TSlotArrays, RefusesBeyondItsReservation)
 {
     TSlotArrays store(64);
-    for (int i = 0; i < 7; ++i) store.Allocate(TSlotArrays::ClassFor(7));  // 7 x 8 words after word 0
+    // 7 arrays of 8 words after the first 4, which are no array's.
+    for (int i = 0; i < 7; ++i) store.Allocate(TSlotArrays::ClassFor(7));
     EXPECT_THROW(store.Allocate(TSlotArrays::ClassFor(7)), std::bad_alloc);
-    const uint32_t small = store.Allocate(TSlotArrays::ClassFor(6));  // the last 7 words
-    EXPECT_EQ(small + 7, 64u);
+    EXPECT_THROW(store.Allocate(TSlotArrays::ClassFor(4)), std::bad_alloc);
+    const uint32_t small = store.Allocate(TSlotArrays::ClassFor(3));  // the last 4 words
+    EXPECT_EQ(small + 4, 64u);
 }
 
 }  // namespace
