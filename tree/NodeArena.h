@@ -45,14 +45,15 @@ class TNodeArena {
     };
     static constexpr size_t kHeader = (sizeof(TArenaBlockHeader) + alignof(TSlot) - 1) / alignof(TSlot) * alignof(TSlot);
     static_assert(kHeader + sizeof(TSlot) <= kArenaBlockBytes, "a block holds at least one node");
+    static constexpr size_t kSpacing = std::gcd(kHeader, sizeof(TSlot));
 
 public:
     static constexpr uint32_t kSlotsPerBlock = (kArenaBlockBytes - kHeader) / sizeof(TSlot);
-    // Every slot starts on a multiple of kRefUnit from the base (at most 16 bytes, so that
-    // a reservation of 2^27 nodes stays within 32-bit references).
-    static constexpr size_t kRefUnit = std::min<size_t>(16, std::gcd(kHeader, sizeof(TSlot)));
+    // Every slot starts on a multiple of kRefUnit from the base: the largest power of two
+    // that divides the header's and the slots' sizes, at most 16 bytes (so that a reservation
+    // of 2^27 nodes stays within 32-bit references).
+    static constexpr size_t kRefUnit = std::min<size_t>(16, kSpacing & (~kSpacing + 1));
     static constexpr int kRefShift = std::countr_zero(kRefUnit);
-    static_assert(std::has_single_bit(kRefUnit));
 
     // At most maxNodes nodes live at once; the address space for them is reserved by the first
     // Make and given back by Clear.

@@ -449,11 +449,10 @@ private:
         return {order.data(), order.size(), detail::TNodeArena<TVellTreeNode>::BaseOf(this)};
     }
     // The children in the array kids of the tree's FKidArrays (none for 0).
-    TVellTreeNodeSpan ArraySpan(uint32_t kids) const;
+    static TVellTreeNodeSpan ArraySpan(uint32_t kids, const TVellTree& tree);
     // ChildrenInOrder of a node with other orders (FHasOrders); walks meet few of them.
     TVellTreeNodeSpan OrderedChildren(bool arranged) const;
     void SetParentLink(TVellTreeNode* parent);
-    // The arranged order's array and its size in slots (0 or a power of two).
     // The arranged order's array in the tree's FKidArrays, 0 for none.
     uint32_t KidsRef() const { return FHasOrders ? Orders().Kids : FKids; }
     void SetKidsRef(uint32_t kids) { (FHasOrders ? Orders().Kids : FKids) = kids; }
@@ -691,7 +690,7 @@ private:
     using TArena = detail::TNodeArena<TVellTreeNode>;
     // Index and visible list keep a node's reference in FArena (4 bytes, not a pointer's 8);
     // 0 is none. FNodes reads the ids from the nodes.
-    static uint32_t SlotKey(const TVellTreeNode* node) { return TArena::RefOf(node); }
+    static uint32_t KeyOf(const TVellTreeNode* node) { return TArena::RefOf(node); }
     TVellTreeNode* NodeOfKey(uint32_t key) const { return key == 0 ? nullptr : FArena.At(key); }
     struct TNodeIdOf {
         const TVellTree* Tree;
@@ -760,28 +759,24 @@ inline uint32_t TVellTreeNode::RefOf(const TVellTreeNode* node)
 
 inline int32_t TVellTreeNode::ChildCount() const
 {
-    if (!FHasOrders && FKids == 0) return 0;
     const uint32_t kids = KidsRef();
     return kids == 0 ? 0 : static_cast<int32_t>(Tree()->FKidArrays.Count(kids));
 }
 
-inline TVellTreeNodeSpan TVellTreeNode::ArraySpan(uint32_t kids) const
+inline TVellTreeNodeSpan TVellTreeNode::ArraySpan(uint32_t kids, const TVellTree& tree)
 {
     if (kids == 0) return {};
-    const detail::TSlotArrays& arrays = Tree()->FKidArrays;
-    return {arrays.Slots(kids), arrays.Count(kids), detail::TNodeArena<TVellTreeNode>::BaseOf(this)};
+    return {tree.FKidArrays.Slots(kids), tree.FKidArrays.Count(kids), tree.FArena.Base()};
 }
 
 inline TVellTreeNodeSpan TVellTreeNode::ChildrenInOrder(bool arranged) const
 {
-    return FHasOrders ? OrderedChildren(arranged) : ArraySpan(FKids);
+    return ChildrenInOrder(arranged, *Tree());
 }
 
 inline TVellTreeNodeSpan TVellTreeNode::ChildrenInOrder(bool arranged, const TVellTree& tree) const
 {
-    if (FHasOrders) return OrderedChildren(arranged);
-    if (FKids == 0) return {};
-    return {tree.FKidArrays.Slots(FKids), tree.FKidArrays.Count(FKids), tree.FArena.Base()};
+    return FHasOrders ? OrderedChildren(arranged) : ArraySpan(FKids, tree);
 }
 
 inline TVellTreeNode* TVellTreeNode::ChildInOrder(int32_t index, bool arranged) const
@@ -795,7 +790,8 @@ inline TVellTreeNode* TVellTreeNode::ChildInOrder(int32_t index, bool arranged) 
 inline TVellTreeNode* TVellTreeNode::Parent() const
 {
     if (FParent == 0) return nullptr;
-    const uintptr_t at = reinterpret_cast<uintptr_t>(this) + static_cast<uintptr_t>(static_cast<intptr_t>(FParent) * static_cast<intptr_t>(TVellTree::TArena::kRefUnit));
+    constexpr auto unit = static_cast<intptr_t>(TVellTree::TArena::kRefUnit);
+    const auto at = reinterpret_cast<intptr_t>(this) + intptr_t(FParent) * unit;
     return std::launder(reinterpret_cast<TVellTreeNode*>(at));
 }
 

@@ -20,7 +20,7 @@ constexpr uint32_t kFirstKidSlots = 3;
 TVellTreeNodeSpan TVellTreeNode::OrderedChildren(bool arranged) const
 {
     const TOtherOrders& orders = Orders();
-    return arranged || !orders.HasData ? ArraySpan(orders.Kids) : OrderSpan(orders.Data);
+    return arranged || !orders.HasData ? ArraySpan(orders.Kids, *Tree()) : OrderSpan(orders.Data);
 }
 
 int32_t TVellTreeNode::ArrangedPosOf(const TVellTreeNode* child) const

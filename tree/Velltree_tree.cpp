@@ -74,7 +74,7 @@ void TVellTree::BuildNodes()
     const int32_t count = FManager->ItemCount();
     for (int32_t i = 0; i < count; ++i) {
         TVellTreeNode* node = FArena.Make(this, FManager->ItemAt(i));
-        FNodes.Insert(node->FId, SlotKey(node));
+        FNodes.Insert(node->FId, KeyOf(node));
     }
     // Here already, so that a failing link step leaves no stale entries behind.
     ResetVisible();
@@ -500,7 +500,7 @@ void TVellTree::AddNode(TVellTreeItem* item)
     // refuses is excluded from the start.
     added->FOpened = parent->FOpened || parent == FOpening;
     if (!added->FIsRoot && !PassesFilter(*added)) added->FShownChildCount = -1;
-    FNodes.Insert(added->FId, SlotKey(added));
+    FNodes.Insert(added->FId, KeyOf(added));
     ++FStructureStamp;
     ResetVisible();
     parent->AddChild(added);
@@ -585,7 +585,7 @@ void TVellTree::RemoveNode(TVellTreeNode* node)
     }
     if (node->Parent() != nullptr) node->Parent()->RemoveChild(node);
     if (FLastAdded == node) FLastAdded = nullptr;
-    if (FNodes.Find(node->FId) == SlotKey(node)) {
+    if (FNodes.Find(node->FId) == KeyOf(node)) {
         FNodes.Remove(node->FId);
         FArena.Destroy(node);
         ResetVisible();
