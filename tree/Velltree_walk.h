@@ -40,35 +40,44 @@ void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave
         TVellTreeNode* Node;
         int32_t Index;
     };
-    const TVellTree* tree = start->Tree();
+    const TVellTree& tree = *start->Tree();
     // Read once: the steps of a walk change states, counts and children, never the order.
     const bool arranged = start->CurrentOrderIsArranged();
     int64_t visited = 1;
-    std::vector<Frame> stack;
     if (!enter(start)) {
         leave(start, static_cast<TVellTreeNode*>(nullptr));
         return;
     }
-    stack.push_back({start, -1});
-    while (!stack.empty()) {
-        Frame& top = stack.back();
+    // The node whose children are being walked, and where; the ones above it wait on the stack.
+    TVellTreeNode* node = start;
+    int32_t index = -1;
+    std::vector<Frame> stack;
+    for (;;) {
         TVellTreeNode* child = nullptr;
-        const int32_t i = NextChild(*tree, top.Node, top.Index, which, arranged, child);
+        const int32_t i = NextChild(tree, node, index, which, arranged, child);
         if (i < 0) {
-            TVellTreeNode* done = top.Node;
+            if (stack.empty()) {
+                leave(node, static_cast<TVellTreeNode*>(nullptr));
+                return;
+            }
+            TVellTreeNode* done = node;
+            node = stack.back().Node;
+            index = stack.back().Index;
             stack.pop_back();
-            leave(done, stack.empty() ? nullptr : stack.back().Node);
+            leave(done, node);
             continue;
         }
-        top.Index = i;
-        TVellTreeNode* parent = top.Node;
-        if (++visited > tree->NodeCount()) throw ETVellTreeError(2);
+        index = i;
+        if (++visited > tree.NodeCount()) throw ETVellTreeError(2);
         // A node without children (also after enter, which may add some) is left at once: most
         // nodes of a big tree are leaves, and a frame for each costs more than the visit.
-        if (enter(child) && child->HasChildren())
-            stack.push_back({child, -1});
-        else
-            leave(child, parent);
+        if (enter(child) && child->HasChildren()) {
+            stack.push_back({node, index});
+            node = child;
+            index = -1;
+        } else {
+            leave(child, node);
+        }
     }
 }
 
@@ -94,28 +103,34 @@ void WalkPostOrder(TVellTreeNode* start, Recount&& recount)
 template <class Children, class Visit>
 void WalkChildSpans(const TVellTreeNode* start, Children&& children, Visit&& visit)
 {
-    // Every span of the walk is of one tree, so each level keeps its references alone.
+    // Every span of the walk is of one tree, so each level keeps its references alone; the
+    // level being walked stays in locals, the ones above it wait on the stack.
     struct TRange {
         const uint32_t* Next;
         const uint32_t* End;
     };
     std::vector<TRange> stack;
-    std::byte* base = nullptr;
-    auto push = [&stack, &children, &base](const TVellTreeNode* n) {
-        const TVellTreeNodeSpan kids = children(n);
-        if (kids.empty()) return;
-        base = kids.Base();
-        stack.push_back({kids.Refs(), kids.Refs() + kids.size()});
-    };
-    push(start);
-    while (!stack.empty()) {
-        TRange& top = stack.back();
-        if (top.Next == top.End) {
+    const TVellTreeNodeSpan first = children(start);
+    std::byte* base = first.Base();
+    const uint32_t* next = first.Refs();
+    const uint32_t* end = next + first.size();
+    for (;;) {
+        if (next == end) {
+            if (stack.empty()) return;
+            next = stack.back().Next;
+            end = stack.back().End;
             stack.pop_back();
             continue;
         }
-        TVellTreeNode* n = TVellTreeNodeSpan::Node(base, *top.Next++);
-        if (visit(n)) push(n);
+        TVellTreeNode* n = TVellTreeNodeSpan::Node(base, *next++);
+        if (!visit(n)) continue;
+        const TVellTreeNodeSpan below = children(n);
+        if (below.empty()) continue;
+        // A level with nothing left is not kept.
+        if (next != end) stack.push_back({next, end});
+        base = below.Base();
+        next = below.Refs();
+        end = next + below.size();
     }
 }
 
