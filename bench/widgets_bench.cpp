@@ -1,5 +1,6 @@
-// Editing costs: a click and a drag step in a single-line edit holding a long text, which
-// measure the line once per event whatever its length (the per-length figure stays flat).
+// Editing costs in a single-line edit holding a long text: a click and a drag step, and a
+// paint with a selection and the caret, each of which measures the line once whatever its
+// length (the per-length figure stays flat).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -37,5 +38,32 @@ void BM_EditClickInALongLine(benchmark::State& state)
     app.reset();
 }
 BENCHMARK(BM_EditClickInALongLine)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_EditPaintWithSelection(benchmark::State& state)
+{
+    THeadlessDriver driver;
+    auto app = std::make_unique<TApplication>(nullptr);
+    TForm* form = TCustomForm::Create<TForm>(app.get());
+    form->SetBounds(0, 0, 400, 100);
+    TEdit* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 300, 21);
+    std::string text;
+    for (int64_t i = 0; i < state.range(0); ++i) text += char('a' + i % 26);
+    edit->SetText(text);
+    form->Show();
+    edit->SetFocus();
+    edit->SetSelStart(10);
+    edit->SetSelLength(20);
+    driver.RunUntilIdle();
+    for (auto _ : state) {
+        edit->Invalidate();
+        driver.RunUntilIdle();
+    }
+    state.counters["ns/char"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    app.reset();
+}
+BENCHMARK(BM_EditPaintWithSelection)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -61,6 +61,14 @@ public:
     // Adds value under id unless id is there (then false).
     bool Insert(int32_t id, TValue value)
     {
+        // Ids handed out ascending append to the last block: no search, no shifting.
+        if (FCount > 0 && FLastId < id && FBlocks.back().Values.size() < kBlockSize) {
+            if constexpr (kOwnIds) FBlocks.back().Ids.push_back(id);
+            FBlocks.back().Values.push_back(value);
+            FLastId = id;
+            ++FCount;
+            return true;
+        }
         size_t b, pos;
         if (Locate(id, b, pos)) return false;
         if (FBlocks.empty() || (b == FBlocks.size() && FBlocks.back().Values.size() >= kBlockSize)) {
@@ -83,6 +91,7 @@ public:
         ++FCount;
         Touched(b + 1);
         if (block.Values.size() > kBlockSize) Split(b);
+        FLastId = IdAt(FBlocks.back(), FBlocks.back().Values.size() - 1);
         return true;
     }
 
@@ -105,6 +114,7 @@ public:
             FFirstIds[b] = IdAt(block, 0);
             Touched(b + 1);
         }
+        if (FCount > 0) FLastId = IdAt(FBlocks.back(), FBlocks.back().Values.size() - 1);
         return value;
     }
 
@@ -150,7 +160,8 @@ private:
         else
             return FIdOf(block.Values[i]);
     }
-    int32_t LastId() const { return IdAt(FBlocks.back(), FBlocks.back().Values.size() - 1); }
+    // Kept, not read from the last entry: with TIdOf that is a call through the value.
+    int32_t LastId() const { return FLastId; }
 
     // The block that holds id or would take it, and the position there. b is the block count
     // when id sorts after every entry.
@@ -231,6 +242,7 @@ private:
     mutable std::vector<int32_t> FStarts;  // each block's first position, valid below FStartsValid
     mutable size_t FStartsValid = 0;
     int32_t FCount = 0;
+    int32_t FLastId = 0;  // the last entry's id while FCount > 0
     [[no_unique_address]] TIdOfOrNone FIdOf;
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Folding.h"
@@ -147,7 +148,8 @@ bool TextStartsWith(std::string_view text, const TNeedle& prefix)
 // Where the folded needle first occurs in text: [start, end) in bytes, on cluster boundaries.
 // Past ASCII the keys do not map back to bytes: the match ends at the first boundary whose
 // prefix holds it and starts at the last boundary before that whose piece still holds it.
-// Only the highlight asks, for the cells it draws, so the pieces' keys are affordable.
+// Both are found by bisection over the cluster boundaries (a longer prefix holds whatever a
+// shorter one holds, a piece starting later holds less), so a drawn cell costs a few keys.
 bool FindFolded(std::string_view text, const std::string& folded, size_t shortest, size_t& start, size_t& end)
 {
     if (folded.empty()) return false;
@@ -155,19 +157,18 @@ bool FindFolded(std::string_view text, const std::string& folded, size_t shortes
     start = end = std::string_view::npos;
     if (!TextContains(text, needle, shortest, &start, &end)) return false;
     if (start != std::string_view::npos) return true;
-    end = text.size();
-    for (size_t e = GraphemeNext(text, 0); e <= text.size(); e = GraphemeNext(text, e)) {
-        if (SearchKeyContains(TextSearchKey(text.substr(0, e)), needle.Key)) {
-            end = e;
-            break;
-        }
-        if (e == text.size()) break;
-    }
-    start = 0;
-    for (size_t s = GraphemeNext(text, 0); s < end; s = GraphemeNext(text, s)) {
-        if (!SearchKeyContains(TextSearchKey(text.substr(s, end - s)), needle.Key)) break;
-        start = s;
-    }
+    std::vector<size_t> bounds{0};
+    while (bounds.back() < text.size()) bounds.push_back(GraphemeNext(text, bounds.back()));
+    // The first boundary after 0 whose prefix holds the match (the whole text does).
+    const auto e = std::partition_point(bounds.begin() + 1, bounds.end() - 1, [&](size_t b) {
+        return !SearchKeyContains(TextSearchKey(text.substr(0, b)), needle.Key);
+    });
+    end = *e;
+    // The last boundary before end whose piece up to end still holds it (0 does).
+    const auto s = std::partition_point(bounds.begin() + 1, e, [&](size_t b) {
+        return SearchKeyContains(TextSearchKey(text.substr(b, end - b)), needle.Key);
+    });
+    start = *(s - 1);
     return true;
 }
 

@@ -473,7 +473,9 @@ private:
 };
 
 // Registers T, created by name with `new T(owner)`, its properties after Parent's. Define one
-// static object per class in the class's .cpp. Abstract classes: TAbstractRegistration.
+// static object per class in the class's .cpp. An abstract class, or one
+// registered with creatable = false, gets no constructor: a stored form that
+// names it fails to load ("cannot be created from a description").
 template <class T, class Parent = void>
 class TClassRegistration {
 public:

@@ -167,26 +167,34 @@ TRect TCustomEdit::TextRect() const
     return r;
 }
 
+const std::vector<int32_t>& TCustomEdit::TextStops() const
+{
+    const std::string& t = FEdit.Text();
+    if (!FTextStops.empty() && FTextStopsText == t && FTextStopsFont.SameFace(Font())) return FTextStops;
+    FMeasure.Font().Assign(Font());
+    FMeasure.TextCaretStops(t, FTextStops);
+    FTextStopsText = t;
+    FTextStopsFont.Assign(Font());
+    return FTextStops;
+}
+
 int32_t TCustomEdit::XFromPos(int32_t pos) const
 {
-    FMeasure.Font().Assign(Font());
-    FMeasure.TextCaretStops(FEdit.Text(), FStops);
     pos = static_cast<int32_t>(GraphemeBoundary(FEdit.Text(), size_t(std::clamp(pos, 0, FEdit.Length()))));
-    return TextRect().Left - FScrollX + FStops[size_t(pos)];
+    return TextRect().Left - FScrollX + TextStops()[size_t(pos)];
 }
 
 int32_t TCustomEdit::PosFromX(int32_t x) const
 {
     // One pass over the drawn glyphs, then the nearest cluster boundary: linear in the length.
-    FMeasure.Font().Assign(Font());
     const std::string& t = FEdit.Text();
-    FMeasure.TextCaretStops(t, FStops);
+    const std::vector<int32_t>& stops = TextStops();
     const int32_t rel = x - (TextRect().Left - FScrollX);
     size_t best = 0;
-    int32_t bestDistance = std::abs(FStops[0] - rel);
+    int32_t bestDistance = std::abs(stops[0] - rel);
     for (size_t i = 0; i < t.size();) {
         i = GraphemeNext(t, i);
-        const int32_t d = std::abs(FStops[i] - rel);
+        const int32_t d = std::abs(stops[i] - rel);
         if (d < bestDistance) {
             best = i;
             bestDistance = d;
@@ -200,10 +208,9 @@ void TCustomEdit::ScrollCaretIntoView()
     FMeasure.Font().Assign(Font());
     TRect area = TextRect();
     int32_t width = area.Width();
-    FMeasure.TextCaretStops(FEdit.Text(), FStops);
     // One pixel is kept for the caret after the last character.
     int32_t textWidth = FMeasure.TextWidth(FEdit.Text()) + 1;
-    int32_t caretX = FStops[size_t(FEdit.Caret())];
+    int32_t caretX = TextStops()[size_t(FEdit.Caret())];
     if (caretX < FScrollX)
         FScrollX = caretX;
     else if (caretX + 1 > FScrollX + width)

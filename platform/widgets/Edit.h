@@ -128,6 +128,7 @@ private:
     void WMImeComposition(TMessage& Message);
     void PaintComposition(TCanvas& c, const TRect& area);
     void PlaceCompositionWindow();
+    const std::vector<int32_t>& TextStops() const;
 
     bool FReadOnly = false;
     bool FAutoSelect = true;
@@ -139,6 +140,11 @@ private:
     bool FMouseSelecting = false;  // a left press is extending the selection
     mutable TCanvas FMeasure;      // measures text in the control's font outside painting
     mutable std::vector<int32_t> FStops;  // caret x per byte offset, reused between measurings
+    // The text's caret stops in the control's font, kept until either changes: a paint asks
+    // for the caret and both selection ends, each of which would measure the whole line.
+    mutable std::vector<int32_t> FTextStops;
+    mutable std::string FTextStopsText;
+    mutable TFont FTextStopsFont;
     std::string FComposition;      // being composed at the caret (empty: nothing)
     int32_t FCompositionCursor = 0;  // byte offset of the input method's cursor in it
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/PixelArt.h"
@@ -221,7 +222,7 @@ TEST(Png, WrittenBitmapReadsBackToTheSamePixels) {
     b.Canvas().Font().SetColor(clRed);
     b.Canvas().TextOut(4, 10, "Png");
     b.Canvas().SetPixels(39, 0, PixelToColor(0x123456));
-    std::string file = (std::filesystem::temp_directory_path() / "tdg_graphics_png_test.png").string();
+    std::string file = (std::filesystem::temp_directory_path() / ("tdg_graphics_png_test_" + std::to_string(getpid()) + ".png")).string();
     b.SaveToPNG(file);
     int32_t w = 0, h = 0;
     std::vector<uint32_t> back = LoadPixelsFromPNG(file, w, h);

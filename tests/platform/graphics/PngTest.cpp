@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <vector>
+#include <unistd.h>
 
 #include "platform/graphics/Bitmap.h"
 
@@ -26,7 +27,7 @@ uint32_t Crc32(const uint8_t* p, size_t n) {
 }
 
 std::string TempFile(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("tdg_png_" + name + ".png")).string();
+    return (std::filesystem::temp_directory_path() / ("tdg_png_" + name + "_" + std::to_string(getpid()) + ".png")).string();
 }
 
 // Writes a w x h picture whose samples vary with x, y and the channel, so that a row or a

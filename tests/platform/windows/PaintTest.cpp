@@ -2,6 +2,7 @@
 // window canvases outside painting, ScrollWindowEx, and reading pixels back.
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 
 #include "WindowTestSupport.h"
 #include "platform/graphics/Bitmap.h"
@@ -248,7 +249,7 @@ TEST_F(WindowTest, PixelsAndScreenshotsOfAWindow)
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), ColorToPixel(clRed)), 48);
     EXPECT_EQ(Driver.Pixel(top, 40, 0), clNone);
 
-    std::string file = (std::filesystem::temp_directory_path() / "tdg_windows_shot.png").string();
+    std::string file = (std::filesystem::temp_directory_path() / ("tdg_windows_shot_" + std::to_string(getpid()) + ".png")).string();
     Driver.SavePNG(top, file);
     int32_t fw = 0, fh = 0;
     std::vector<uint32_t> loaded = LoadPixelsFromPNG(file, fw, fh);
