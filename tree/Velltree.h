@@ -491,9 +491,12 @@ private:
     int32_t FVisiblePos = -1;
     int32_t FId;
     // The parent as the distance from this node to it in the tree's one reservation of nodes,
-    // in units of TArena::kRefUnit; 0 for none. A node walks up from its own address, without
-    // reading the tree for the reservation's base, which every count kept step by step does.
+    // in units of kParentUnit bytes; 0 for none. A node walks up from its own address, without
+    // reading the tree for the reservation's base, which every count kept step by step does;
+    // 8 is the largest unit an address computes from in the load itself (a step up is one
+    // load, as with a pointer).
     int32_t FParent = 0;
+    static constexpr intptr_t kParentUnit = 8;
     TVellTreeItem* FItem;
 };
 static_assert(sizeof(TVellTreeNode) <= 48, "a node's size is a big part of a big tree's memory");
@@ -790,15 +793,16 @@ inline TVellTreeNode* TVellTreeNode::ChildInOrder(int32_t index, bool arranged) 
 inline TVellTreeNode* TVellTreeNode::Parent() const
 {
     if (FParent == 0) return nullptr;
-    constexpr auto unit = static_cast<intptr_t>(TVellTree::TArena::kRefUnit);
-    const auto at = reinterpret_cast<intptr_t>(this) + intptr_t(FParent) * unit;
+    const auto at = reinterpret_cast<intptr_t>(this) + intptr_t(FParent) * kParentUnit;
     return std::launder(reinterpret_cast<TVellTreeNode*>(at));
 }
 
 inline void TVellTreeNode::SetParentLink(TVellTreeNode* parent)
 {
-    constexpr auto unit = static_cast<intptr_t>(TVellTree::TArena::kRefUnit);
-    FParent = parent == nullptr ? 0 : static_cast<int32_t>((reinterpret_cast<intptr_t>(parent) - reinterpret_cast<intptr_t>(this)) / unit);
+    static_assert(TVellTree::TArena::kRefUnit % kParentUnit == 0, "the distance between two nodes is a whole number of units");
+    static_assert(((size_t(MaxTreeItems) / TVellTree::TArena::kSlotsPerBlock + 1) * detail::kArenaBlockBytes) / kParentUnit < (size_t(1) << 31),
+                  "the distance between any two nodes of a tree fits in 31 bits");
+    FParent = parent == nullptr ? 0 : static_cast<int32_t>((reinterpret_cast<intptr_t>(parent) - reinterpret_cast<intptr_t>(this)) / kParentUnit);
 }
 
 inline bool TVellTreeNode::CurrentOrderIsArranged() const
