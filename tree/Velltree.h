@@ -450,6 +450,8 @@ private:
     }
     // The children in the array kids of the tree's FKidArrays (none for 0).
     static TVellTreeNodeSpan ArraySpan(uint32_t kids, const TVellTree& tree);
+    // Before the child array or the other orders change (TVellTree::ChildrenStamp).
+    void ChangingChildren() const;
     // ChildrenInOrder of a node with other orders (FHasOrders); walks meet few of them.
     TVellTreeNodeSpan OrderedChildren(bool arranged) const;
     void SetParentLink(TVellTreeNode* parent);
@@ -640,6 +642,9 @@ public:
     void NodeOpening(TVellTreeNode* node);
     // Whether NodeOpening reaches anything: OnBeforeOpen or a view that hears openings.
     bool OpeningsHeard() const;
+    // Changes whenever the children of any node change in any order, so that a walk that
+    // keeps the children of the nodes it is in can tell when to look them up again.
+    uint64_t ChildrenStamp() const { return FChildrenStamp; }
 
 protected:
     struct TDeferBuild {};
@@ -729,6 +734,7 @@ private:
     // Changes whenever nodes are created or destroyed, so that a read that lets the message
     // loop run can tell that the nodes it holds may be gone.
     uint64_t FStructureStamp = 0;
+    uint64_t FChildrenStamp = 0;
     // Ids of the topmost nodes flagged in a bulk update (the root, or detached nodes).
     std::vector<int32_t> FDeferredTops;
     // The node AddNode made last (nullptr once it is destroyed): where it looks for the next
@@ -764,6 +770,11 @@ inline int32_t TVellTreeNode::ChildCount() const
 {
     const uint32_t kids = KidsRef();
     return kids == 0 ? 0 : static_cast<int32_t>(Tree()->FKidArrays.Count(kids));
+}
+
+inline void TVellTreeNode::ChangingChildren() const
+{
+    ++Tree()->FChildrenStamp;
 }
 
 inline TVellTreeNodeSpan TVellTreeNode::ArraySpan(uint32_t kids, const TVellTree& tree)

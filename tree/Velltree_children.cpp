@@ -74,6 +74,7 @@ void TVellTreeNode::SeparateOrders(bool byId, bool data)
     byId = byId && !HasOwnIdOrder();
     data = data && !HasOwnDataOrder();
     if (!byId && !data) return;
+    ChangingChildren();
     if (!FHasOrders) {
         const uint32_t kids = FKids;
         FOrders = Tree()->AddOrders();
@@ -98,6 +99,7 @@ void TVellTreeNode::SeparateOrders(bool byId, bool data)
 void TVellTreeNode::ShareEqualOrders()
 {
     if (!FHasOrders) return;
+    ChangingChildren();
     TOtherOrders& orders = Orders();
     const uint32_t count = static_cast<uint32_t>(ChildCount());
     const uint32_t* kids = orders.Kids == 0 ? nullptr : Tree()->FKidArrays.Slots(orders.Kids);
@@ -150,6 +152,7 @@ int32_t TVellTreeNode::DataInsertPos(const TVellTreeNode* child) const
 
 void TVellTreeNode::InsertArrangedAt(int32_t index, TVellTreeNode* child)
 {
+    ChangingChildren();
     detail::TSlotArrays& arrays = Tree()->FKidArrays;
     uint32_t kids = KidsRef();
     const uint32_t count = kids == 0 ? 0 : arrays.Count(kids);
@@ -176,6 +179,7 @@ void TVellTreeNode::InsertArrangedAt(int32_t index, TVellTreeNode* child)
 
 void TVellTreeNode::DeleteArrangedAt(int32_t index)
 {
+    ChangingChildren();
     detail::TSlotArrays& arrays = Tree()->FKidArrays;
     const uint32_t kids = KidsRef();
     const uint32_t count = arrays.Count(kids) - 1;
@@ -193,6 +197,7 @@ void TVellTreeNode::DeleteArrangedAt(int32_t index)
 
 void TVellTreeNode::InsertChild(int32_t arrangedPos, TVellTreeNode* child)
 {
+    ChangingChildren();
     const int32_t idPos = IdInsertPos(child->FId);
     const int32_t dataPos = DataInsertPos(child);
     // An order that takes child where the arranged order does stays shared with it.
@@ -207,6 +212,7 @@ void TVellTreeNode::InsertChild(int32_t arrangedPos, TVellTreeNode* child)
 
 void TVellTreeNode::TakeOutChild(TVellTreeNode* child)
 {
+    ChangingChildren();
     if (HasOwnIdOrder()) {
         std::vector<uint32_t>& byId = Orders().ById;
         const int32_t j = ChildIndexById(child->FId);
@@ -263,6 +269,7 @@ void TVellTreeNode::ResortDataKey(TVellTreeNode* child)
     if ((pos == 0 || tree.CompareNodeData(*child, *data[static_cast<size_t>(pos - 1)]) > 0) &&
         (pos == last || tree.CompareNodeData(*child, *data[static_cast<size_t>(pos + 1)]) <= 0))
         return;
+    ChangingChildren();
     SeparateOrders(false, true);
     std::vector<uint32_t>& own = Orders().Data;
     own.erase(own.begin() + pos);
@@ -411,6 +418,7 @@ void TVellTreeNode::ResortDataChildren()
     bool sorted = true;
     for (size_t i = 1; i < data.size() && sorted; ++i) sorted = !before(data[i], data[i - 1]);
     if (sorted) return;
+    ChangingChildren();
     SeparateOrders(false, true);
     std::stable_sort(Orders().Data.begin(), Orders().Data.end(),
                      [&](uint32_t a, uint32_t b) { return before(NodeOfRef(a), NodeOfRef(b)); });

@@ -16,6 +16,7 @@ TVellTreeNode::TVellTreeNode(TVellTree*, TVellTreeItem* item)
 
 TVellTreeNode::~TVellTreeNode()
 {
+    ChangingChildren();
     const uint32_t kids = KidsRef();
     TVellTree* tree = Tree();
     if (FHasOrders) tree->DropOrders(FOrders);

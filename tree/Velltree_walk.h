@@ -13,13 +13,11 @@ enum class TWalkChildren {
     Shown,  // FirstVisibleChild, then NextVisibleSibling until -1
 };
 
-// The index of the next child after `after` (and the child), or -1. One look at the node's
-// child list per call: a walk over a big tree spends its time waiting for memory.
-inline int32_t NextChild(const TVellTree& tree, const TVellTreeNode* node, int32_t after, TWalkChildren which,
-                         bool arranged, TVellTreeNode*& child)
+// The index in kids, node's children, of the next child after `after` (and the child), or -1.
+inline int32_t NextChild(const TVellTreeNode* node, const TVellTreeNodeSpan& kids, int32_t after, TWalkChildren which,
+                         TVellTreeNode*& child)
 {
     if (which == TWalkChildren::Shown && after < 0 && !node->HasShownChildren()) return -1;
-    const TVellTreeNodeSpan kids = node->ChildrenInOrder(arranged, tree);
     const auto count = static_cast<int32_t>(kids.size());
     for (int32_t j = after + 1; j < count; ++j) {
         child = kids[static_cast<size_t>(j)];
@@ -30,7 +28,8 @@ inline int32_t NextChild(const TVellTree& tree, const TVellTreeNode* node, int32
 
 // enter(node) runs before a node's children and returns whether to visit them; leave(node,
 // parent) runs after them (parent is nullptr for start). Children are looked up afresh after
-// each child's subtree, as a recursive walk would. Visiting more nodes than the tree holds
+// each child's subtree when any changed meanwhile (TVellTree::ChildrenStamp), as a recursive
+// walk would; otherwise each level keeps its node's children. Visiting more nodes than the tree holds
 // means a parent cycle and raises code 2 (the count is read as the walk goes: opening a node
 // may add children to it).
 template <class Enter, class Leave>
@@ -39,6 +38,8 @@ void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave
     struct Frame {
         TVellTreeNode* Node;
         int32_t Index;
+        TVellTreeNodeSpan Kids;
+        uint64_t Stamp;  // when Kids was looked up
     };
     const TVellTree& tree = *start->Tree();
     // Read once: the steps of a walk change states, counts and children, never the order.
@@ -51,10 +52,16 @@ void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave
     // The node whose children are being walked, and where; the ones above it wait on the stack.
     TVellTreeNode* node = start;
     int32_t index = -1;
+    TVellTreeNodeSpan kids = node->ChildrenInOrder(arranged, tree);
+    uint64_t stamp = tree.ChildrenStamp();
     std::vector<Frame> stack;
     for (;;) {
+        if (tree.ChildrenStamp() != stamp) {
+            kids = node->ChildrenInOrder(arranged, tree);
+            stamp = tree.ChildrenStamp();
+        }
         TVellTreeNode* child = nullptr;
-        const int32_t i = NextChild(tree, node, index, which, arranged, child);
+        const int32_t i = NextChild(node, kids, index, which, child);
         if (i < 0) {
             if (stack.empty()) {
                 leave(node, static_cast<TVellTreeNode*>(nullptr));
@@ -63,6 +70,8 @@ void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave
             TVellTreeNode* done = node;
             node = stack.back().Node;
             index = stack.back().Index;
+            kids = stack.back().Kids;
+            stamp = stack.back().Stamp;
             stack.pop_back();
             leave(done, node);
             continue;
@@ -72,9 +81,11 @@ void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave
         // A node without children (also after enter, which may add some) is left at once: most
         // nodes of a big tree are leaves, and a frame for each costs more than the visit.
         if (enter(child) && child->HasChildren()) {
-            stack.push_back({node, index});
+            stack.push_back({node, index, kids, stamp});
             node = child;
             index = -1;
+            kids = node->ChildrenInOrder(arranged, tree);
+            stamp = tree.ChildrenStamp();
         } else {
             leave(child, node);
         }
