@@ -58,9 +58,10 @@ int32_t TVellTreeNode::NextVisibleSibling(int32_t index) const
 
 int32_t TVellTreeNode::NextVisibleSibling(int32_t index, bool arranged) const
 {
-    const int32_t count = ChildCount();
+    const TVellTreeNodeSpan kids = ChildrenInOrder(arranged);
+    const auto count = static_cast<int32_t>(kids.size());
     for (int32_t j = std::max(index + 1, 0); j < count; ++j)
-        if (ChildInOrder(j, arranged)->IsShown()) return j;
+        if (kids[static_cast<size_t>(j)]->IsShown()) return j;
     return -1;
 }
 
@@ -71,9 +72,9 @@ int32_t TVellTreeNode::LastVisibleChild() const
 
 int32_t TVellTreeNode::PrevVisibleSibling(int32_t index) const
 {
-    const bool arranged = CurrentOrderIsArranged();
-    for (int32_t j = std::min(index - 1, ChildCount() - 1); j >= 0; --j)
-        if (ChildInOrder(j, arranged)->IsShown()) return j;
+    const TVellTreeNodeSpan kids = ChildrenInOrder(CurrentOrderIsArranged());
+    for (int32_t j = std::min(index - 1, static_cast<int32_t>(kids.size()) - 1); j >= 0; --j)
+        if (kids[static_cast<size_t>(j)]->IsShown()) return j;
     return -1;
 }
 
