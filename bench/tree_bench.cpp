@@ -103,6 +103,20 @@ void BM_HideEveryThird(benchmark::State& state)
 }
 BENCHMARK(BM_HideEveryThird)->Unit(benchmark::kMillisecond);
 
+// Marking a whole open tree: one walk over the shown nodes, the counts taken on the way back.
+void BM_MarkSubtree(benchmark::State& state)
+{
+    TDemoTree& tree = *Big().Tree;
+    for (auto _ : state) {
+        tree.RootNode()->MarkSubtree();
+        state.PauseTiming();
+        tree.RootNode()->UnmarkSubtree();
+        state.ResumeTiming();
+    }
+    SetPerItem(state, tree.NodeCount());
+}
+BENCHMARK(BM_MarkSubtree)->Unit(benchmark::kMillisecond);
+
 void BM_VisibleCountFull(benchmark::State& state)
 {
     TDemoTree& tree = *Big().Tree;

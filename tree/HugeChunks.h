@@ -1,8 +1,8 @@
 #pragma once
-// Large blocks for the stores of a big tree (nodes, child arrays, items). A block of more
-// than 1 MiB is mapped in whole 2 MiB pages on a 2 MiB boundary and offered huge pages, so
-// that filling a million nodes takes a few hundred page faults instead of tens of thousands
-// and a walk over them misses the address cache less; smaller blocks come from the heap.
+// Large blocks for the stores of a big tree's items. A block of more than 1 MiB is mapped in
+// whole 2 MiB pages on a 2 MiB boundary and offered huge pages, so that filling a million
+// items takes a few hundred page faults instead of tens of thousands and a walk over them
+// misses the address cache less; smaller blocks come from the heap.
 #include <cstddef>
 
 namespace detail {

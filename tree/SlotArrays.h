@@ -1,120 +1,108 @@
 #pragma once
-// Storage for the child arrays of one tree's nodes: arrays of 4, 8, ... 64 pointers carved
-// from large chunks, reused through one free list per size, larger ones from the heap. The
-// arrays of folders made one after the other lie side by side, so a walk over the tree reads
-// them in order instead of finding each one somewhere in the heap, and a folder costs no
-// allocation of its own.
+// Storage for the child arrays of one tree's nodes, in one reservation of address space. An
+// array is a header word (how many slots are used and its size class) followed by its slots
+// of 32-bit node references, and is named by its offset from the base in words, so that a node
+// keeps 4 bytes for it. Small arrays hold exactly 1 to 7 slots (a folder of 3 children takes
+// 16 bytes), larger ones 2^k - 1 (15, 31, ...), so that growing one child at a time copies
+// each child a bounded number of times. Released arrays are handed out again through one free
+// list per size; the arrays of folders made one after the other lie side by side, so a walk
+// over the tree reads them in order, and a folder costs no allocation of its own.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
-#include <memory>
-#include <type_traits>
-#include <vector>
+#include <cstdint>
+#include <new>
 
-#include "tree/HugeChunks.h"
+#include "tree/Reservation.h"
 
 namespace detail {
 
-template <class T>
 class TSlotArrays {
 public:
-    TSlotArrays() = default;
+    static constexpr int kSizeClasses = 32;
+    // The most slots an array may have (2^28 - 1).
+    static constexpr uint32_t kMostSlots = (uint32_t(1) << 28) - 1;
+
+    // At most maxWords words (4 bytes each) of arrays, free ones included, are handed out; the
+    // address space for them is reserved by the first Allocate and given back by Clear.
+    explicit TSlotArrays(size_t maxWords = kDefaultMaxWords) : FMaxWords(std::min(maxWords, kDefaultMaxWords)) {}
     TSlotArrays(const TSlotArrays&) = delete;
     TSlotArrays& operator=(const TSlotArrays&) = delete;
     ~TSlotArrays() { Clear(); }
 
-    // The size an array of at least count slots gets.
-    static size_t CapacityFor(size_t count)
+    // The smallest size class whose arrays hold count slots (count at most kMostSlots).
+    static int ClassFor(uint32_t count)
     {
-        size_t capacity = kSmallest;
-        while (capacity < count) capacity *= 2;
-        return capacity;
+        if (count <= kExactSlots) return static_cast<int>(count) - 1 + (count == 0 ? 1 : 0);
+        return static_cast<int>(kExactSlots) + std::bit_width(count) - 4;
+    }
+    static uint32_t CapacityOf(int sizeClass)
+    {
+        return sizeClass < static_cast<int>(kExactSlots) ? static_cast<uint32_t>(sizeClass) + 1
+                                                         : (uint32_t(1) << (sizeClass - static_cast<int>(kExactSlots) + 4)) - 1;
     }
 
-    // An array of capacity slots (a value of CapacityFor), uninitialised.
-    T* Allocate(size_t capacity)
+    // An array of the size class with no slot used, never 0. Raises std::bad_alloc when the
+    // reservation is used up.
+    uint32_t Allocate(int sizeClass)
     {
-        const int size = SizeClass(capacity);
-        if (size < 0) {
-            T* array = new T[capacity];
-            FHeapSlots += capacity;
-            return array;
+        uint32_t array = FFree[sizeClass];
+        if (array != 0) {
+            FFree[sizeClass] = Word(array + 1);
+        } else {
+            const size_t words = size_t(1) + CapacityOf(sizeClass);
+            if (!FSpace.Reserved()) FSpace.Reserve(FMaxWords * sizeof(uint32_t));
+            if (FUsed + words > FMaxWords) throw std::bad_alloc();
+            FSpace.Commit((FUsed + words) * sizeof(uint32_t));
+            array = static_cast<uint32_t>(FUsed);
+            FUsed += words;
         }
-        if (T* free = FFree[size]) {
-            FFree[size] = reinterpret_cast<T*>(free[0]);
-            return free;
-        }
-        if (FUsed + capacity > FChunkSlots) {
-            // Chunks grow from small to a huge page, so that a small tree stays small.
-            FChunkSlots = FChunks.empty() ? kFirstChunkSlots : std::min(2 * FChunkSlots, kLargestChunkSlots);
-            FChunks.reserve(FChunks.size() + 1);
-            FChunks.push_back(static_cast<T*>(AllocateChunk(FChunkSlots * sizeof(T))));
-            FUsed = 0;
-        }
-        T* array = FChunks.back() + FUsed;
-        FUsed += capacity;
+        Word(array) = static_cast<uint32_t>(sizeClass) << kCountBits;
         return array;
     }
-
-    // Gives back an array from Allocate with its capacity. Arrays larger than the chunks take
-    // must be given back before Clear; the others may be forgotten.
-    void Release(T* array, size_t capacity)
+    // Gives back an array from Allocate; its next Allocate of that size may hand it out again.
+    void Release(uint32_t array)
     {
-        if (array == nullptr) return;
-        const int size = SizeClass(capacity);
-        if (size < 0) {
-            delete[] array;
-            FHeapSlots -= capacity;
-            return;
-        }
+        const int sizeClass = SizeClassOf(array);
         // A free array keeps the next free one of its size in its first slot.
-        array[0] = reinterpret_cast<T>(FFree[size]);
-        FFree[size] = array;
+        Word(array + 1) = FFree[sizeClass];
+        FFree[sizeClass] = array;
     }
 
-    // Bytes taken from the system: the chunks whole and the larger arrays.
-    size_t Bytes() const
-    {
-        size_t bytes = FChunks.capacity() * sizeof(T*) + FHeapSlots * sizeof(T);
-        size_t slots = kFirstChunkSlots;
-        for (size_t i = 0; i < FChunks.size(); ++i) {
-            bytes += slots * sizeof(T);
-            slots = std::min(2 * slots, kLargestChunkSlots);
-        }
-        return bytes;
-    }
+    uint32_t Count(uint32_t array) const { return Word(array) & kCountMask; }
+    void SetCount(uint32_t array, uint32_t count) { Word(array) = (Word(array) & ~kCountMask) | count; }
+    int SizeClassOf(uint32_t array) const { return static_cast<int>(Word(array) >> kCountBits); }
+    uint32_t Capacity(uint32_t array) const { return CapacityOf(SizeClassOf(array)); }
+    uint32_t* Slots(uint32_t array) const { return &Word(array + 1); }
 
-    // Forgets every array from the chunks.
+    // Bytes taken from the system: the usable part of the reservation.
+    size_t Bytes() const { return FSpace.Committed(); }
+
+    // Forgets every array and gives the reservation back.
     void Clear()
     {
-        size_t slots = kFirstChunkSlots;
-        for (T* chunk : FChunks) {
-            FreeChunk(chunk, slots * sizeof(T));
-            slots = std::min(2 * slots, kLargestChunkSlots);
-        }
-        FChunks.clear();
-        for (T*& free : FFree) free = nullptr;
-        FUsed = FChunkSlots = 0;
+        FSpace.Release();
+        std::fill(std::begin(FFree), std::end(FFree), 0u);
+        FUsed = kFirstWord;
     }
 
 private:
-    static_assert(std::is_pointer_v<T>, "a free array keeps its successor in its first slot");
-    static constexpr size_t kSmallest = 4;
-    static constexpr int kSizeClasses = 5;  // 4 to 64 slots
-    static constexpr size_t kFirstChunkSlots = 256;
-    static constexpr size_t kLargestChunkSlots = kHugeChunkBytes / sizeof(T);
+    static constexpr uint32_t kExactSlots = 7;
+    static constexpr int kCountBits = 27;
+    static constexpr uint32_t kCountMask = (uint32_t(1) << kCountBits) - 1;
+    // Every word a 32-bit offset can name.
+    static constexpr size_t kDefaultMaxWords = size_t(1) << 32;
+    static_assert(kExactSlots + 28 - 4 < kSizeClasses, "the largest array has a size class");
 
-    static int SizeClass(size_t capacity)
-    {
-        int size = 0;
-        for (size_t c = kSmallest; c < capacity; c *= 2) ++size;
-        return size < kSizeClasses ? size : -1;
-    }
+    uint32_t& Word(uint32_t at) const { return reinterpret_cast<uint32_t*>(FSpace.Base())[at]; }
 
-    std::vector<T*> FChunks;
-    size_t FChunkSlots = 0;  // slots of the last chunk
-    size_t FUsed = 0;        // slots taken in it
-    T* FFree[kSizeClasses] = {};
-    size_t FHeapSlots = 0;  // in the larger arrays
+    size_t FMaxWords;
+    TReservation FSpace;
+    // Word 0 is no array's, so that 0 names none; the first array starts on 16 bytes, so that
+    // arrays of 3 slots, the size of a first child's, each lie within one cache line.
+    static constexpr size_t kFirstWord = 4;
+    size_t FUsed = kFirstWord;  // words handed out
+    uint32_t FFree[kSizeClasses] = {};
 };
 
 }  // namespace detail

@@ -16,7 +16,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "platform/core/TypedStream.h"
 #include "tree/IdIndex.h"
 #include "tree/NodeArena.h"
+#include "tree/NodeRefSpan.h"
 #include "tree/SlotArrays.h"
 #include "tree/Sortlist.h"
 
@@ -206,8 +206,8 @@ private:
     int32_t FUpdateCount = 0;
 };
 
-// A node's children in one order; valid until its children change.
-using TVellTreeNodeSpan = std::span<TVellTreeNode* const>;
+// A node's children in one order, an iterable of node pointers; valid until its children change.
+using TVellTreeNodeSpan = detail::TNodeRefSpan<TVellTreeNode, 4>;
 // Whether a node passes a view's filter by itself (its shown children keep it anyway).
 using TVellTreeNodeFilter = std::function<bool(const TVellTreeNode& node)>;
 // Negative, zero or positive as a sorts before, with or after b in the data order.
@@ -232,11 +232,13 @@ public:
     // The tree whose arena made the node.
     TVellTree* Tree() const { return static_cast<TVellTree*>(detail::BlockOwner(this)); }
     TVellTreeItem* Item() const { return FItem; }
-    TVellTreeNode* Parent() const { return FParent; }
-    TVellTreeNodeSpan ChildrenById() const { return HasOwnIdOrder() ? TVellTreeNodeSpan(FOrders->ById) : ArrangedChildren(); }
-    TVellTreeNodeSpan ArrangedChildren() const { return {Kids(), static_cast<size_t>(FKidCount)}; }
-    TVellTreeNodeSpan DataChildren() const { return HasOwnDataOrder() ? TVellTreeNodeSpan(FOrders->Data) : ArrangedChildren(); }
-    TVellTreeNodeSpan ChildrenInOrder(bool arranged) const { return arranged ? ArrangedChildren() : DataChildren(); }
+    TVellTreeNode* Parent() const;
+    TVellTreeNodeSpan ChildrenById() const { return HasOwnIdOrder() ? OrderSpan(Orders().ById) : ArrangedChildren(); }
+    TVellTreeNodeSpan ArrangedChildren() const { return ChildrenInOrder(true); }
+    TVellTreeNodeSpan DataChildren() const { return ChildrenInOrder(false); }
+    TVellTreeNodeSpan ChildrenInOrder(bool arranged) const;
+    // The same for walks over many nodes, which have the node's tree at hand.
+    TVellTreeNodeSpan ChildrenInOrder(bool arranged, const TVellTree& tree) const;
     bool Opened() const { return FOpened; }
     bool Hidden() const { return FHidden; }
     bool Marked() const { return FMarked; }
@@ -249,16 +251,14 @@ public:
     int32_t NodeId() const { return FId; }
 
     // Navigation, in the current order.
-    int32_t ChildCount() const { return static_cast<int32_t>(FKidCount); }
-    bool HasChildren() const { return ChildCount() > 0; }
+    // A leaf reads nothing but itself.
+    int32_t ChildCount() const;
+    // A node without other orders has an array exactly while it has children.
+    bool HasChildren() const { return FHasOrders ? ChildCount() > 0 : FKids != 0; }
     // index must be within 0..ChildCount - 1.
     TVellTreeNode* ChildAt(int32_t index) const { return ChildInOrder(index, CurrentOrderIsArranged()); }
     // The same with the order given; walks read the tree's order once.
-    TVellTreeNode* ChildInOrder(int32_t index, bool arranged) const
-    {
-        if (!FHasOrders) return FKids[index];
-        return arranged || !FOrders->HasData ? FOrders->Kids[index] : FOrders->Data[static_cast<size_t>(index)];
-    }
+    TVellTreeNode* ChildInOrder(int32_t index, bool arranged) const;
     int32_t NextVisibleSibling(int32_t index, bool arranged) const;
     bool CurrentOrderIsArranged() const;
     int32_t FirstVisibleChild() const;
@@ -403,8 +403,8 @@ private:
     // Refresh the cached positions of the children from index on.
     void RenumberArranged(int32_t from);
     void RenumberData(int32_t from);
-    bool HasOwnIdOrder() const { return FHasOrders && FOrders->HasById; }
-    bool HasOwnDataOrder() const { return FHasOrders && FOrders->HasData; }
+    bool HasOwnIdOrder() const { return FHasOrders && Orders().HasById; }
+    bool HasOwnDataOrder() const { return FHasOrders && Orders().HasData; }
     // Gives the id order and the data order arrays of their own (copies of the arranged
     // order), before a change that would make them differ from it.
     void SeparateOrders(bool byId, bool data);
@@ -427,57 +427,81 @@ private:
     // Sorts the data keys again after the children's data changed.
     void ResortDataChildren();
 
-    // The id and data orders while they differ from the arranged order, with the arranged
-    // order's array.
+    // The id and data orders while they differ from the arranged order (node references, as
+    // in a child array), with the arranged order's array. DataPos gives, by arranged position,
+    // where each child sits in Data: the hint that makes finding a child there constant-time,
+    // kept here rather than in every node, as most nodes are in no order of their own.
     struct TOtherOrders {
-        TVellTreeNode** Kids = nullptr;
-        std::vector<TVellTreeNode*> ById;
-        std::vector<TVellTreeNode*> Data;
+        uint32_t Kids = 0;
+        std::vector<uint32_t> ById;
+        std::vector<uint32_t> Data;
+        std::vector<int32_t> DataPos;
         bool HasById = false;
         bool HasData = false;
     };
-    // The arranged order's array and its size in slots (0 or a power of two).
-    TVellTreeNode** Kids() const { return FHasOrders ? FOrders->Kids : FKids; }
-    void SetKids(TVellTreeNode** kids) { (FHasOrders ? FOrders->Kids : FKids) = kids; }
-    int32_t KidCapacity() const { return FKidCapacityLog == 0 ? 0 : int32_t(1) << (FKidCapacityLog - 1); }
+    // The tree keeps the other orders of its nodes in a table, FOrders being the index.
+    TOtherOrders& Orders() const;
+    // A node's reference in its tree (as child arrays and orders keep it), and back.
+    static uint32_t RefOf(const TVellTreeNode* node);
+    TVellTreeNode* NodeOfRef(uint32_t ref) const { return TVellTreeNodeSpan::Node(detail::TNodeArena<TVellTreeNode>::BaseOf(this), ref); }
+    TVellTreeNodeSpan OrderSpan(const std::vector<uint32_t>& order) const
+    {
+        return {order.data(), order.size(), detail::TNodeArena<TVellTreeNode>::BaseOf(this)};
+    }
+    // The children in the array kids of the tree's FKidArrays (none for 0).
+    static TVellTreeNodeSpan ArraySpan(uint32_t kids, const TVellTree& tree);
+    // Before the child array or the other orders change (TVellTree::ChildrenStamp).
+    void ChangingChildren() const;
+    // ChildrenInOrder of a node with other orders (FHasOrders); walks meet few of them.
+    TVellTreeNodeSpan OrderedChildren(bool arranged) const;
+    void SetParentLink(TVellTreeNode* parent);
+    // The arranged order's array in the tree's FKidArrays, 0 for none.
+    uint32_t KidsRef() const { return FHasOrders ? Orders().Kids : FKids; }
+    void SetKidsRef(uint32_t kids) { (FHasOrders ? Orders().Kids : FKids) = kids; }
 
-    // One cache line (64 bytes with the vtable pointer): a million nodes are a big part of a
-    // big model's memory. What a walk reads comes first: children, open and shown state, counts.
-    // The tree is not kept: the arena keeps it at the start of every block of nodes. Counts and
+    // 48 bytes with the vtable pointer: a million nodes are a big part of a big model's memory,
+    // so other nodes and arrays are named by 32-bit references into the tree's reservations.
+    // What a walk reads comes first: children, open, shown and marked state, counts. The tree
+    // is not kept: the arena keeps it at the start of every block of nodes. Counts and
     // positions never exceed MaxTreeItems (2^27 - 1), so the flags share their words.
     //
-    // The children in the arranged order, FKidCount of KidCapacity slots (the array is the
-    // node's, from the tree's FKidArrays; the children are the tree's). Most nodes of a big tree
-    // are leaves and have none. While the node keeps other orders (FHasOrders) the array sits
-    // in FOrders instead.
+    // The children in the arranged order: the node's array in the tree's FKidArrays, which
+    // keeps their count; the children are the tree's. Most nodes of a big tree are leaves and
+    // have none (0), and a node whose last child goes gives its array back. While the node
+    // keeps other orders (FHasOrders) the array's reference sits in those instead, and FOrders
+    // is their index in the tree's table.
     union {
-        TVellTreeNode** FKids = nullptr;
-        TOtherOrders* FOrders;
+        uint32_t FKids = 0;
+        uint32_t FOrders;
     };
-    uint32_t FKidCount : 27 = 0;
-    uint32_t FKidCapacityLog : 5 = 0;  // log2 of the capacity + 1, 0 without an array
     int32_t FShownChildCount : 29 = 0;
     uint32_t FIsRoot : 1;
     uint32_t FOpened : 1 = 1;
     uint32_t FHidden : 1 = 0;
-    int32_t FMarkedCount = 0;
-    int32_t FShownDescendantCount = 0;
-    int32_t FId;
-    // Where this node sat in the visible list at its last fill, and where it sits in its
-    // parent's arranged and data orders: hints that make positional lookups constant-time.
-    // Every use checks the hint against the list it points into.
-    int32_t FVisiblePos = -1;
-    TVellTreeNode* FParent = nullptr;
-    TVellTreeItem* FItem;
+    // Where this node sits in its parent's arranged order (its place in the data order is the
+    // parent's, TOtherOrders) and where it sat in the visible list at its last fill: hints that
+    // make positional lookups constant-time. Every use checks the hint against the list it
+    // points into.
     int32_t FArrangedPos : 28 = -1;
     uint32_t FMarked : 1 = 0;
     uint32_t FChildrenToLoad : 1 = 0;
     // Sums and data order wait for the end of the manager's bulk update.
     uint32_t FSumsDeferred : 1 = 0;
     uint32_t FHasOrders : 1 = 0;
-    int32_t FDataPos = -1;
+    int32_t FMarkedCount = 0;
+    int32_t FShownDescendantCount = 0;
+    int32_t FVisiblePos = -1;
+    int32_t FId;
+    // The parent as the distance from this node to it in the tree's one reservation of nodes,
+    // in units of kParentUnit bytes; 0 for none. A node walks up from its own address, without
+    // reading the tree for the reservation's base, which every count kept step by step does;
+    // 8 is the largest unit an address computes from in the load itself (a step up is one
+    // load, as with a pointer).
+    int32_t FParent = 0;
+    static constexpr intptr_t kParentUnit = 8;
+    TVellTreeItem* FItem;
 };
-static_assert(sizeof(TVellTreeNode) <= 64, "a node is one cache line");
+static_assert(sizeof(TVellTreeNode) <= 48, "a node's size is a big part of a big tree's memory");
 
 // Something that shows a tree (a tree grid) and hears of its nodes opening and of its end, so
 // that it neither misses a node's children arriving nor keeps a destroyed tree.
@@ -618,6 +642,9 @@ public:
     void NodeOpening(TVellTreeNode* node);
     // Whether NodeOpening reaches anything: OnBeforeOpen or a view that hears openings.
     bool OpeningsHeard() const;
+    // Changes whenever the children of any node change in any order, so that a walk that
+    // keeps the children of the nodes it is in can tell when to look them up again.
+    uint64_t ChildrenStamp() const { return FChildrenStamp; }
 
 protected:
     struct TDeferBuild {};
@@ -669,20 +696,26 @@ private:
 
     TVellTreeManager* FManager;
     using TArena = detail::TNodeArena<TVellTreeNode>;
-    // Index and visible list keep a node's slot number in FArena (4 bytes, not a pointer's 8);
-    // in FNodes it is 1 more, so that 0 is none. FNodes reads the ids from the nodes.
-    static uint32_t SlotKey(const TVellTreeNode* node) { return TArena::SlotOf(node) + 1; }
-    TVellTreeNode* NodeOfKey(uint32_t key) const { return key == 0 ? nullptr : FArena.At(key - 1); }
+    // Index and visible list keep a node's reference in FArena (4 bytes, not a pointer's 8);
+    // 0 is none. FNodes reads the ids from the nodes.
+    static uint32_t KeyOf(const TVellTreeNode* node) { return TArena::RefOf(node); }
+    TVellTreeNode* NodeOfKey(uint32_t key) const { return key == 0 ? nullptr : FArena.At(key); }
     struct TNodeIdOf {
         const TVellTree* Tree;
         int32_t operator()(uint32_t key) const;
     };
 
-    TArena FArena{this};  // where the nodes live
-    detail::TSlotArrays<TVellTreeNode*> FKidArrays;  // their child arrays
+    TArena FArena{this, MaxTreeItems};  // where the nodes live
+    detail::TSlotArrays FKidArrays;  // their child arrays
+    // The other child orders of the nodes that have them, by TVellTreeNode::FOrders; free
+    // entries are null and listed in FFreeOrders.
+    std::vector<std::unique_ptr<TVellTreeNode::TOtherOrders>> FOtherOrders;
+    std::vector<uint32_t> FFreeOrders;
+    uint32_t AddOrders();
+    void DropOrders(uint32_t index);
     detail::TIdIndex<TVellTreeNode, uint32_t, TNodeIdOf> FNodes{TNodeIdOf{this}};  // keys of the nodes, by item id
     // The visible list. FVisibleEntries is the node count at the last reset: lookups at or
-    // beyond it find nothing. FVisible holds the slot numbers of the visible nodes once filled.
+    // beyond it find nothing. FVisible holds the references of the visible nodes once filled.
     std::vector<uint32_t> FVisible;
     int32_t FVisibleEntries = 0;
     bool FVisibleFilled = false;
@@ -701,6 +734,7 @@ private:
     // Changes whenever nodes are created or destroyed, so that a read that lets the message
     // loop run can tell that the nodes it holds may be gone.
     uint64_t FStructureStamp = 0;
+    uint64_t FChildrenStamp = 0;
     // Ids of the topmost nodes flagged in a bulk update (the root, or detached nodes).
     std::vector<int32_t> FDeferredTops;
     // The node AddNode made last (nullptr once it is destroyed): where it looks for the next
@@ -719,6 +753,67 @@ void ProcessPendingMessages();
 inline int32_t TVellTree::TNodeIdOf::operator()(uint32_t key) const
 {
     return Tree->NodeOfKey(key)->NodeId();
+}
+
+inline TVellTreeNode::TOtherOrders& TVellTreeNode::Orders() const
+{
+    return *Tree()->FOtherOrders[FOrders];
+}
+
+inline uint32_t TVellTreeNode::RefOf(const TVellTreeNode* node)
+{
+    static_assert(TVellTree::TArena::kRefShift == 4, "TVellTreeNodeSpan reads references in the arena's unit");
+    return TVellTree::TArena::RefOf(node);
+}
+
+inline int32_t TVellTreeNode::ChildCount() const
+{
+    const uint32_t kids = KidsRef();
+    return kids == 0 ? 0 : static_cast<int32_t>(Tree()->FKidArrays.Count(kids));
+}
+
+inline void TVellTreeNode::ChangingChildren() const
+{
+    ++Tree()->FChildrenStamp;
+}
+
+inline TVellTreeNodeSpan TVellTreeNode::ArraySpan(uint32_t kids, const TVellTree& tree)
+{
+    if (kids == 0) return {};
+    return {tree.FKidArrays.Slots(kids), tree.FKidArrays.Count(kids), tree.FArena.Base()};
+}
+
+inline TVellTreeNodeSpan TVellTreeNode::ChildrenInOrder(bool arranged) const
+{
+    return ChildrenInOrder(arranged, *Tree());
+}
+
+inline TVellTreeNodeSpan TVellTreeNode::ChildrenInOrder(bool arranged, const TVellTree& tree) const
+{
+    return FHasOrders ? OrderedChildren(arranged) : ArraySpan(FKids, tree);
+}
+
+inline TVellTreeNode* TVellTreeNode::ChildInOrder(int32_t index, bool arranged) const
+{
+    const auto at = static_cast<size_t>(index);
+    if (!FHasOrders) return NodeOfRef(Tree()->FKidArrays.Slots(FKids)[at]);
+    const TOtherOrders& orders = Orders();
+    return NodeOfRef(arranged || !orders.HasData ? Tree()->FKidArrays.Slots(orders.Kids)[at] : orders.Data[at]);
+}
+
+inline TVellTreeNode* TVellTreeNode::Parent() const
+{
+    if (FParent == 0) return nullptr;
+    const auto at = reinterpret_cast<intptr_t>(this) + intptr_t(FParent) * kParentUnit;
+    return std::launder(reinterpret_cast<TVellTreeNode*>(at));
+}
+
+inline void TVellTreeNode::SetParentLink(TVellTreeNode* parent)
+{
+    static_assert(TVellTree::TArena::kRefUnit % kParentUnit == 0, "the distance between two nodes is a whole number of units");
+    static_assert(((size_t(MaxTreeItems) / TVellTree::TArena::kSlotsPerBlock + 1) * detail::kArenaBlockBytes) / kParentUnit < (size_t(1) << 31),
+                  "the distance between any two nodes of a tree fits in 31 bits");
+    FParent = parent == nullptr ? 0 : static_cast<int32_t>((reinterpret_cast<intptr_t>(parent) - reinterpret_cast<intptr_t>(this)) / kParentUnit);
 }
 
 inline bool TVellTreeNode::CurrentOrderIsArranged() const

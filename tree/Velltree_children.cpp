@@ -11,45 +11,62 @@
 using detail::TWalkChildren;
 using detail::WalkSubtree;
 
+namespace {
+constexpr uint32_t kFirstKidSlots = 3;
+}  // namespace
+
 // --- the three orders -------------------------------------------------------------------------
+
+TVellTreeNodeSpan TVellTreeNode::OrderedChildren(bool arranged) const
+{
+    const TOtherOrders& orders = Orders();
+    return arranged || !orders.HasData ? ArraySpan(orders.Kids, *Tree()) : OrderSpan(orders.Data);
+}
 
 int32_t TVellTreeNode::ArrangedPosOf(const TVellTreeNode* child) const
 {
+    const TVellTreeNodeSpan kids = ArrangedChildren();
+    const auto count = static_cast<int32_t>(kids.size());
     const int32_t hint = child->FArrangedPos;
-    TVellTreeNode* const* kids = Kids();
-    const int32_t count = FKidCount;
-    if (hint >= 0 && hint < count && kids[hint] == child) return hint;
+    if (hint >= 0 && hint < count && kids[static_cast<size_t>(hint)] == child) return hint;
     const int32_t id = child->FId;
     for (int32_t i = 0; i < count; ++i)
-        if (kids[i]->FId == id) return i;
+        if (kids[static_cast<size_t>(i)]->FId == id) return i;
     return -1;
 }
 
 int32_t TVellTreeNode::DataPosOf(const TVellTreeNode* child) const
 {
     if (!HasOwnDataOrder()) return ArrangedPosOf(child);
-    const std::vector<TVellTreeNode*>& data = FOrders->Data;
+    const TOtherOrders& orders = Orders();
+    const std::vector<uint32_t>& data = orders.Data;
     const int32_t count = static_cast<int32_t>(data.size());
-    const int32_t hint = child->FDataPos;
-    if (hint >= 0 && hint < count && data[static_cast<size_t>(hint)] == child) return hint;
-    const int32_t id = child->FId;
+    const uint32_t ref = RefOf(child);
+    const int32_t arranged = ArrangedPosOf(child);
+    const int32_t hint = arranged >= 0 ? orders.DataPos[static_cast<size_t>(arranged)] : -1;
+    if (hint >= 0 && hint < count && data[static_cast<size_t>(hint)] == ref) return hint;
     for (int32_t i = 0; i < count; ++i)
-        if (data[static_cast<size_t>(i)]->FId == id) return i;
+        if (data[static_cast<size_t>(i)] == ref) return i;
     return -1;
 }
 
 void TVellTreeNode::RenumberArranged(int32_t from)
 {
-    TVellTreeNode* const* kids = Kids();
-    const int32_t count = FKidCount;
-    for (int32_t i = std::max(from, 0); i < count; ++i) kids[i]->FArrangedPos = i;
+    const TVellTreeNodeSpan kids = ArrangedChildren();
+    for (size_t i = static_cast<size_t>(std::max(from, 0)); i < kids.size(); ++i) kids[i]->FArrangedPos = static_cast<int32_t>(i);
 }
 
 void TVellTreeNode::RenumberData(int32_t from)
 {
     if (!HasOwnDataOrder()) return;
-    std::vector<TVellTreeNode*>& data = FOrders->Data;
-    for (size_t i = static_cast<size_t>(std::max(from, 0)); i < data.size(); ++i) data[i]->FDataPos = static_cast<int32_t>(i);
+    // Every child of the data order is in the arranged one, at its FArrangedPos.
+    TOtherOrders& orders = Orders();
+    const std::vector<uint32_t>& data = orders.Data;
+    std::vector<int32_t>& positions = orders.DataPos;
+    for (size_t i = static_cast<size_t>(std::max(from, 0)); i < data.size(); ++i) {
+        const int32_t arranged = NodeOfRef(data[i])->FArrangedPos;
+        if (arranged >= 0 && static_cast<size_t>(arranged) < positions.size()) positions[static_cast<size_t>(arranged)] = static_cast<int32_t>(i);
+    }
 }
 
 void TVellTreeNode::SeparateOrders(bool byId, bool data)
@@ -57,20 +74,24 @@ void TVellTreeNode::SeparateOrders(bool byId, bool data)
     byId = byId && !HasOwnIdOrder();
     data = data && !HasOwnDataOrder();
     if (!byId && !data) return;
+    ChangingChildren();
     if (!FHasOrders) {
-        auto* orders = new TOtherOrders;
-        orders->Kids = FKids;
-        FOrders = orders;
+        const uint32_t kids = FKids;
+        FOrders = Tree()->AddOrders();
         FHasOrders = true;
+        Orders().Kids = kids;
     }
-    TVellTreeNode* const* kids = FOrders->Kids;
+    TOtherOrders& orders = Orders();
+    const uint32_t count = static_cast<uint32_t>(ChildCount());
+    const uint32_t* kids = orders.Kids == 0 ? nullptr : Tree()->FKidArrays.Slots(orders.Kids);
     if (byId) {
-        FOrders->ById.assign(kids, kids + FKidCount);
-        FOrders->HasById = true;
+        orders.ById.assign(kids, kids + count);
+        orders.HasById = true;
     }
     if (data) {
-        FOrders->Data.assign(kids, kids + FKidCount);
-        FOrders->HasData = true;
+        orders.Data.assign(kids, kids + count);
+        orders.DataPos.assign(count, -1);
+        orders.HasData = true;
         RenumberData(0);
     }
 }
@@ -78,23 +99,25 @@ void TVellTreeNode::SeparateOrders(bool byId, bool data)
 void TVellTreeNode::ShareEqualOrders()
 {
     if (!FHasOrders) return;
-    const TVellTreeNodeSpan arranged = ArrangedChildren();
-    auto same = [&](const std::vector<TVellTreeNode*>& order) {
-        return std::equal(arranged.begin(), arranged.end(), order.begin(), order.end());
-    };
-    if (FOrders->HasById && same(FOrders->ById)) {
-        FOrders->HasById = false;
-        std::vector<TVellTreeNode*>().swap(FOrders->ById);
+    ChangingChildren();
+    TOtherOrders& orders = Orders();
+    const uint32_t count = static_cast<uint32_t>(ChildCount());
+    const uint32_t* kids = orders.Kids == 0 ? nullptr : Tree()->FKidArrays.Slots(orders.Kids);
+    auto same = [&](const std::vector<uint32_t>& order) { return std::equal(kids, kids + count, order.begin(), order.end()); };
+    if (orders.HasById && same(orders.ById)) {
+        orders.HasById = false;
+        std::vector<uint32_t>().swap(orders.ById);
     }
-    if (FOrders->HasData && same(FOrders->Data)) {
-        FOrders->HasData = false;
-        std::vector<TVellTreeNode*>().swap(FOrders->Data);
+    if (orders.HasData && same(orders.Data)) {
+        orders.HasData = false;
+        std::vector<uint32_t>().swap(orders.Data);
+        std::vector<int32_t>().swap(orders.DataPos);
     }
-    if (!FOrders->HasById && !FOrders->HasData) {
-        TVellTreeNode** kids = FOrders->Kids;
-        delete FOrders;
+    if (!orders.HasById && !orders.HasData) {
+        const uint32_t array = orders.Kids;
+        Tree()->DropOrders(FOrders);
         FHasOrders = false;
-        FKids = kids;
+        FKids = array;
     }
 }
 
@@ -129,58 +152,76 @@ int32_t TVellTreeNode::DataInsertPos(const TVellTreeNode* child) const
 
 void TVellTreeNode::InsertArrangedAt(int32_t index, TVellTreeNode* child)
 {
-    TVellTreeNode** kids = Kids();
-    const int32_t count = FKidCount;
-    if (count == KidCapacity()) {
-        // A first child makes room for a few, so that a folder's array does not grow one by one.
-        auto& arrays = Tree()->FKidArrays;
-        const size_t capacity = arrays.CapacityFor(static_cast<size_t>(count) + 1);
-        TVellTreeNode** grown = arrays.Allocate(capacity);
-        std::copy(kids, kids + count, grown);
-        arrays.Release(kids, static_cast<size_t>(KidCapacity()));
+    ChangingChildren();
+    detail::TSlotArrays& arrays = Tree()->FKidArrays;
+    uint32_t kids = KidsRef();
+    const uint32_t count = kids == 0 ? 0 : arrays.Count(kids);
+    if (kids == 0 || count == arrays.Capacity(kids)) {
+        // A first child makes room for three: the array is then placed when the folder gets its
+        // first child, so that the arrays lie in the order the folders were made (the order a
+        // walk reads them in), and small folders' arrays never move.
+        const uint32_t grown = arrays.Allocate(detail::TSlotArrays::ClassFor(std::max(count + 1, kFirstKidSlots)));
+        if (kids != 0) {
+            std::copy(arrays.Slots(kids), arrays.Slots(kids) + count, arrays.Slots(grown));
+            arrays.Release(kids);
+        }
         kids = grown;
-        SetKids(grown);
-        FKidCapacityLog = static_cast<uint32_t>(std::countr_zero(capacity) + 1);
+        SetKidsRef(grown);
     }
-    std::copy_backward(kids + index, kids + count, kids + count + 1);
-    kids[index] = child;
-    ++FKidCount;
+    uint32_t* slots = arrays.Slots(kids);
+    std::copy_backward(slots + index, slots + count, slots + count + 1);
+    slots[index] = RefOf(child);
+    arrays.SetCount(kids, count + 1);
     RenumberArranged(index);
+    // The child's place in the data order is the caller's to renumber.
+    if (HasOwnDataOrder()) Orders().DataPos.insert(Orders().DataPos.begin() + index, -1);
 }
 
 void TVellTreeNode::DeleteArrangedAt(int32_t index)
 {
-    TVellTreeNode** kids = Kids();
-    std::copy(kids + index + 1, kids + FKidCount, kids + index);
-    --FKidCount;
+    ChangingChildren();
+    detail::TSlotArrays& arrays = Tree()->FKidArrays;
+    const uint32_t kids = KidsRef();
+    const uint32_t count = arrays.Count(kids) - 1;
+    uint32_t* slots = arrays.Slots(kids);
+    std::copy(slots + index + 1, slots + count + 1, slots + index);
+    arrays.SetCount(kids, count);
+    if (count == 0) {
+        // Leaves have no array.
+        arrays.Release(kids);
+        SetKidsRef(0);
+    }
     RenumberArranged(index);
+    if (HasOwnDataOrder()) Orders().DataPos.erase(Orders().DataPos.begin() + index);
 }
 
 void TVellTreeNode::InsertChild(int32_t arrangedPos, TVellTreeNode* child)
 {
+    ChangingChildren();
     const int32_t idPos = IdInsertPos(child->FId);
     const int32_t dataPos = DataInsertPos(child);
     // An order that takes child where the arranged order does stays shared with it.
     SeparateOrders(idPos != arrangedPos, dataPos != arrangedPos);
     InsertArrangedAt(arrangedPos, child);
-    if (HasOwnIdOrder()) FOrders->ById.insert(FOrders->ById.begin() + idPos, child);
+    if (HasOwnIdOrder()) Orders().ById.insert(Orders().ById.begin() + idPos, RefOf(child));
     if (HasOwnDataOrder()) {
-        FOrders->Data.insert(FOrders->Data.begin() + dataPos, child);
+        Orders().Data.insert(Orders().Data.begin() + dataPos, RefOf(child));
         RenumberData(dataPos);
     }
 }
 
 void TVellTreeNode::TakeOutChild(TVellTreeNode* child)
 {
+    ChangingChildren();
     if (HasOwnIdOrder()) {
-        std::vector<TVellTreeNode*>& byId = FOrders->ById;
+        std::vector<uint32_t>& byId = Orders().ById;
         const int32_t j = ChildIndexById(child->FId);
         if (j >= 0) byId.erase(byId.begin() + j);
     }
     if (HasOwnDataOrder()) {
         const int32_t pos = DataPosOf(child);
         if (pos >= 0) {
-            FOrders->Data.erase(FOrders->Data.begin() + pos);
+            Orders().Data.erase(Orders().Data.begin() + pos);
             RenumberData(pos);
         }
     }
@@ -194,8 +235,9 @@ void TVellTreeNode::TakeArranged(const std::vector<TVellTreeNode*>& order)
     const TVellTreeNodeSpan arranged = ArrangedChildren();
     if (std::equal(arranged.begin(), arranged.end(), order.begin(), order.end())) return;
     SeparateOrders(true, true);
-    while (FKidCount > 0) DeleteArrangedAt(static_cast<int32_t>(FKidCount) - 1);
-    for (TVellTreeNode* child : order) InsertArrangedAt(static_cast<int32_t>(FKidCount), child);
+    while (ChildCount() > 0) DeleteArrangedAt(ChildCount() - 1);
+    for (TVellTreeNode* child : order) InsertArrangedAt(ChildCount(), child);
+    RenumberData(0);
     ShareEqualOrders();
 }
 
@@ -227,18 +269,19 @@ void TVellTreeNode::ResortDataKey(TVellTreeNode* child)
     if ((pos == 0 || tree.CompareNodeData(*child, *data[static_cast<size_t>(pos - 1)]) > 0) &&
         (pos == last || tree.CompareNodeData(*child, *data[static_cast<size_t>(pos + 1)]) <= 0))
         return;
+    ChangingChildren();
     SeparateOrders(false, true);
-    std::vector<TVellTreeNode*>& own = FOrders->Data;
+    std::vector<uint32_t>& own = Orders().Data;
     own.erase(own.begin() + pos);
     const int32_t index = DataInsertPos(child);
-    own.insert(own.begin() + index, child);
+    own.insert(own.begin() + index, RefOf(child));
     RenumberData(std::min(pos, index));
     ShareEqualOrders();
 }
 
 void TVellTreeNode::AddChild(TVellTreeNode* child)
 {
-    LinkChild(static_cast<int32_t>(FKidCount), child);  // a new child comes last in the arranged order
+    LinkChild(ChildCount(), child);  // a new child comes last in the arranged order
     ChildrenChanged();
 }
 
@@ -285,7 +328,7 @@ void TVellTreeNode::AddChildOnBuild(TVellTreeNode* child)
     const int32_t idPos = IdInsertPos(child->FId);
     const TVellTreeNodeSpan byId = ChildrenById();
     if (static_cast<size_t>(idPos) < byId.size() && byId[static_cast<size_t>(idPos)]->FId == child->FId) return;
-    InsertChild(HasOwnIdOrder() ? static_cast<int32_t>(FKidCount) : idPos, child);
+    InsertChild(HasOwnIdOrder() ? ChildCount() : idPos, child);
 }
 
 void TVellTreeNode::RemoveChild(TVellTreeNode* child)
@@ -301,7 +344,7 @@ void TVellTreeNode::RemoveChild(TVellTreeNode* child)
 void TVellTreeNode::SetParentNode(TVellTreeNode* node, TVellTreeNode* newParent)
 {
     node->FItem->SetParentId(newParent != nullptr ? newParent->FItem->GetId() : 0);
-    node->FParent = newParent;
+    node->SetParentLink(newParent);
 }
 
 // --- aggregated data --------------------------------------------------------------------------
@@ -323,14 +366,14 @@ void TVellTreeNode::RecalcData()
 {
     Tree()->ResetVisible();
     SumSubtree();
-    if (FParent != nullptr) RecalcUp(FParent, 0);
+    if (Parent() != nullptr) RecalcUp(Parent(), 0);
 }
 
 void TVellTreeNode::RecalcUp(TVellTreeNode* node, int32_t depth)
 {
     // The node and at most 100 ancestors; a longer chain can only be a cycle or a tree too deep
     // to sum this way.
-    for (TVellTreeNode* n = node; n != nullptr; n = n->FParent, ++depth) {
+    for (TVellTreeNode* n = node; n != nullptr; n = n->Parent(), ++depth) {
         if (depth > 100) throw ETVellTreeError(2);
         n->SumChildren();
     }
@@ -339,7 +382,7 @@ void TVellTreeNode::RecalcUp(TVellTreeNode* node, int32_t depth)
 void TVellTreeNode::CheckRecalcDepth(const TVellTreeNode* node)
 {
     int32_t depth = 0;
-    for (const TVellTreeNode* n = node; n != nullptr; n = n->FParent, ++depth)
+    for (const TVellTreeNode* n = node; n != nullptr; n = n->Parent(), ++depth)
         if (depth > 100) throw ETVellTreeError(2);
 }
 
@@ -355,10 +398,10 @@ void TVellTreeNode::DeferSums()
 {
     const int64_t limit = Tree()->NodeCount();
     int64_t steps = 0;
-    for (TVellTreeNode* n = this; !n->FSumsDeferred; n = n->FParent) {
+    for (TVellTreeNode* n = this; !n->FSumsDeferred; n = n->Parent()) {
         if (++steps > limit) throw ETVellTreeError(2);
         n->FSumsDeferred = true;
-        if (n->FParent == nullptr) {
+        if (n->Parent() == nullptr) {
             Tree()->FDeferredTops.push_back(n->FId);
             return;
         }
@@ -375,8 +418,10 @@ void TVellTreeNode::ResortDataChildren()
     bool sorted = true;
     for (size_t i = 1; i < data.size() && sorted; ++i) sorted = !before(data[i], data[i - 1]);
     if (sorted) return;
+    ChangingChildren();
     SeparateOrders(false, true);
-    std::stable_sort(FOrders->Data.begin(), FOrders->Data.end(), before);
+    std::stable_sort(Orders().Data.begin(), Orders().Data.end(),
+                     [&](uint32_t a, uint32_t b) { return before(NodeOfRef(a), NodeOfRef(b)); });
     RenumberData(0);
     ShareEqualOrders();
 }
@@ -385,9 +430,9 @@ void TVellTreeNode::ResortInParent()
 {
     const int64_t limit = Tree()->NodeCount();
     int64_t steps = 0;
-    for (TVellTreeNode* n = this; n->FParent != nullptr; n = n->FParent) {
+    for (TVellTreeNode* n = this; n->Parent() != nullptr; n = n->Parent()) {
         if (++steps > limit) throw ETVellTreeError(2);
-        n->FParent->ResortDataKey(n);
+        n->Parent()->ResortDataKey(n);
     }
     Tree()->ResetVisible();
 }
@@ -399,10 +444,10 @@ void TVellTreeNode::ReplaceItemData(const TVellTreeItem& data)
     // A leaf's change as a difference, when every ancestor can take it: the other trees share
     // the items, so there the item is already data and the difference is nothing.
     bool byDifference = !deferred && !HasChildren();
-    for (const TVellTreeNode* n = FParent; n != nullptr && byDifference; n = n->FParent)
+    for (const TVellTreeNode* n = Parent(); n != nullptr && byDifference; n = n->Parent())
         byDifference = n->FItem->CanSubtractData();
     if (byDifference) {
-        for (TVellTreeNode* n = FParent; n != nullptr; n = n->FParent) {
+        for (TVellTreeNode* n = Parent(); n != nullptr; n = n->Parent()) {
             n->FItem->SubtractData(*FItem);
             n->FItem->SumData(data);
         }
@@ -433,21 +478,23 @@ void TVellTreeNode::MoveNode(TVellTreeNode* node, TVellTreeNode* target)
     const int32_t parentId = node->FItem->GetParentId();
     if (target->FItem->GetId() == parentId) {
         // Onto its parent: first child. Only a linked child of target has a key to move.
-        if (node->FParent != target) return;
+        if (node->Parent() != target) return;
         target->SeparateOrders(true, true);
         const int32_t pos = target->ArrangedPosOf(node);
         if (pos >= 0) target->DeleteArrangedAt(pos);
         target->InsertArrangedAt(0, node);
+        target->RenumberData(0);
         target->ShareEqualOrders();
     } else if (target->FItem->GetParentId() == parentId) {
         // Onto a sibling: right after it.
         TVellTreeNode* parent = node->Tree()->FindNode(parentId);
-        if (parent == nullptr || node->FParent != parent || target->FParent != parent) return;
+        if (parent == nullptr || node->Parent() != parent || target->Parent() != parent) return;
         parent->SeparateOrders(true, true);
         const int32_t pos = parent->ArrangedPosOf(node);
         if (pos >= 0) parent->DeleteArrangedAt(pos);
         const int32_t k = ArrangedIndexOf(parent, target);
-        parent->InsertArrangedAt(std::min(k + 1, static_cast<int32_t>(parent->FKidCount)), node);
+        parent->InsertArrangedAt(std::min(k + 1, parent->ChildCount()), node);
+        parent->RenumberData(0);
         parent->ShareEqualOrders();
     } else {
         return;

@@ -16,9 +16,11 @@ TVellTreeNode::TVellTreeNode(TVellTree*, TVellTreeItem* item)
 
 TVellTreeNode::~TVellTreeNode()
 {
-    TVellTreeNode** kids = Kids();
-    if (FHasOrders) delete FOrders;
-    if (kids != nullptr) Tree()->FKidArrays.Release(kids, static_cast<size_t>(KidCapacity()));
+    ChangingChildren();
+    const uint32_t kids = KidsRef();
+    TVellTree* tree = Tree();
+    if (FHasOrders) tree->DropOrders(FOrders);
+    if (kids != 0) tree->FKidArrays.Release(kids);
 }
 
 int32_t TVellTreeNode::Compare(const TSortableObject& other) const
@@ -31,7 +33,7 @@ void TVellTreeNode::ForEachAncestor(Step step)
 {
     const int64_t limit = Tree()->NodeCount();
     int64_t steps = 0;
-    for (TVellTreeNode* n = FParent; n != nullptr; n = n->FParent) {
+    for (TVellTreeNode* n = Parent(); n != nullptr; n = n->Parent()) {
         if (++steps > limit) throw ETVellTreeError(2);
         step(n);
     }
@@ -56,9 +58,10 @@ int32_t TVellTreeNode::NextVisibleSibling(int32_t index) const
 
 int32_t TVellTreeNode::NextVisibleSibling(int32_t index, bool arranged) const
 {
-    const int32_t count = ChildCount();
+    const TVellTreeNodeSpan kids = ChildrenInOrder(arranged);
+    const auto count = static_cast<int32_t>(kids.size());
     for (int32_t j = std::max(index + 1, 0); j < count; ++j)
-        if (ChildInOrder(j, arranged)->IsShown()) return j;
+        if (kids[static_cast<size_t>(j)]->IsShown()) return j;
     return -1;
 }
 
@@ -69,9 +72,9 @@ int32_t TVellTreeNode::LastVisibleChild() const
 
 int32_t TVellTreeNode::PrevVisibleSibling(int32_t index) const
 {
-    const bool arranged = CurrentOrderIsArranged();
-    for (int32_t j = std::min(index - 1, ChildCount() - 1); j >= 0; --j)
-        if (ChildInOrder(j, arranged)->IsShown()) return j;
+    const TVellTreeNodeSpan kids = ChildrenInOrder(CurrentOrderIsArranged());
+    for (int32_t j = std::min(index - 1, static_cast<int32_t>(kids.size()) - 1); j >= 0; --j)
+        if (kids[static_cast<size_t>(j)]->IsShown()) return j;
     return -1;
 }
 
@@ -99,8 +102,8 @@ int32_t TVellTreeNode::NodeLevel() const
     const TVellTreeNode* n = this;
     for (int32_t d = 0;; ++d) {
         if (d > 100) return 2 * d;
-        if (n->IsRoot() || n->FParent == nullptr) return d;
-        n = n->FParent;
+        if (n->IsRoot() || n->Parent() == nullptr) return d;
+        n = n->Parent();
     }
 }
 
@@ -117,7 +120,7 @@ bool TVellTreeNode::IsConcealed() const
     // A node is concealed by itself or an ancestor being hidden; the root conceals nothing.
     const int64_t limit = Tree()->NodeCount();
     int64_t steps = 0;
-    for (const TVellTreeNode* n = this; n->FParent != nullptr; n = n->FParent) {
+    for (const TVellTreeNode* n = this; n->Parent() != nullptr; n = n->Parent()) {
         if (n->FHidden) return true;
         if (++steps > limit) throw ETVellTreeError(2);
     }
@@ -134,7 +137,7 @@ bool TVellTreeNode::PartlyMarked() const
 void TVellTreeNode::OpenNode()
 {
     if (FOpened) return;
-    if (IsRoot() || FParent == nullptr || FParent->FOpened) {
+    if (IsRoot() || Parent() == nullptr || Parent()->FOpened) {
         OpenAlone();
         return;
     }
@@ -143,7 +146,7 @@ void TVellTreeNode::OpenNode()
     // first open ancestor.
     std::vector<TVellTreeNode*> closed;
     const size_t limit = static_cast<size_t>(Tree()->NodeCount());
-    for (TVellTreeNode* n = this; n != nullptr && !n->FOpened; n = n->IsRoot() ? nullptr : n->FParent) {
+    for (TVellTreeNode* n = this; n != nullptr && !n->FOpened; n = n->IsRoot() ? nullptr : n->Parent()) {
         if (closed.size() == limit) throw ETVellTreeError(2);
         closed.push_back(n);
     }
@@ -188,12 +191,13 @@ void TVellTreeNode::CloseDescendants()
     // the order, so the walk takes the arranged arrays as they lie and keeps where it is in
     // each, never reading a parent again: a walk over a big tree waits for memory, and every
     // node is read once. A node closes once at most, so even a parent cycle ends the walk.
+    const TVellTree& tree = *Tree();
     detail::WalkChildSpans(
-        this, [](const TVellTreeNode* n) { return n->ArrangedChildren(); },
+        this, [&tree](const TVellTreeNode* n) { return n->ChildrenInOrder(true, tree); },
         [](TVellTreeNode* n) {
             if (!n->FOpened) return false;
             n->FOpened = false;
-            return n->FKidCount > 0;
+            return n->HasChildren();
         });
 }
 
@@ -218,8 +222,8 @@ void TVellTreeNode::SetHidden(bool value)
     // A node that is not excluded stops or starts being shown, and takes its shown descendants
     // out of its ancestors' counts or brings them back.
     const int32_t weight = 1 + FShownDescendantCount;
-    if (FShownChildCount >= 0 && FParent != nullptr)
-        FParent->TakeChildChange(value, value ? weight : 0, !value, value ? 0 : weight);
+    if (FShownChildCount >= 0 && Parent() != nullptr)
+        Parent()->TakeChildChange(value, value ? weight : 0, !value, value ? 0 : weight);
 }
 
 // --- marking ----------------------------------------------------------------------------------
@@ -228,7 +232,7 @@ void TVellTreeNode::SetMarked(bool value)
 {
     if (value == FMarked || (value && IsConcealed())) return;
     FMarked = value;
-    if (FParent != nullptr) AddToAncestors(&TVellTreeNode::FMarkedCount, value ? 1 : -1);
+    if (Parent() != nullptr) AddToAncestors(&TVellTreeNode::FMarkedCount, value ? 1 : -1);
 }
 
 void TVellTreeNode::SetMarkedBelow(bool value, bool withSelf, bool allBelow)
@@ -259,7 +263,7 @@ void TVellTreeNode::SetMarkedBelow(bool value, bool withSelf, bool allBelow)
             n->FMarkedCount += g.Total - g.Own;
             if (!gains.empty())
                 gains.back().Total += g.Total;
-            else if (g.Total != 0 && FParent != nullptr)
+            else if (g.Total != 0 && Parent() != nullptr)
                 AddToAncestors(&TVellTreeNode::FMarkedCount, g.Total);
         });
 }
@@ -348,13 +352,13 @@ void TVellTreeNode::TakeChildChange(bool wasShown, int32_t wasWeight, bool nowSh
     const int64_t limit = tree->NodeCount();
     const bool showHidden = tree->ShowHidden();
     int64_t steps = 0;
-    for (TVellTreeNode* n = this; n != nullptr && (wasShown != nowShown || wasWeight != nowWeight); n = n->FParent) {
+    for (TVellTreeNode* n = this; n != nullptr && (wasShown != nowShown || wasWeight != nowWeight); n = n->Parent()) {
         if (++steps > limit) throw ETVellTreeError(2);
         const int32_t delta = nowWeight - wasWeight;
         if (wasShown == nowShown) {
             // Only the weight changed: no shown state changes further up, and each shown
             // ancestor's weight changes by the same amount, as far as the first that is not shown.
-            for (TVellTreeNode* a = n; a != nullptr; a = a->FParent) {
+            for (TVellTreeNode* a = n; a != nullptr; a = a->Parent()) {
                 if (++steps > limit) throw ETVellTreeError(2);
                 a->FShownDescendantCount += delta;
                 if (!a->IsShownWith(showHidden)) break;
@@ -377,7 +381,7 @@ void TVellTreeNode::TakeChildChange(bool wasShown, int32_t wasWeight, bool nowSh
 
 void TVellTreeNode::PassShownChange(bool wasShown, int32_t wasWeight)
 {
-    if (FParent != nullptr) FParent->TakeChildChange(wasShown, wasWeight, IsShown(), ShownWeight());
+    if (Parent() != nullptr) Parent()->TakeChildChange(wasShown, wasWeight, IsShown(), ShownWeight());
 }
 
 void TVellTreeNode::RefreshExclusion()

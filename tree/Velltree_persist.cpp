@@ -130,7 +130,7 @@ void TVellTree::OpenReadNodes(std::vector<TVellTreeNode*>& toOpen, std::exceptio
 {
     for (TVellTreeNode* n : toOpen) {
         // Below a node that stays closed nothing opens.
-        if (n->FOpened || (!n->IsRoot() && n->FParent != nullptr && !n->FParent->FOpened)) continue;
+        if (n->FOpened || (!n->IsRoot() && n->Parent() != nullptr && !n->Parent()->FOpened)) continue;
         try {
             NodeOpening(n);
         } catch (...) {
@@ -148,7 +148,7 @@ void TVellTree::CloseBelowClosed()
 {
     FNodes.ForEach([this](uint32_t key) {
         TVellTreeNode* top = NodeOfKey(key);
-        if (top->FParent != nullptr) return;
+        if (top->Parent() != nullptr) return;
         detail::WalkPreOrder(top, detail::TWalkChildren::All, [](TVellTreeNode* n) {
             if (n->FOpened) return true;
             detail::WalkPreOrder(n, detail::TWalkChildren::All, [](TVellTreeNode* below) {

@@ -74,7 +74,7 @@ void TVellTree::BuildNodes()
     const int32_t count = FManager->ItemCount();
     for (int32_t i = 0; i < count; ++i) {
         TVellTreeNode* node = FArena.Make(this, FManager->ItemAt(i));
-        FNodes.Insert(node->FId, SlotKey(node));
+        FNodes.Insert(node->FId, KeyOf(node));
     }
     // Here already, so that a failing link step leaves no stale entries behind.
     ResetVisible();
@@ -88,7 +88,7 @@ void TVellTree::BuildNodes()
         if (parentId == node->FId) throw ETVellTreeError(2);
         TVellTreeNode* parent = NearbyNode(previous, parentId);
         if (parent == nullptr) parent = FindNode(parentId);
-        node->FParent = parent;
+        node->SetParentLink(parent);
         previous = node;
         if (parent != nullptr) parent->AddChildOnBuild(node);
     });
@@ -118,7 +118,31 @@ void TVellTree::ClearNodes()
     FNodes.Clear();
     FArena.Clear();
     FKidArrays.Clear();
+    FOtherOrders.clear();
+    FFreeOrders.clear();
     ResetVisible();
+}
+
+uint32_t TVellTree::AddOrders()
+{
+    auto orders = std::make_unique<TVellTreeNode::TOtherOrders>();
+    if (FFreeOrders.empty()) {
+        // Room for every entry in the free list, so that DropOrders (from a node's
+        // destructor) never allocates.
+        FFreeOrders.reserve(FOtherOrders.size() + 1);
+        FOtherOrders.push_back(std::move(orders));
+        return static_cast<uint32_t>(FOtherOrders.size() - 1);
+    }
+    const uint32_t index = FFreeOrders.back();
+    FFreeOrders.pop_back();
+    FOtherOrders[index] = std::move(orders);
+    return index;
+}
+
+void TVellTree::DropOrders(uint32_t index)
+{
+    FOtherOrders[index].reset();
+    FFreeOrders.push_back(index);
 }
 
 void TVellTree::ResetVisible()
@@ -137,7 +161,7 @@ bool TVellTree::FindNodeIndex(int32_t id, int32_t& index) const
 TVellTreeNode* TVellTree::NearbyNode(TVellTreeNode* near, int32_t id)
 {
     int32_t steps = 0;
-    for (TVellTreeNode* n = near; n != nullptr && steps < 16; n = n->FParent, ++steps)
+    for (TVellTreeNode* n = near; n != nullptr && steps < 16; n = n->Parent(), ++steps)
         if (n->FId == id) return n;
     return nullptr;
 }
@@ -165,10 +189,11 @@ void CollectVisible(TVellTreeNode* start, bool withStart, Add&& add)
     if (withStart) add(start);
     if (!start->Opened() || !start->HasShownChildren()) return;
     const bool arranged = start->CurrentOrderIsArranged();
-    const int64_t limit = start->Tree()->NodeCount();
+    const TVellTree& tree = *start->Tree();
+    const int64_t limit = tree.NodeCount();
     int64_t visited = 1;
     detail::WalkChildSpans(
-        start, [arranged](const TVellTreeNode* n) { return n->ChildrenInOrder(arranged); },
+        start, [&tree, arranged](const TVellTreeNode* n) { return n->ChildrenInOrder(arranged, tree); },
         [&](TVellTreeNode* n) {
             if (!n->IsShown()) return false;
             if (++visited > limit) throw ETVellTreeError(2);
@@ -190,7 +215,7 @@ void TVellTree::FillVisible()
     if (root != nullptr && root->IsShown()) {
         CollectVisible(root, true, [this](TVellTreeNode* n) {
             n->FVisiblePos = static_cast<int32_t>(FVisible.size());
-            FVisible.push_back(TArena::SlotOf(n));
+            FVisible.push_back(FArena.Ref(n));
         });
     }
     FVisibleFilled = true;
@@ -199,7 +224,7 @@ void TVellTree::FillVisible()
 bool TVellTree::InVisibleList(const TVellTreeNode* node) const
 {
     const int32_t pos = node->FVisiblePos;
-    return pos >= 0 && pos < static_cast<int32_t>(FVisible.size()) && FVisible[static_cast<size_t>(pos)] == TArena::SlotOf(node);
+    return pos >= 0 && pos < static_cast<int32_t>(FVisible.size()) && FVisible[static_cast<size_t>(pos)] == FArena.Ref(node);
 }
 
 void TVellTree::NodeToggling(TVellTreeNode* node, bool opening)
@@ -277,7 +302,7 @@ void TVellTree::OpenSubtreeOf(TVellTreeNode* start)
         if (listing && n != start && unshown == nullptr) {
             if (n->IsShown()) {
                 n->FVisiblePos = static_cast<int32_t>(FVisible.size());
-                FVisible.push_back(TArena::SlotOf(n));
+                FVisible.push_back(FArena.Ref(n));
             } else {
                 unshown = n;
             }
@@ -290,14 +315,10 @@ void TVellTree::OpenSubtreeOf(TVellTreeNode* start)
     struct TFrame {
         TVellTreeNode* Node;
         int32_t Index;
-        TVellTreeNode* const* Kids;
-        int32_t Count;
+        TVellTreeNodeSpan Kids;
     };
     const bool arranged = start->CurrentOrderIsArranged();
-    auto frameOf = [arranged](TVellTreeNode* n) {
-        const TVellTreeNodeSpan kids = n->ChildrenInOrder(arranged);
-        return TFrame{n, -1, kids.data(), static_cast<int32_t>(kids.size())};
-    };
+    auto frameOf = [this, arranged](TVellTreeNode* n) { return TFrame{n, -1, n->ChildrenInOrder(arranged, *this)}; };
     try {
         std::vector<TFrame> stack;
         uint64_t seen = FStructureStamp + FListStamp;
@@ -306,21 +327,17 @@ void TVellTree::OpenSubtreeOf(TVellTreeNode* start)
         if (start->ChildCount() > 0) stack.push_back(frameOf(start));
         while (!stack.empty()) {
             TFrame& top = stack.back();
-            if (++top.Index >= top.Count) {
+            if (++top.Index >= static_cast<int32_t>(top.Kids.size())) {
                 if (top.Node == unshown) unshown = nullptr;
                 stack.pop_back();
                 continue;
             }
-            TVellTreeNode* child = top.Kids[top.Index];
+            TVellTreeNode* child = top.Kids[static_cast<size_t>(top.Index)];
             if (++visited > NodeCount()) throw ETVellTreeError(2);
             visit(child);
             if (FStructureStamp + FListStamp != seen) {
                 seen = FStructureStamp + FListStamp;
-                for (TFrame& f : stack) {
-                    const TVellTreeNodeSpan kids = f.Node->ChildrenInOrder(arranged);
-                    f.Kids = kids.data();
-                    f.Count = static_cast<int32_t>(kids.size());
-                }
+                for (TFrame& f : stack) f.Kids = f.Node->ChildrenInOrder(arranged, *this);
             }
             if (child->ChildCount() > 0)
                 stack.push_back(frameOf(child));
@@ -340,7 +357,7 @@ void TVellTree::OpenAndListUnheard(TVellTreeNode* start)
     // No handler runs, so nothing else touches the tree or the list meanwhile: the walk of
     // closing, over the child arrays as they lie.
     const bool arranged = start->CurrentOrderIsArranged();
-    auto children = [arranged](const TVellTreeNode* n) { return n->ChildrenInOrder(arranged); };
+    auto children = [this, arranged](const TVellTreeNode* n) { return n->ChildrenInOrder(arranged, *this); };
     auto open = [](TVellTreeNode* n) {
         if (n->FOpened) return;
         n->FChildrenToLoad = false;
@@ -351,7 +368,7 @@ void TVellTree::OpenAndListUnheard(TVellTreeNode* start)
         open(n);
         if (n->IsShown()) {
             n->FVisiblePos = static_cast<int32_t>(FVisible.size());
-            FVisible.push_back(TArena::SlotOf(n));
+            FVisible.push_back(FArena.Ref(n));
             return true;
         }
         // Nothing below a node that is not shown is visible; it opens all the same.
@@ -383,7 +400,7 @@ void TVellTree::EnsureVisible()
     const auto first = static_cast<size_t>(node->FVisiblePos) + 1;
     if (FPendingRemoved < 0) {
         std::vector<uint32_t> shown;
-        CollectVisible(node, false, [&](TVellTreeNode* n) { shown.push_back(TArena::SlotOf(n)); });
+        CollectVisible(node, false, [&](TVellTreeNode* n) { shown.push_back(FArena.Ref(n)); });
         FVisible.insert(FVisible.begin() + static_cast<std::ptrdiff_t>(first), shown.begin(), shown.end());
     } else {
         const auto begin = FVisible.begin() + static_cast<std::ptrdiff_t>(first);
@@ -414,7 +431,7 @@ int32_t TVellTree::VisibleIndex(const TVellTreeNode* node)
     const TVellTreeNode* own = FindNode(node->FItem->GetId());
     if (own == nullptr) return -1;
     const int32_t pos = own->FVisiblePos;
-    if (pos < 0 || pos >= static_cast<int32_t>(FVisible.size()) || FVisible[static_cast<size_t>(pos)] != TArena::SlotOf(own)) return -1;
+    if (pos < 0 || pos >= static_cast<int32_t>(FVisible.size()) || FVisible[static_cast<size_t>(pos)] != FArena.Ref(own)) return -1;
     return pos;
 }
 
@@ -452,7 +469,7 @@ int32_t TVellTree::NextAfterSubtree(int32_t k) const
     const TVellTreeNode* n = NodeAt(k);
     const int64_t limit = NodeCount();
     for (int64_t steps = 0; steps <= limit; ++steps) {
-        const TVellTreeNode* p = n->FParent;
+        const TVellTreeNode* p = n->Parent();
         if (p == nullptr) return -1;
         const int32_t j = p->NextVisibleSibling(p->PositionOfChild(n));
         if (j != -1) return IndexOfNode(p->ChildAt(j));
@@ -477,13 +494,13 @@ void TVellTree::AddNode(TVellTreeItem* item)
     if (FNodes.Find(item->GetId()) != 0) return;  // a node of this id exists already
     TVellTreeNode* added = FArena.Make(this, item);
     FLastAdded = added;
-    added->FParent = parent;
+    added->SetParentLink(parent);
     // No node is open below a closed one (opening it would otherwise stop at it and leave its
     // ancestors closed), but a node about to open takes its children open; a leaf the filter
     // refuses is excluded from the start.
     added->FOpened = parent->FOpened || parent == FOpening;
     if (!added->FIsRoot && !PassesFilter(*added)) added->FShownChildCount = -1;
-    FNodes.Insert(added->FId, SlotKey(added));
+    FNodes.Insert(added->FId, KeyOf(added));
     ++FStructureStamp;
     ResetVisible();
     parent->AddChild(added);
@@ -496,12 +513,12 @@ void TVellTree::CheckReparentDepth(int32_t id, int32_t parentId) const
     const TVellTreeNode* parent = FindNode(parentId);
     if (parent == nullptr) return;  // the node is detached here, or has none
     int32_t level = 1;  // the moved node's, below parent
-    for (const TVellTreeNode* a = parent; a->FParent != nullptr; a = a->FParent)
+    for (const TVellTreeNode* a = parent; a->Parent() != nullptr; a = a->Parent())
         if (++level > MaxReparentLevel) throw ETVellTreeError(10);
     if (node == nullptr) return;
     // No higher than it is now, nothing below it goes deeper than it is.
     int32_t now = 0;
-    for (const TVellTreeNode* a = node; a->FParent != nullptr && now < level; a = a->FParent) ++now;
+    for (const TVellTreeNode* a = node; a->Parent() != nullptr && now < level; a = a->Parent()) ++now;
     if (level <= now) return;
     // The subtree's height, as far as it matters.
     int32_t depth = level;
@@ -524,19 +541,19 @@ void TVellTree::ReparentNode(TVellTreeItem* item, int32_t beforeId)
         return;
     }
     TVellTreeNode* parent = FindNode(item->GetParentId());
-    TVellTreeNode* const oldParent = node->FParent;
+    TVellTreeNode* const oldParent = node->Parent();
     ++FStructureStamp;
     ResetVisible();
     if (oldParent != nullptr) {
         oldParent->UnlinkChild(node);
         oldParent->ChildrenChanged();
     }
-    node->FParent = parent;
+    node->SetParentLink(parent);
     // Detached while waiting for its sums, it becomes a top of its own.
     if (parent == nullptr && node->FSumsDeferred) FDeferredTops.push_back(node->FId);
     if (parent != nullptr) {
         const TVellTreeNode* before = beforeId != 0 ? FindNode(beforeId) : nullptr;
-        const int32_t pos = before != nullptr && before->FParent == parent ? parent->ArrangedPosOf(before) : -1;
+        const int32_t pos = before != nullptr && before->Parent() == parent ? parent->ArrangedPosOf(before) : -1;
         parent->LinkChild(pos >= 0 ? pos : parent->ChildCount(), node);
         parent->ChildrenChanged();
         if (!parent->FOpened && node->FOpened) {
@@ -566,9 +583,9 @@ void TVellTree::RemoveNode(TVellTreeNode* node)
         // A detached child waiting for its sums becomes a top of its own.
         if (child->FSumsDeferred) FDeferredTops.push_back(child->FItem->GetId());
     }
-    if (node->FParent != nullptr) node->FParent->RemoveChild(node);
+    if (node->Parent() != nullptr) node->Parent()->RemoveChild(node);
     if (FLastAdded == node) FLastAdded = nullptr;
-    if (FNodes.Find(node->FId) == SlotKey(node)) {
+    if (FNodes.Find(node->FId) == KeyOf(node)) {
         FNodes.Remove(node->FId);
         FArena.Destroy(node);
         ResetVisible();
@@ -636,7 +653,7 @@ TVellTreeNode* TVellTree::FindAncestorWithParentId(TVellTreeNode* node, int32_t 
 {
     const int64_t limit = NodeCount();
     int64_t steps = 0;
-    for (TVellTreeNode* n = node; n != nullptr && steps <= limit; n = n->FParent, ++steps)
+    for (TVellTreeNode* n = node; n != nullptr && steps <= limit; n = n->Parent(), ++steps)
         if (n->FItem->GetParentId() == parentId) return n;
     return nullptr;
 }

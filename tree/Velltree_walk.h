@@ -13,13 +13,11 @@ enum class TWalkChildren {
     Shown,  // FirstVisibleChild, then NextVisibleSibling until -1
 };
 
-// The index of the next child after `after` (and the child), or -1. One look at the node's
-// child list per call: a walk over a big tree spends its time waiting for memory.
-inline int32_t NextChild(const TVellTreeNode* node, int32_t after, TWalkChildren which, bool arranged,
+// The index in kids, node's children, of the next child after `after` (and the child), or -1.
+inline int32_t NextChild(const TVellTreeNode* node, const TVellTreeNodeSpan& kids, int32_t after, TWalkChildren which,
                          TVellTreeNode*& child)
 {
     if (which == TWalkChildren::Shown && after < 0 && !node->HasShownChildren()) return -1;
-    const TVellTreeNodeSpan kids = node->ChildrenInOrder(arranged);
     const auto count = static_cast<int32_t>(kids.size());
     for (int32_t j = after + 1; j < count; ++j) {
         child = kids[static_cast<size_t>(j)];
@@ -30,7 +28,8 @@ inline int32_t NextChild(const TVellTreeNode* node, int32_t after, TWalkChildren
 
 // enter(node) runs before a node's children and returns whether to visit them; leave(node,
 // parent) runs after them (parent is nullptr for start). Children are looked up afresh after
-// each child's subtree, as a recursive walk would. Visiting more nodes than the tree holds
+// each child's subtree when any changed meanwhile (TVellTree::ChildrenStamp), as a recursive
+// walk would; otherwise each level keeps its node's children. Visiting more nodes than the tree holds
 // means a parent cycle and raises code 2 (the count is read as the walk goes: opening a node
 // may add children to it).
 template <class Enter, class Leave>
@@ -39,36 +38,57 @@ void WalkSubtree(TVellTreeNode* start, TWalkChildren which, Enter&& enter, Leave
     struct Frame {
         TVellTreeNode* Node;
         int32_t Index;
+        TVellTreeNodeSpan Kids;
+        uint64_t Stamp;  // when Kids was looked up
     };
-    const TVellTree* tree = start->Tree();
+    const TVellTree& tree = *start->Tree();
     // Read once: the steps of a walk change states, counts and children, never the order.
     const bool arranged = start->CurrentOrderIsArranged();
     int64_t visited = 1;
-    std::vector<Frame> stack;
     if (!enter(start)) {
         leave(start, static_cast<TVellTreeNode*>(nullptr));
         return;
     }
-    stack.push_back({start, -1});
-    while (!stack.empty()) {
-        Frame& top = stack.back();
+    // The node whose children are being walked, and where; the ones above it wait on the stack.
+    TVellTreeNode* node = start;
+    int32_t index = -1;
+    TVellTreeNodeSpan kids = node->ChildrenInOrder(arranged, tree);
+    uint64_t stamp = tree.ChildrenStamp();
+    std::vector<Frame> stack;
+    for (;;) {
+        if (tree.ChildrenStamp() != stamp) {
+            kids = node->ChildrenInOrder(arranged, tree);
+            stamp = tree.ChildrenStamp();
+        }
         TVellTreeNode* child = nullptr;
-        const int32_t i = NextChild(top.Node, top.Index, which, arranged, child);
+        const int32_t i = NextChild(node, kids, index, which, child);
         if (i < 0) {
-            TVellTreeNode* done = top.Node;
+            if (stack.empty()) {
+                leave(node, static_cast<TVellTreeNode*>(nullptr));
+                return;
+            }
+            TVellTreeNode* done = node;
+            node = stack.back().Node;
+            index = stack.back().Index;
+            kids = stack.back().Kids;
+            stamp = stack.back().Stamp;
             stack.pop_back();
-            leave(done, stack.empty() ? nullptr : stack.back().Node);
+            leave(done, node);
             continue;
         }
-        top.Index = i;
-        TVellTreeNode* parent = top.Node;
-        if (++visited > tree->NodeCount()) throw ETVellTreeError(2);
+        index = i;
+        if (++visited > tree.NodeCount()) throw ETVellTreeError(2);
         // A node without children (also after enter, which may add some) is left at once: most
         // nodes of a big tree are leaves, and a frame for each costs more than the visit.
-        if (enter(child) && child->ChildCount() > 0)
-            stack.push_back({child, -1});
-        else
-            leave(child, parent);
+        if (enter(child) && child->HasChildren()) {
+            stack.push_back({node, index, kids, stamp});
+            node = child;
+            index = -1;
+            kids = node->ChildrenInOrder(arranged, tree);
+            stamp = tree.ChildrenStamp();
+        } else {
+            leave(child, node);
+        }
     }
 }
 
@@ -94,24 +114,34 @@ void WalkPostOrder(TVellTreeNode* start, Recount&& recount)
 template <class Children, class Visit>
 void WalkChildSpans(const TVellTreeNode* start, Children&& children, Visit&& visit)
 {
+    // Every span of the walk is of one tree, so each level keeps its references alone; the
+    // level being walked stays in locals, the ones above it wait on the stack.
     struct TRange {
-        TVellTreeNode* const* Next;
-        TVellTreeNode* const* End;
+        const uint32_t* Next;
+        const uint32_t* End;
     };
     std::vector<TRange> stack;
-    auto push = [&stack, &children](const TVellTreeNode* n) {
-        const TVellTreeNodeSpan kids = children(n);
-        if (!kids.empty()) stack.push_back({kids.data(), kids.data() + kids.size()});
-    };
-    push(start);
-    while (!stack.empty()) {
-        TRange& top = stack.back();
-        if (top.Next == top.End) {
+    const TVellTreeNodeSpan first = children(start);
+    std::byte* base = first.Base();
+    const uint32_t* next = first.Refs();
+    const uint32_t* end = next + first.size();
+    for (;;) {
+        if (next == end) {
+            if (stack.empty()) return;
+            next = stack.back().Next;
+            end = stack.back().End;
             stack.pop_back();
             continue;
         }
-        TVellTreeNode* n = *top.Next++;
-        if (visit(n)) push(n);
+        TVellTreeNode* n = TVellTreeNodeSpan::Node(base, *next++);
+        if (!visit(n)) continue;
+        const TVellTreeNodeSpan below = children(n);
+        if (below.empty()) continue;
+        // A level with nothing left is not kept.
+        if (next != end) stack.push_back({next, end});
+        base = below.Base();
+        next = below.Refs();
+        end = next + below.size();
     }
 }
 

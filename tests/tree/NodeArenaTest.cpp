@@ -2,6 +2,7 @@
 // destructors run exactly once.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -54,8 +55,29 @@ TEST(TNodeArena, AddressesStayAndSlotsAreReused)
     EXPECT_EQ(TCounted::Alive, 1);
 }
 
-// Nodes of two arenas, in chunks from the first block to huge pages, each find their own
-// arena's owner from their address, and their slot numbers are distinct and lead back to them.
+// The arena reserves room for its most nodes once: that many can live, one more is refused,
+// and a slot given back can be had again. What it takes from the system grows with its use.
+TEST(TNodeArena, HoldsItsMostNodesAndNoMore)
+{
+    const int alive = TCounted::Alive;
+    {
+        detail::TNodeArena<TCounted> arena(nullptr, 5000);
+        EXPECT_EQ(arena.Bytes(), 0u);
+        std::vector<TCounted*> made;
+        for (int i = 0; i < 5000; ++i) made.push_back(arena.Make(i));
+        const size_t full = arena.Bytes();
+        EXPECT_GE(full, 5000 * sizeof(TCounted));
+        EXPECT_THROW(arena.Make(1), std::bad_alloc);
+        arena.Destroy(made[42]);
+        EXPECT_EQ(arena.Make(7), made[42]);
+        EXPECT_EQ(made[42]->Value, 7);
+        for (TCounted* p : made) arena.Destroy(p);
+    }
+    EXPECT_EQ(TCounted::Alive, alive);
+}
+
+// Nodes of two arenas, from the first block to many huge pages, each find their own arena's
+// owner from their address, and their references are distinct, never 0, and lead back to them.
 TEST(TNodeArena, EveryNodeFindsItsOwnerAndSlot)
 {
     int ownerA = 0, ownerB = 0;
@@ -68,14 +90,15 @@ TEST(TNodeArena, EveryNodeFindsItsOwnerAndSlot)
     }
     for (TCounted* p : madeA) ASSERT_EQ(detail::BlockOwner(p), &ownerA);
     for (TCounted* p : madeB) ASSERT_EQ(detail::BlockOwner(p), &ownerB);
-    std::set<uint32_t> slots;
+    std::set<uint32_t> refs;
     for (TCounted* p : madeA) {
-        const uint32_t slot = detail::TNodeArena<TCounted>::SlotOf(p);
-        ASSERT_EQ(a.At(slot), p);
-        slots.insert(slot);
+        const uint32_t ref = detail::TNodeArena<TCounted>::RefOf(p);
+        ASSERT_NE(ref, 0u);
+        ASSERT_EQ(a.At(ref), p);
+        refs.insert(ref);
     }
-    EXPECT_EQ(slots.size(), madeA.size());
-    for (TCounted* p : madeB) ASSERT_EQ(b.At(detail::TNodeArena<TCounted>::SlotOf(p)), p);
+    EXPECT_EQ(refs.size(), madeA.size());
+    for (TCounted* p : madeB) ASSERT_EQ(b.At(detail::TNodeArena<TCounted>::RefOf(p)), p);
     for (int i = 0; i < 600000; ++i) ASSERT_EQ(madeA[size_t(i)]->Value, i);
     for (TCounted* p : madeA) a.Destroy(p);
     for (TCounted* p : madeB) b.Destroy(p);

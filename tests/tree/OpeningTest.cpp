@@ -103,6 +103,26 @@ TEST_F(LazyTree, EveryWayOfOpeningRaisesTheEventOncePerNodeThatOpens)
     EXPECT_EQ(opened, (std::vector<int32_t>{RootItemId}));
 }
 
+TEST_F(LazyTree, AWholeSubtreeOpenReachesChildrenAHandlerAddsAboveTheNodeItOpens)
+{
+    // Opening 2 adds children to its parent 1 and to the root, both waiting: the walk, in
+    // the middle of both their child lists, still reaches them, as a recursive walk would.
+    auto handler = tree->OnBeforeOpen;
+    tree->OnBeforeOpen = [&](TObject* sender, TVellTreeNode* node) {
+        handler(sender, node);
+        if (node->NodeId() == 2 && tree->Node(4) == nullptr) {
+            manager.Add(4, 1);
+            manager.Add(5, RootItemId);
+            tree->Node(4)->SetChildrenToLoad(true);
+            tree->Node(5)->SetChildrenToLoad(true);
+        }
+    };
+    tree->ResetVisible();  // the list does not hold the start: the walk opens node by node
+    tree->RootNode()->OpenSubtree();
+    EXPECT_EQ(opened, (std::vector<int32_t>{1, 2, 4, 3, 31, 310, 5}));
+    EXPECT_EQ(tree->VisibleIds(), (TIds{-1, 1, 2, 4, 3, 30, 31, 310, 5}));
+}
+
 TEST_F(LazyTree, AHandlerThatThrowsLeavesTheNodeClosedAndWaiting)
 {
     tree->OnBeforeOpen = [](TObject*, TVellTreeNode*) { throw Exception("no disk"); };
