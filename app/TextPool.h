@@ -1,13 +1,15 @@
 #pragma once
 // Blocks for the buffers of short texts, each named by a 32-bit number (its offset in the pool
 // / 8), so that a text's handle is half a pointer. The pool is one reservation of address
-// space that is made usable in growing steps as blocks are taken (past the first few, whole
-// huge pages): only what was made usable is charged to the process, and the blocks never
-// move. Blocks of 8 to 64 bytes in steps of 8; a block given back is taken again first by the
+// space (tree/Reservation.h) made usable in growing steps as blocks are taken (past the first
+// 256 KiB, from the next huge page on): only what was made usable is charged to the process,
+// and the blocks never move. Blocks of 8 to 64 bytes in steps of 8; a block given back is taken again first by the
 // next of its size. Blocks are taken and given back on one thread.
 #include <cstddef>
 #include <cstdint>
 #include <new>
+
+#include "tree/Reservation.h"
 
 // The pool has no room left for a block; what() names the pool's size.
 class ETextPoolFull : public std::bad_alloc {
@@ -23,7 +25,7 @@ class TTextPool {
 public:
     static constexpr size_t kGrain = 8;
     static constexpr size_t kLargestBlock = 64;
-    // The first step made usable; a reservation is a multiple of it.
+    // A reservation is a multiple of it.
     static constexpr size_t kFirstStep = size_t(64) << 10;
     // What 32-bit numbers of grains reach.
     static constexpr size_t kLargestReservation = kGrain << 32;
@@ -31,7 +33,6 @@ public:
     // Reserves bytes of address space (rounded up to kFirstStep, at most kLargestReservation).
     // Raises std::bad_alloc when the system refuses.
     explicit TTextPool(size_t bytes);
-    ~TTextPool();
     TTextPool(const TTextPool&) = delete;
     TTextPool& operator=(const TTextPool&) = delete;
 
@@ -48,7 +49,7 @@ public:
             return block;
         }
         const size_t size = (cls + 1) * kGrain;
-        if (FUsed + size > FUsable) Grow(size);
+        if (FUsed + size > FSpace.Committed()) Grow(size);
         const auto block = static_cast<uint32_t>(FUsed / kGrain);
         FUsed += size;
         return block;
@@ -61,12 +62,12 @@ public:
         free = block;
     }
     // Where block numbers count from: block n is at Base() + n * kGrain.
-    std::byte* Base() const { return FBase; }
-    void* At(uint32_t block) const { return FBase + size_t(block) * kGrain; }
+    std::byte* Base() const { return FSpace.Base(); }
+    void* At(uint32_t block) const { return FSpace.Base() + size_t(block) * kGrain; }
 
-    size_t ReservedBytes() const { return FReserved; }
+    size_t ReservedBytes() const { return FSpace.Size(); }
     // Where the usable part ends (a big pool skips the rest of its first huge page).
-    size_t UsableBytes() const { return FUsable; }
+    size_t UsableBytes() const { return FSpace.Committed(); }
 
 private:
     static constexpr size_t kClasses = kLargestBlock / kGrain;
@@ -74,11 +75,7 @@ private:
     // Makes at least up to FUsed + bytes usable.
     void Grow(size_t bytes);
 
-    void* FMapping = nullptr;
-    size_t FMappingBytes = 0;
-    std::byte* FBase = nullptr;  // FMapping's first address on a 2 MiB boundary
-    size_t FReserved = 0;
-    size_t FUsable = 0;
+    detail::TReservation FSpace;
     size_t FUsed = kGrain;  // the first grain stays unused: number 0 names no block
     uint32_t FFree[kClasses] = {};  // a freed block keeps the next free one of its size
 };

@@ -22,7 +22,7 @@ size_t RoundUp(size_t bytes, size_t unit)
 void TReservation::Reserve(size_t bytes)
 {
     Release();
-    const size_t size = RoundUp(bytes, kHugeChunkBytes);
+    const size_t size = RoundUp(std::max(bytes, size_t(1)), kPageBytes);
     // One huge page more than needed, to cut an aligned range out of it.
     void* mapped = mmap(nullptr, size + kHugeChunkBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();

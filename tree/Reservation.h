@@ -15,7 +15,8 @@ public:
     TReservation& operator=(const TReservation&) = delete;
     ~TReservation() { Release(); }
 
-    // Reserves bytes of address space, starting on a 2 MiB boundary; nothing is usable yet.
+    // Reserves bytes of address space (whole pages), starting on a 2 MiB boundary; nothing is
+    // usable yet.
     // Raises std::bad_alloc when the system refuses.
     void Reserve(size_t bytes);
     bool Reserved() const { return FBase != nullptr; }
