@@ -51,19 +51,6 @@ TSideTable& SideTable()
     static auto* table = new TSideTable;
     return *table;
 }
-
-// Half of what 32-bit numbers reach (the handle keeps a bit for the side table); a smaller
-// reservation where the process's address space is limited.
-TTextPool* MakePool()
-{
-    for (size_t bytes = TTextPool::kLargestReservation / 2;; bytes /= 2) {
-        try {
-            return new TTextPool(bytes);
-        } catch (const std::bad_alloc&) {
-            if (bytes <= TTextPool::kFirstStep) throw;
-        }
-    }
-}
 }  // namespace
 
 TSharedText& TSharedText::operator=(const TSharedText& other) noexcept
@@ -92,10 +79,11 @@ TSharedText::TBuffer* TSharedText::HeapBuffer(uint32_t handle)
     return static_cast<TBuffer*>(SideTable().At(handle & ~kOnHeap));
 }
 
-TTextPool& TSharedText::Pool()
+TBlockPool& TSharedText::Pool()
 {
-    static TTextPool* pool = [] {
-        TTextPool* made = MakePool();
+    static TBlockPool* pool = [] {
+        // Half of what 32-bit numbers reach: the handle keeps a bit for the side table.
+        TBlockPool* made = TBlockPool::MakeLargest("short texts", TBlockPool::kLargestReservation / 2);
         FPoolBase = made->Base();
         return made;
     }();
@@ -104,12 +92,12 @@ TTextPool& TSharedText::Pool()
 
 size_t TSharedText::BufferBytes(size_t textSize)
 {
-    return (sizeof(TBuffer) + textSize + 1 + TTextPool::kGrain - 1) / TTextPool::kGrain * TTextPool::kGrain;
+    return (sizeof(TBuffer) + textSize + 1 + TBlockPool::kGrain - 1) / TBlockPool::kGrain * TBlockPool::kGrain;
 }
 
 uint32_t TSharedText::NewBuffer(size_t bytes)
 {
-    if (kSmallBlocksPooled && bytes <= TTextPool::kLargestBlock) return Pool().Take(bytes);
+    if (kSmallBlocksPooled && bytes <= TBlockPool::kLargestBlock) return Pool().Take(bytes);
     void* buffer = ::operator new(bytes);
     try {
         return SideTable().Add(buffer) | kOnHeap;

@@ -2,7 +2,7 @@
 // A UTF-8 text held by a handle of 32 bits: copies share one buffer until one of them is
 // assigned (an item's name and its String are the same text in a new tree, so a million items
 // keep one copy each). Buffers of short texts are blocks of the texts' own pool
-// (app/TextPool.h), named by their number, so a text costs no heap allocation and no
+// (app/BlockPool.h), named by their number, so a text costs no heap allocation and no
 // allocation header; longer texts, and every text under the address sanitizer (so that it
 // sees each one's life), are heap buffers named by their place in a side table. Texts are
 // made and destroyed on one thread, the application's.
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/TextPool.h"
+#include "app/BlockPool.h"
 
 class TSharedText {
 public:
@@ -67,7 +67,7 @@ private:
     static TBuffer* BufferOf(uint32_t handle)
     {
         if ((handle & kOnHeap) != 0) return HeapBuffer(handle);
-        return reinterpret_cast<TBuffer*>(FPoolBase + size_t(handle) * TTextPool::kGrain);
+        return reinterpret_cast<TBuffer*>(FPoolBase + size_t(handle) * TBlockPool::kGrain);
     }
     TBuffer* Buffer() const { return BufferOf(FHandle); }
     const char* Chars() const { return reinterpret_cast<const char*>(Buffer() + 1); }
@@ -86,7 +86,7 @@ private:
     void Assign(std::string_view text);
     static TBuffer* HeapBuffer(uint32_t handle);
     // The texts' pool, made at the first use.
-    static TTextPool& Pool();
+    static TBlockPool& Pool();
     // What a buffer of a text of textSize bytes takes.
     static size_t BufferBytes(size_t textSize);
     // The handle of a new buffer of bytes.

@@ -1,9 +1,9 @@
 #pragma once
-// Small blocks for the objects a big tree has a million of (its items): up to 64 bytes
-// in steps of 8, cut from chunks that grow to a huge page, so that each costs no heap allocation
-// and no allocation header. A block given back is taken again first by the next of its size.
-// Larger blocks, and every block under the address sanitizer (so that it sees each one's life),
-// come from the heap. Blocks are taken and given back on one thread, the application's.
+// Small blocks for the objects a big tree has a million of (its items): up to 64 bytes in
+// steps of 8 from a pool of their own (app/BlockPool.h), so that each costs no heap allocation
+// and no allocation header. Larger blocks, and every block under the address sanitizer (so
+// that it sees each one's life), come from the heap. Blocks are taken and given back on one
+// thread, the application's.
 #include <cstddef>
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -8,6 +8,9 @@
 
 namespace detail {
 
+// The size of a huge page, and what a reservation starts on.
+constexpr size_t kHugePageBytes = size_t(2) << 20;
+
 class TReservation {
 public:
     TReservation() = default;

@@ -8,7 +8,7 @@
 
 #include "app/DemoTree.h"
 #include "app/SharedText.h"
-#include "app/TextPool.h"
+#include "app/BlockPool.h"
 #include "app/Treefrm.h"
 #include "platform/core/Clock.h"
 
@@ -121,26 +121,26 @@ TEST(SharedText, AnItemsNameAndStringChangeApart)
 
 // Blocks of every size filling a small pool: each keeps what was written into it, the reserved
 // room is made usable step by step, and a full pool says so and still takes back what is given.
-TEST(TextPool, BlocksKeepTheirBytesUntilThePoolIsFull)
+TEST(BlockPool, BlocksKeepTheirBytesUntilThePoolIsFull)
 {
-    TTextPool pool(TTextPool::kFirstStep);
+    TBlockPool pool("short texts", TBlockPool::kFirstStep);
     EXPECT_EQ(pool.UsableBytes(), 0u);
     std::vector<std::pair<uint32_t, size_t>> blocks;
     size_t refused = 0;
     try {
-        for (size_t bytes = 1;; bytes = (bytes + 6) % TTextPool::kLargestBlock + 1) {
+        for (size_t bytes = 1;; bytes = (bytes + 6) % TBlockPool::kLargestBlock + 1) {
             refused = bytes;
             const uint32_t block = pool.Take(bytes);
             ASSERT_NE(block, 0u);
             std::memset(pool.At(block), int(block % 251), bytes);
             blocks.emplace_back(block, bytes);
         }
-    } catch (const ETextPoolFull& full) {
+    } catch (const EBlockPoolFull& full) {
         EXPECT_STREQ(full.what(), "The pool of short texts is full: its 64 KiB are used up");
     }
     // Refused only when the next block did not fit.
-    auto rounded = [](size_t bytes) { return (bytes + TTextPool::kGrain - 1) / TTextPool::kGrain * TTextPool::kGrain; };
-    size_t used = TTextPool::kGrain;
+    auto rounded = [](size_t bytes) { return (bytes + TBlockPool::kGrain - 1) / TBlockPool::kGrain * TBlockPool::kGrain; };
+    size_t used = TBlockPool::kGrain;
     for (const auto& block : blocks) used += rounded(block.second);
     EXPECT_GT(used + rounded(refused), pool.ReservedBytes());
     EXPECT_EQ(pool.UsableBytes(), pool.ReservedBytes());
@@ -148,15 +148,15 @@ TEST(TextPool, BlocksKeepTheirBytesUntilThePoolIsFull)
         const auto* at = static_cast<const std::byte*>(pool.At(block));
         for (size_t i = 0; i < bytes; ++i) ASSERT_EQ(int(at[i]), int(block % 251)) << block;
     }
-    EXPECT_THROW(pool.Take(refused), ETextPoolFull);
+    EXPECT_THROW(pool.Take(refused), EBlockPoolFull);
     const auto [given, givenBytes] = blocks[blocks.size() / 2];
     pool.Give(given, givenBytes);
     EXPECT_EQ(pool.Take(givenBytes), given);
 
     // A big reservation is made usable in steps as blocks are taken, never all at once, and
     // every block taken is writable.
-    TTextPool big(size_t(1) << 30);
-    for (int i = 0; i < 10000; ++i) std::memset(big.At(big.Take(TTextPool::kLargestBlock)), 1, TTextPool::kLargestBlock);
-    EXPECT_GE(big.UsableBytes(), 10000 * TTextPool::kLargestBlock);
+    TBlockPool big("short texts", size_t(1) << 30);
+    for (int i = 0; i < 10000; ++i) std::memset(big.At(big.Take(TBlockPool::kLargestBlock)), 1, TBlockPool::kLargestBlock);
+    EXPECT_GE(big.UsableBytes(), 10000 * TBlockPool::kLargestBlock);
     EXPECT_LT(big.UsableBytes(), big.ReservedBytes() / 64);
 }

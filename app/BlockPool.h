@@ -1,27 +1,29 @@
 #pragma once
-// Blocks for the buffers of short texts, each named by a 32-bit number (its offset in the pool
-// / 8), so that a text's handle is half a pointer. The pool is one reservation of address
-// space (tree/Reservation.h) made usable in growing steps as blocks are taken (past the first
-// 256 KiB, from the next huge page on): only what was made usable is charged to the process,
-// and the blocks never move. Blocks of 8 to 64 bytes in steps of 8; a block given back is taken again first by the
-// next of its size. Blocks are taken and given back on one thread.
+// Small blocks for what a big tree has a million of (items, the buffers of their texts), each
+// named by a 32-bit number (its offset in the pool / 8), so that a text's handle is half a
+// pointer, and each costing no heap allocation and no allocation header. The pool is one
+// reservation of address space (tree/Reservation.h) made usable in growing steps as blocks
+// are taken (past the first 256 KiB, from the next huge page on): only what was made usable
+// is charged to the process, and the blocks never move. Blocks of 8 to 64 bytes in steps of
+// 8; a block given back is taken again first by the next of its size. Blocks are taken and
+// given back on one thread.
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
 #include "tree/Reservation.h"
 
-// The pool has no room left for a block; what() names the pool's size.
-class ETextPoolFull : public std::bad_alloc {
+// The pool has no room left for a block; what() names the pool and its size.
+class EBlockPoolFull : public std::bad_alloc {
 public:
-    explicit ETextPoolFull(size_t poolBytes);
+    EBlockPoolFull(const char* what, size_t poolBytes);
     const char* what() const noexcept override { return FMessage; }
 
 private:
-    char FMessage[96];  // no allocation while memory runs out
+    char FMessage[128];  // no allocation while memory runs out
 };
 
-class TTextPool {
+class TBlockPool {
 public:
     static constexpr size_t kGrain = 8;
     static constexpr size_t kLargestBlock = 64;
@@ -30,14 +32,18 @@ public:
     // What 32-bit numbers of grains reach.
     static constexpr size_t kLargestReservation = kGrain << 32;
 
-    // Reserves bytes of address space (rounded up to kFirstStep, at most kLargestReservation).
-    // Raises std::bad_alloc when the system refuses.
-    explicit TTextPool(size_t bytes);
-    TTextPool(const TTextPool&) = delete;
-    TTextPool& operator=(const TTextPool&) = delete;
+    // Reserves bytes of address space (rounded up to kFirstStep, at most kLargestReservation)
+    // for blocks of what (said when the pool is full). Raises std::bad_alloc when the system
+    // refuses.
+    TBlockPool(const char* what, size_t bytes);
+    TBlockPool(const TBlockPool&) = delete;
+    TBlockPool& operator=(const TBlockPool&) = delete;
+    // A pool of up to bytes, halved until the system grants the address space (a process's
+    // may be limited); made for the process's life, as blocks may outlive statics.
+    static TBlockPool* MakeLargest(const char* what, size_t bytes);
 
     // bytes 1..kLargestBlock, rounded up to the grain. The number is never 0. Raises
-    // ETextPoolFull when the reservation is used up, std::bad_alloc when the system refuses
+    // EBlockPoolFull when the reservation is used up, std::bad_alloc when the system refuses
     // to make more of it usable.
     uint32_t Take(size_t bytes)
     {
@@ -75,6 +81,7 @@ private:
     // Makes at least up to FUsed + bytes usable.
     void Grow(size_t bytes);
 
+    const char* FWhat;
     detail::TReservation FSpace;
     size_t FUsed = kGrain;  // the first grain stays unused: number 0 names no block
     uint32_t FFree[kClasses] = {};  // a freed block keeps the next free one of its size
