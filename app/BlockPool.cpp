@@ -20,18 +20,8 @@ EBlockPoolFull::EBlockPoolFull(const char* what, size_t poolBytes)
 
 TBlockPool::TBlockPool(const char* what, size_t bytes) : FWhat(what)
 {
-    FSpace.Reserve(std::min((std::max(bytes, size_t(1)) + kFirstStep - 1) / kFirstStep * kFirstStep, kLargestReservation));
-}
-
-TBlockPool* TBlockPool::MakeLargest(const char* what, size_t bytes)
-{
-    for (;; bytes /= 2) {
-        try {
-            return new TBlockPool(what, bytes);
-        } catch (const std::bad_alloc&) {
-            if (bytes <= kFirstStep) throw;
-        }
-    }
+    FSpace.Reserve(std::min((std::max(bytes, size_t(1)) + kFirstStep - 1) / kFirstStep * kFirstStep, kLargestReservation),
+                   kFirstStep);
 }
 
 void TBlockPool::Grow(size_t bytes)

@@ -32,15 +32,12 @@ public:
     // What 32-bit numbers of grains reach.
     static constexpr size_t kLargestReservation = kGrain << 32;
 
-    // Reserves bytes of address space (rounded up to kFirstStep, at most kLargestReservation)
-    // for blocks of what (said when the pool is full). Raises std::bad_alloc when the system
-    // refuses.
+    // Reserves bytes of address space (rounded up to kFirstStep, at most kLargestReservation;
+    // less where the process's address space is limited, down to kFirstStep) for blocks of
+    // what (said when the pool is full). Raises std::bad_alloc when the system refuses.
     TBlockPool(const char* what, size_t bytes);
     TBlockPool(const TBlockPool&) = delete;
     TBlockPool& operator=(const TBlockPool&) = delete;
-    // A pool of up to bytes, halved until the system grants the address space (a process's
-    // may be limited); made for the process's life, as blocks may outlive statics.
-    static TBlockPool* MakeLargest(const char* what, size_t bytes);
 
     // bytes 1..kLargestBlock, rounded up to the grain. The number is never 0. Raises
     // EBlockPoolFull when the reservation is used up, std::bad_alloc when the system refuses

@@ -83,7 +83,7 @@ TBlockPool& TSharedText::Pool()
 {
     static TBlockPool* pool = [] {
         // Half of what 32-bit numbers reach: the handle keeps a bit for the side table.
-        TBlockPool* made = TBlockPool::MakeLargest("short texts", TBlockPool::kLargestReservation / 2);
+        auto* made = new TBlockPool("short texts", TBlockPool::kLargestReservation / 2);
         FPoolBase = made->Base();
         return made;
     }();

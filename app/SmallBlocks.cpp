@@ -9,7 +9,8 @@ static_assert(kSmallBlockGrain == TBlockPool::kGrain && kLargestSmallBlock == TB
 namespace {
 TBlockPool& Pool()
 {
-    static TBlockPool* pool = TBlockPool::MakeLargest("small blocks", TBlockPool::kLargestReservation);
+    // Made for the process's life: blocks may outlive statics.
+    static auto* pool = new TBlockPool("small blocks", TBlockPool::kLargestReservation);
     return *pool;
 }
 }  // namespace

@@ -134,7 +134,7 @@ private:
             const size_t blocks = (size_t(FMaxNodes) + kSlotsPerBlock - 1) / kSlotsPerBlock;
             static_assert(((size_t(1) << 27) / kSlotsPerBlock + 1) * kArenaBlockBytes >> kRefShift < (size_t(1) << 32),
                           "references of the most nodes fit in 32 bits");
-            FSpace.Reserve(std::max<size_t>(blocks, 1) * kArenaBlockBytes);
+            FSpace.Reserve(std::max<size_t>(blocks, 1) * kArenaBlockBytes, kLeastReservation);
         }
         if (static_cast<size_t>(FBlockEnd - FNext) < sizeof(TSlot)) {
             std::byte* block = FBlockEnd == nullptr ? FSpace.Base() : FBlockEnd;

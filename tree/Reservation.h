@@ -10,6 +10,8 @@ namespace detail {
 
 // The size of a huge page, and what a reservation starts on.
 constexpr size_t kHugePageBytes = size_t(2) << 20;
+// What a store of a tree reserves at least where the address space is limited.
+constexpr size_t kLeastReservation = size_t(64) << 20;
 
 class TReservation {
 public:
@@ -19,9 +21,11 @@ public:
     ~TReservation() { Release(); }
 
     // Reserves bytes of address space (whole pages), starting on a 2 MiB boundary; nothing is
-    // usable yet.
-    // Raises std::bad_alloc when the system refuses.
-    void Reserve(size_t bytes);
+    // usable yet. Where the process's address space is limited (ulimit -v), half as much and so
+    // on down to least bytes (Size says what was had): the store then fills up sooner. Raises
+    // std::bad_alloc when not even least is granted.
+    void Reserve(size_t bytes, size_t least);
+    void Reserve(size_t bytes) { Reserve(bytes, bytes); }
     bool Reserved() const { return FBase != nullptr; }
     std::byte* Base() const { return FBase; }
     // Makes at least the first bytes usable: steps double from one page to 2 MiB and are 2 MiB

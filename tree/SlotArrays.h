@@ -51,8 +51,9 @@ public:
             FFree[sizeClass] = Word(array + 1);
         } else {
             const size_t words = size_t(1) + CapacityOf(sizeClass);
-            if (!FSpace.Reserved()) FSpace.Reserve(FMaxWords * sizeof(uint32_t));
-            if (FUsed + words > FMaxWords) throw std::bad_alloc();
+            if (!FSpace.Reserved()) FSpace.Reserve(FMaxWords * sizeof(uint32_t), kLeastReservation);
+            // The reservation may be smaller where the address space is limited.
+            if (FUsed + words > std::min(FMaxWords, FSpace.Size() / sizeof(uint32_t))) throw std::bad_alloc();
             FSpace.Commit((FUsed + words) * sizeof(uint32_t));
             array = static_cast<uint32_t>(FUsed);
             FUsed += words;
