@@ -4,7 +4,9 @@
 //
 // Per-item costs appear as "per_item"; compare single changes with BM_RebuildBig.
 // BM_OpenSubtreeAnnounced: opening every node with and without a before-open handler.
+// BM_FreshMemoryFloor: the page faults of as much fresh memory as the big populate takes.
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <memory>
@@ -448,3 +450,26 @@ void BM_ResortWholeTree(benchmark::State& state)
 BENCHMARK(BM_ResortWholeTree)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// What populate's memory costs alone: fresh pages, small ones (huge pages off for the mapping),
+// each written once, as much as the 797,160-item tree's populate takes (about 112 MiB). The
+// kernel zeroing and mapping them is the part of populate no per-item work can save.
+void BM_FreshMemoryFloor(benchmark::State& state)
+{
+    const size_t bytes = size_t(state.range(0)) << 20;
+    for (auto _ : state) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            state.SkipWithError("mmap failed");
+            break;
+        }
+        madvise(p, bytes, MADV_NOHUGEPAGE);
+        auto* bytesAt = static_cast<volatile char*>(p);
+        for (size_t at = 0; at < bytes; at += 4096) bytesAt[at] = 1;
+        state.PauseTiming();  // giving the pages back is not populate's
+        munmap(p, bytes);
+        state.ResumeTiming();
+    }
+    state.counters["MiB"] = double(state.range(0));
+}
+BENCHMARK(BM_FreshMemoryFloor)->Arg(112)->Unit(benchmark::kMillisecond);
