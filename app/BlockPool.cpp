@@ -20,8 +20,8 @@ EBlockPoolFull::EBlockPoolFull(const char* what, size_t poolBytes)
 
 TBlockPool::TBlockPool(const char* what, size_t bytes) : FWhat(what)
 {
-    FSpace.Reserve(std::min((std::max(bytes, size_t(1)) + kFirstStep - 1) / kFirstStep * kFirstStep, kLargestReservation),
-                   kFirstStep);
+    FSpace.Reserve(std::min((std::max(bytes, size_t(1)) + kReservationUnit - 1) / kReservationUnit * kReservationUnit, kLargestReservation),
+                   kReservationUnit);
 }
 
 void TBlockPool::Grow(size_t bytes)

@@ -28,13 +28,14 @@ public:
     static constexpr size_t kGrain = 8;
     static constexpr size_t kLargestBlock = 64;
     // A reservation is a multiple of it.
-    static constexpr size_t kFirstStep = size_t(64) << 10;
+    static constexpr size_t kReservationUnit = size_t(64) << 10;
     // What 32-bit numbers of grains reach.
     static constexpr size_t kLargestReservation = kGrain << 32;
 
-    // Reserves bytes of address space (rounded up to kFirstStep, at most kLargestReservation;
-    // less where the process's address space is limited, down to kFirstStep) for blocks of
-    // what (said when the pool is full). Raises std::bad_alloc when the system refuses.
+    // Reserves bytes of address space (rounded up to kReservationUnit, at most
+    // kLargestReservation; less where the process's address space is limited, down to
+    // kReservationUnit) for blocks of what (said when the pool is full). Raises std::bad_alloc
+    // when the system refuses.
     TBlockPool(const char* what, size_t bytes);
     TBlockPool(const TBlockPool&) = delete;
     TBlockPool& operator=(const TBlockPool&) = delete;

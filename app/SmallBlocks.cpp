@@ -4,8 +4,6 @@
 
 #include "app/BlockPool.h"
 
-static_assert(kSmallBlockGrain == TBlockPool::kGrain && kLargestSmallBlock == TBlockPool::kLargestBlock);
-
 namespace {
 TBlockPool& Pool()
 {
@@ -17,14 +15,14 @@ TBlockPool& Pool()
 
 void* TakeSmallBlock(size_t bytes)
 {
-    if (!kSmallBlocksPooled || bytes > kLargestSmallBlock) return ::operator new(bytes);
+    if (!kSmallBlocksPooled || bytes > TBlockPool::kLargestBlock) return ::operator new(bytes);
     return Pool().At(Pool().Take(bytes));
 }
 
 void GiveSmallBlock(void* block, size_t bytes)
 {
     if (block == nullptr) return;
-    if (!kSmallBlocksPooled || bytes > kLargestSmallBlock) {
+    if (!kSmallBlocksPooled || bytes > TBlockPool::kLargestBlock) {
         ::operator delete(block);
         return;
     }

@@ -20,10 +20,7 @@ constexpr bool kSmallBlocksPooled = false;
 constexpr bool kSmallBlocksPooled = true;
 #endif
 
-constexpr size_t kSmallBlockGrain = 8;
-constexpr size_t kLargestSmallBlock = 64;
-
-// bytes > 0, rounded up to the grain; the block is aligned to the grain.
+// bytes > 0, rounded up to 8; the block is aligned to 8.
 void* TakeSmallBlock(size_t bytes);
 // bytes as given to TakeSmallBlock.
 void GiveSmallBlock(void* block, size_t bytes);

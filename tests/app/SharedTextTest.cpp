@@ -123,7 +123,7 @@ TEST(SharedText, AnItemsNameAndStringChangeApart)
 // room is made usable step by step, and a full pool says so and still takes back what is given.
 TEST(BlockPool, BlocksKeepTheirBytesUntilThePoolIsFull)
 {
-    TBlockPool pool("short texts", TBlockPool::kFirstStep);
+    TBlockPool pool("short texts", TBlockPool::kReservationUnit);
     EXPECT_EQ(pool.UsableBytes(), 0u);
     std::vector<std::pair<uint32_t, size_t>> blocks;
     size_t refused = 0;
