@@ -29,6 +29,7 @@ const char* const kFindHint = "Find in the tree";
 const char* const kWrappedStatus = ", wrapped";
 const char* const kFilterHint = "Filter the tree";
 const char* const kSkippedStatus = ", folders not loaded skipped";
+const std::string kStatusGap = "  ";  // between the typed text and the status
 // A pause this long in typing starts a new prefix.
 constexpr uint64_t kTypeAheadPause = 1000;
 
@@ -239,8 +240,14 @@ public:
     {
         if (FStatus == status) return;
         FStatus = status;
+        FStatusWidth = 0;
+        if (!FStatus.empty()) {
+            TCanvas measure;
+            measure.Font().Assign(Font());
+            FStatusWidth = measure.TextWidth(kStatusGap + FStatus);
+        }
         FGrid->PlaceFindField();
-        Invalidate();
+        Updated(false);  // the text's room changed: the caret stays in view
     }
     // What shows the text and the status side by side: the text's width, the status's with a
     // gap before it, and the frame, margins and toggle around them.
@@ -248,9 +255,8 @@ public:
     {
         TCanvas measure;
         measure.Font().Assign(Font());
-        int32_t w = ClientWidth() - (TextRect().Right - TextRect().Left) + measure.TextWidth(Text()) + 1;
-        if (!FStatus.empty()) w += measure.TextWidth("  " + FStatus);
-        return w;
+        return ClientWidth() - (TextRect().Right - TextRect().Left) - StatusRoom() + measure.TextWidth(Text()) + 1 +
+               FStatusWidth;
     }
     const std::string& Status() const { return FStatus; }
     bool FilterMode() const { return FFilterMode; }
@@ -271,11 +277,19 @@ protected:
         const int32_t side = e.Bottom - e.Top;
         return TRect{e.Right - side, e.Top, e.Right, e.Bottom};
     }
+    // The text's part leaves the status its room, so that the caret is never under it.
     TRect EditRect() const override
     {
         TRect r = TCustomEdit::EditRect();
-        r.Right = ToggleRect().Left;
+        r.Right = ToggleRect().Left - StatusRoom();
         return r;
+    }
+    // The status's width, but at most half of what the toggle leaves: the text keeps the rest
+    // of a field as wide as the grid.
+    int32_t StatusRoom() const
+    {
+        const TRect r = TCustomEdit::EditRect();
+        return std::min(FStatusWidth, std::max(ToggleRect().Left - r.Left, 0) / 2);
     }
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override
     {
@@ -285,22 +299,25 @@ protected:
         }
         TCustomEdit::MouseDown(Button, Shift, X, Y);
     }
-    // The status stands grey at the text's right end; the toggle draws a funnel, sunken while
-    // filter mode is on.
+    // The status stands grey in its room right of the text; the toggle draws a funnel, sunken
+    // while filter mode is on.
     void Paint() override
     {
         TCustomEdit::Paint();
         PaintToggle();
         if (FStatus.empty()) return;
         TCanvas& c = Canvas();
-        const TRect r = TextRect();
+        const TRect text = TextRect();
+        const TRect room{EditRect().Right, text.Top, ToggleRect().Left, text.Bottom};
         c.Font().Assign(Font());
         c.Font().SetColor(clGrayText);
         c.Brush().SetStyle(bsSolid);
         c.Brush().SetColor(Color());
         c.SetBkMode(bkOpaque);
-        const int32_t w = c.TextWidth(FStatus);
-        c.TextOut(std::max(r.Left, r.Right - w), r.Top, FStatus);
+        c.SaveClip();
+        c.IntersectClipRect(room);
+        c.TextOut(room.Left, room.Top, kStatusGap + FStatus);
+        c.RestoreClip();
     }
     void Change() override
     {
@@ -387,6 +404,7 @@ private:
 
     TTreeCustomGrid* FGrid;
     std::string FStatus;
+    int32_t FStatusWidth = 0;  // the status's with the gap before it, in the field's font
     bool FFilterMode = false;
 };
 

@@ -586,6 +586,27 @@ TEST_F(TreeGridFind, TheSkippedFoldersAreThoseStillToLoadAfterEveryChange)
     EXPECT_EQ(Grid->FindField()->Width(), 160);  // its design width again
 }
 
+// A filter text wider than the grid: the field stops at the grid's width, and the text
+// scrolls in the room the status leaves, so that the caret is never under the status.
+TEST_F(TreeGridFind, ALongTextKeepsItsCaretLeftOfTheStatus)
+{
+    Node(6).CloseNode();
+    Node(6).SetChildrenToLoad(true);  // the long status: folders not loaded skipped
+    Driver().KeyPress('F', kmCtrl | kmShift);
+    Driver().TypeText("alpha and a text far too long for any find field of this grid to hold whole, "
+                      "however wide the grid is made and however small the font is");
+    ASSERT_EQ(Grid->FindFieldStatus(), "0 of 8, folders not loaded skipped");
+    TCustomEdit* field = Grid->FindField();
+    TCanvas measure;
+    measure.Font().Assign(field->Font());
+    ASSERT_GT(measure.TextWidth(field->Text()), field->ClientWidth());  // the field could not grow enough
+    EXPECT_LT(field->Width(), Grid->ClientWidth());
+    // The whole status fits right of the caret, at the text's end.
+    const int32_t caret = field->XFromPos(int32_t(field->Text().size()));
+    EXPECT_GT(caret, field->ClientWidth() / 4);  // the text fills its part
+    EXPECT_LT(caret + measure.TextWidth(Grid->FindFieldStatus()), field->ClientWidth());
+}
+
 // Ctrl+F while an editor is open ends the edit with its value first, then opens the field.
 TEST_F(TreeGridFind, CtrlFWithAnOpenEditorStoresItsValueFirst)
 {
